@@ -1,0 +1,40 @@
+#pragma once
+
+#include "subtitles/cue_parser.hpp"
+#include "subtitles/line_reader.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace subtitles {
+
+/// SubRip: blocks separated by blank lines, each with an optional number line, a "start --> end"
+/// timecode line and text lines. Lenient by rule: three arrow forms, comma or dot before the
+/// fraction, text around the times, any numbering.
+class SrtParser final : public ICueParser {
+public:
+    /// The text blocks of a file: runs of non-blank lines, held as views into the reader's text.
+    struct SubTitleParts {
+        std::vector<std::string_view> lines;  ///< every non-blank line, untrimmed, in file order
+        std::vector<std::size_t> blockEnds;   ///< one past each block's last line in `lines`
+    };
+
+    std::vector<SubtitleItem> ParseStream(Stream& srtStream, Encoding encoding) const override;
+
+    /// Collects every text block of the reader's remaining lines; blank lines only separate.
+    static SubTitleParts GetSrtSubTitleParts(LineReader& reader);
+
+    /// Reads a timecode line into two times in milliseconds: true when the line holds exactly one
+    /// arrow (the times may still be -1); false, with both times -1, otherwise.
+    bool TryParseTimecodeLine(std::string_view line, std::int32_t& startTc, std::int32_t& endTc) const;
+
+    /// The first H:M:S[,fraction] in `s` as milliseconds, or -1.
+    static std::int32_t ParseSrtTimecode(std::string_view s);
+
+private:
+    /// Arrow forms, tried in this order where two could match at one place.
+    static constexpr std::array<std::string_view, 3> _delimiters{"-->", "- >", "->"};
+};
+
+} // namespace subtitles

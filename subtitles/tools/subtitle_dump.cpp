@@ -1,0 +1,153 @@
+// subtitle-dump: the subtitle package's front door for people and scripts.
+//
+//   subtitle-dump [--parser NAME] [--text] FILE     (FILE "-" reads standard input, which cannot seek)
+//
+// Prints the cues as one JSON object on the last line of standard output and exits 0, or prints
+// {"error":KIND,"message":TEXT} and exits 1. Diagnostic lines the parsers write come before it.
+
+#include "subtitles/errors.hpp"
+#include "subtitles/srt_parser.hpp"
+#include "subtitles/stream_helpers.hpp"
+#include "subtitles/subtitles_format.hpp"
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace subtitles;
+
+constexpr const char* kUsage = R"(Usage: subtitle-dump [OPTIONS] FILE
+
+Reads a subtitle file and prints its cues. FILE "-" reads standard input (a stream that cannot seek).
+
+Options:
+  --parser NAME   use only the parser of the format named NAME, without format detection.
+                  Names: SubRip
+  --text          print each cue in its text form ("start --> end: lines") instead of JSON
+  --help          show this help
+
+Output (JSON mode): the last line of standard output is
+  {"cues":[{"start":MS,"end":MS,"lines":["...", ...]}, ...]}          exit status 0
+  {"error":KIND,"message":TEXT}                                      exit status 1
+with KIND one of "invalid-argument", "format", "invalid-data", "other". Lines the parsers
+write to standard output come before it.
+)";
+
+struct Options {
+    std::optional<std::string> parser;
+    bool text = false;
+    std::string file;
+};
+
+std::unique_ptr<ICueParser> parserNamed(const std::string& name) {
+    if (name == SubtitlesFormat::SubRipFormat.Name) {
+        return std::make_unique<SrtParser>();
+    }
+    return nullptr;
+}
+
+int fail(std::string_view kind, std::string_view message) {
+    const nlohmann::ordered_json error{{"error", kind}, {"message", message}};
+    std::cout << error.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << std::endl;
+    return 1;
+}
+
+int usageError(const std::string& message) {
+    std::cerr << "subtitle-dump: " << message << "\n\n" << kUsage;
+    return 2;
+}
+
+std::vector<SubtitleItem> parse(const Options& options, Stream& stream) {
+    if (options.parser) {
+        return parserNamed(*options.parser)->ParseStream(stream, Encoding::Utf8);
+    }
+    if (!stream.canSeek()) {
+        MemoryStream copy = StreamHelpers::CopyStream(stream);
+        copy.seek(0);
+        return SrtParser().ParseStream(copy, Encoding::Utf8);
+    }
+    return SrtParser().ParseStream(stream, Encoding::Utf8);
+}
+
+void print(const Options& options, const std::vector<SubtitleItem>& cues) {
+    if (options.text) {
+        for (const SubtitleItem& cue : cues) {
+            std::cout << cue.ToString() << '\n';
+        }
+        std::cout.flush();
+        return;
+    }
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const SubtitleItem& cue : cues) {
+        list.push_back({{"start", cue.StartTime}, {"end", cue.EndTime}, {"lines", cue.Lines}});
+    }
+    const nlohmann::ordered_json result{{"cues", std::move(list)}};
+    std::cout << result.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << std::endl;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    bool haveFile = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else if (arg == "--text") {
+            options.text = true;
+        } else if (arg == "--parser") {
+            if (++i == argc) {
+                return usageError("--parser needs a format name");
+            }
+            options.parser = argv[i];
+            if (!parserNamed(*options.parser)) {
+                return usageError("unknown format name \"" + *options.parser + "\"");
+            }
+        } else if (arg == "--") {
+            if (i + 1 < argc && !haveFile) {
+                options.file = argv[++i];
+                haveFile = true;
+            }
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usageError("unknown option " + arg);
+        } else if (!haveFile) {
+            options.file = arg;
+            haveFile = true;
+        } else {
+            return usageError("only one FILE may be given");
+        }
+    }
+    if (!haveFile) {
+        return usageError("no FILE given");
+    }
+
+    try {
+        std::vector<SubtitleItem> cues;
+        if (options.file == "-") {
+            FileStream input = FileStream::standardInput();
+            ForwardOnlyStream stream(input);
+            cues = parse(options, stream);
+        } else {
+            FileStream stream = FileStream::open(options.file);
+            cues = parse(options, stream);
+        }
+        print(options, cues);
+        return 0;
+    } catch (const InvalidArgumentError& e) {
+        return fail("invalid-argument", e.what());
+    } catch (const FormatError& e) {
+        return fail("format", e.what());
+    } catch (const InvalidDataError& e) {
+        return fail("invalid-data", e.what());
+    } catch (const std::exception& e) {
+        return fail("other", e.what());
+    }
+}
