@@ -1,0 +1,32 @@
+#pragma once
+
+#include "subtitles/cue_parser.hpp"
+
+#include <cstdint>
+#include <string_view>
+
+namespace subtitles {
+
+/// SubStation Alpha (and anything laid out like it): everything up to the "[Events]" line is
+/// skipped, the line after it names the comma-separated positions of the start, end and text
+/// fields, and every later non-empty line is an event. Lenient by rule: event labels are not
+/// checked, styles and override codes are not interpreted, the text field is kept whole with its
+/// commas; an event with a time that does not read, or under 1 ms, or no text, is skipped. A
+/// non-empty line with too few fields for the start or the end fails the whole parse.
+class SsaParser final : public ICueParser {
+public:
+    static constexpr std::string_view EventLine = "[Events]";
+    static constexpr char Separator = ',';
+    static constexpr std::string_view StartColumn = "Start";
+    static constexpr std::string_view EndColumn = "End";
+    static constexpr std::string_view TextColumn = "Text";
+
+    /// Cues of every usable event line, each with one line holding its text field; throws
+    /// `InvalidArgumentError`, or `std::out_of_range` for an event line short of fields.
+    std::vector<SubtitleItem> ParseStream(Stream& ssaStream, Encoding encoding) const override;
+
+    /// `s` read as time-span text, in milliseconds, or -1.
+    static std::int32_t ParseSsaTimecode(std::string_view s);
+};
+
+} // namespace subtitles
