@@ -50,6 +50,28 @@ void BM_SrtParser(benchmark::State& state) {
 }
 BENCHMARK(BM_SrtParser);
 
+// What the result alone costs: the same cues built from text already split, no parsing at all.
+void BM_CueListFloor(benchmark::State& state) {
+    MemoryStream stream(subRipFile());
+    const std::vector<SubtitleItem> parsed = SrtParser().ParseStream(stream, Encoding::Utf8);
+    for (auto _ : state) {
+        std::vector<SubtitleItem> cues;
+        cues.reserve(parsed.size());
+        for (const SubtitleItem& source : parsed) {
+            SubtitleItem& cue = cues.emplace_back();
+            cue.StartTime = source.StartTime;
+            cue.EndTime = source.EndTime;
+            cue.Lines.reserve(source.Lines.size());
+            for (const std::string& line : source.Lines) {
+                cue.Lines.emplace_back(line.data(), line.size());
+            }
+        }
+        benchmark::DoNotOptimize(cues.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * subRipFile().size()));
+}
+BENCHMARK(BM_CueListFloor);
+
 struct MemoryReader {
     const std::string* bytes;
     std::size_t position = 0;
@@ -72,7 +94,8 @@ long readAllPackets(const std::string& bytes, const char* name) {
     MemoryReader reader{&bytes};
     constexpr int kBufferSize = 64 * 1024;
     auto* buffer = static_cast<std::uint8_t*>(av_malloc(kBufferSize));
-    AVIOContext* io = avio_alloc_context(buffer, kBufferSize, 0, &reader, &MemoryReader::read, nullptr, nullptr);
+    AVIOContext* io =
+        avio_alloc_context(buffer, kBufferSize, 0, &reader, &MemoryReader::read, nullptr, nullptr);
     AVFormatContext* context = avformat_alloc_context();
     context->pb = io;
     long packets = -1;

@@ -168,8 +168,9 @@ DecodedText decodeUtf32(std::string_view bytes, bool bigEndian) {
     const std::size_t units = bytes.size() / 4;
     for (std::size_t k = 0; k < units; ++k) {
         const unsigned char* q = p + 4 * k;
-        const char32_t c = bigEndian ? (char32_t(q[0]) << 24 | char32_t(q[1]) << 16 | char32_t(q[2]) << 8 | q[3])
-                                     : (char32_t(q[3]) << 24 | char32_t(q[2]) << 16 | char32_t(q[1]) << 8 | q[0]);
+        const char32_t c = bigEndian
+                               ? (char32_t(q[0]) << 24 | char32_t(q[1]) << 16 | char32_t(q[2]) << 8 | q[3])
+                               : (char32_t(q[3]) << 24 | char32_t(q[2]) << 16 | char32_t(q[1]) << 8 | q[0]);
         const bool valid = c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
         appendUtf8(result.storage, valid ? c : kReplacement);
     }
@@ -190,11 +191,15 @@ DecodedText decodeLatin1(std::string_view bytes) {
     return result;
 }
 
-bool startsWith(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
+bool startsWith(std::string_view bytes, std::string_view prefix) {
+    return bytes.substr(0, prefix.size()) == prefix;
+}
 
 } // namespace
 
-DecodedText::DecodedText(DecodedText&& other) noexcept { *this = std::move(other); }
+DecodedText::DecodedText(DecodedText&& other) noexcept {
+    *this = std::move(other);
+}
 
 DecodedText& DecodedText::operator=(DecodedText&& other) noexcept {
     if (this == &other) {

@@ -9,7 +9,13 @@
 
 namespace subtitles::patterns {
 
+/// A match of the SubRip timecode pattern and its digit runs (`fraction` empty when absent).
+struct TimecodeMatch {
+    std::string_view text;
+    std::string_view hours, minutes, seconds, fraction;
+};
+
 /// First (leftmost, greedy) match of [0-9]+:[0-9]+:[0-9]+([,\.][0-9]+)? in `text`.
-std::optional<std::string_view> findTimecode(std::string_view text);
+std::optional<TimecodeMatch> findTimecode(std::string_view text);
 
 } // namespace subtitles::patterns

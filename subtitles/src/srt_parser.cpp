@@ -1,35 +1,24 @@
 #include "subtitles/srt_parser.hpp"
 
+#include "patterns.hpp"
 #include "subtitles/errors.hpp"
 #include "subtitles/text.hpp"
 #include "subtitles/time_span.hpp"
-#include "patterns.hpp"
 
-#include <cstring>
 #include <fmt/format.h>
 
 namespace subtitles {
 
-SrtParser::SubTitleParts SrtParser::GetSrtSubTitleParts(LineReader& reader) {
-    // A block is a run of non-blank lines. Its text is never rebuilt: the lines stay views into the
-    // reader's text, which is what the cue assembly reads anyway.
-    SubTitleParts parts;
-    bool inBlock = false;
-    while (auto line = reader.readLine()) {
-        if (isBlank(*line)) {
-            if (inBlock) {
-                parts.blockEnds.push_back(parts.lines.size());
-                inBlock = false;
-            }
-            continue;
+const std::vector<std::string_view>* SrtParser::SubTitleParts::next() {
+    m_block.clear();
+    while (auto line = m_reader.readLine()) {
+        if (!isBlank(*line)) {
+            m_block.push_back(*line);
+        } else if (!m_block.empty()) {
+            return &m_block;
         }
-        parts.lines.push_back(*line);
-        inBlock = true;
     }
-    if (inBlock) {
-        parts.blockEnds.push_back(parts.lines.size());
-    }
-    return parts;
+    return m_block.empty() ? nullptr : &m_block;
 }
 
 std::vector<SubtitleItem> SrtParser::ParseStream(Stream& srtStream, Encoding encoding) const {
@@ -40,18 +29,17 @@ std::vector<SubtitleItem> SrtParser::ParseStream(Stream& srtStream, Encoding enc
     }
     srtStream.seek(0);
     LineReader reader(srtStream, encoding);
-    const SubTitleParts parts = GetSrtSubTitleParts(reader);
-    if (parts.blockEnds.empty()) {
-        throw FormatError("Parsing as srt returned no srt part.");
-    }
-
+    // Blocks are assembled as they are read: the result is the same as collecting them all first,
+    // without holding a second index of the whole text.
+    SubTitleParts parts = GetSrtSubTitleParts(reader);
+    bool anyBlock = false;
     std::vector<SubtitleItem> items;
-    std::size_t line = 0;
-    for (const std::size_t blockEnd : parts.blockEnds) {
+    while (const std::vector<std::string_view>* block = parts.next()) {
+        anyBlock = true;
         SubtitleItem item;
-        for (; line < blockEnd; ++line) {
+        for (const std::string_view line : *block) {
             // Non-blank by construction, so trimming never leaves an empty line to drop.
-            const std::string_view text = trimWhiteSpace(parts.lines[line]);
+            const std::string_view text = trimWhiteSpace(line);
             if (item.StartTime == 0 && item.EndTime == 0) {
                 std::int32_t start = 0, end = 0;
                 if (TryParseTimecodeLine(text, start, end)) {
@@ -59,6 +47,10 @@ std::vector<SubtitleItem> SrtParser::ParseStream(Stream& srtStream, Encoding enc
                     item.EndTime = end;
                 }
             } else {
+                if (item.Lines.empty()) {
+                    // At most every line but the timecode line is text: one allocation for the list.
+                    item.Lines.reserve(block->size() - 1);
+                }
                 item.Lines.emplace_back(text);
             }
         }
@@ -66,23 +58,25 @@ std::vector<SubtitleItem> SrtParser::ParseStream(Stream& srtStream, Encoding enc
             items.push_back(std::move(item));
         }
     }
+    if (!anyBlock) {
+        throw FormatError("Parsing as srt returned no srt part.");
+    }
     if (items.empty()) {
         throw InvalidArgumentError("Stream is not in a valid Srt format");
     }
     return items;
 }
 
-bool SrtParser::TryParseTimecodeLine(std::string_view line, std::int32_t& startTc, std::int32_t& endTc) const {
+bool SrtParser::TryParseTimecodeLine(std::string_view line, std::int32_t& startTc,
+                                     std::int32_t& endTc) const {
     // Every arrow form starts with '-', so only the dashes need a closer look.
     std::size_t arrows = 0;
     std::size_t firstEnd = 0, firstStart = 0;
     std::size_t at = 0;
-    while (at < line.size()) {
-        const void* dash = std::memchr(line.data() + at, '-', line.size() - at);
-        if (!dash) {
-            break;
+    for (; at < line.size(); ++at) {
+        if (line[at] != '-') {
+            continue;
         }
-        at = static_cast<std::size_t>(static_cast<const char*>(dash) - line.data());
         std::size_t matched = 0;
         for (const std::string_view delimiter : _delimiters) {
             if (line.substr(at, delimiter.size()) == delimiter) {
@@ -91,14 +85,13 @@ bool SrtParser::TryParseTimecodeLine(std::string_view line, std::int32_t& startT
             }
         }
         if (matched == 0) {
-            ++at;
             continue;
         }
         if (++arrows == 1) {
             firstStart = at;
             firstEnd = at + matched;
         }
-        at += matched;
+        at += matched - 1;
     }
     if (arrows != 1) {
         startTc = kNoTime;
@@ -115,13 +108,14 @@ std::int32_t SrtParser::ParseSrtTimecode(std::string_view s) {
     if (!match) {
         return kNoTime;
     }
-    std::string text(*match);
-    for (char& c : text) {
-        if (c == ',') {
-            c = '.';
-        }
-    }
-    return parseTimeSpanMilliseconds(text);
+    // The match is H:M:S with a comma or dot before the fraction: read as time-span text once the
+    // comma is a dot, which is exactly these fields under the time-span range rules.
+    TimeSpanFields fields;
+    fields.hours = match->hours;
+    fields.minutes = match->minutes;
+    fields.seconds = match->seconds;
+    fields.fraction = match->fraction;
+    return timeSpanMilliseconds(fields);
 }
 
 } // namespace subtitles

@@ -100,7 +100,9 @@ FileStream FileStream::open(const std::string& path) {
     return FileStream(fd, true);
 }
 
-FileStream FileStream::standardInput() { return FileStream(STDIN_FILENO, false); }
+FileStream FileStream::standardInput() {
+    return FileStream(STDIN_FILENO, false);
+}
 
 FileStream::FileStream(FileStream&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)), m_owned(other.m_owned), m_seekable(other.m_seekable) {}
@@ -156,8 +158,12 @@ std::uint64_t FileStream::position() const {
 
 // ForwardOnlyStream
 
-void ForwardOnlyStream::seek(std::uint64_t) { throw StreamError("Stream does not support seeking."); }
+void ForwardOnlyStream::seek(std::uint64_t) {
+    throw StreamError("Stream does not support seeking.");
+}
 
-std::uint64_t ForwardOnlyStream::position() const { throw StreamError("Stream does not support seeking."); }
+std::uint64_t ForwardOnlyStream::position() const {
+    throw StreamError("Stream does not support seeking.");
+}
 
 } // namespace subtitles

@@ -6,7 +6,9 @@ namespace subtitles {
 
 namespace {
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 } // namespace
 
@@ -18,7 +20,8 @@ bool SubtitlesFormat::extensionMatches(std::string_view extension) const {
     }
     std::string literal;
     for (std::size_t i = 0; i < Extension->size(); ++i) {
-        const char c = (*Extension)[i] == '\\' && i + 1 < Extension->size() ? (*Extension)[++i] : (*Extension)[i];
+        const char c =
+            (*Extension)[i] == '\\' && i + 1 < Extension->size() ? (*Extension)[++i] : (*Extension)[i];
         literal += asciiLower(c);
     }
     if (literal.size() > extension.size()) {

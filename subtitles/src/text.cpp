@@ -4,7 +4,9 @@ namespace subtitles {
 
 namespace {
 
-bool isAsciiWhiteSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isAsciiWhiteSpace(unsigned char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // Decodes the code point starting at `p` in valid UTF-8; `length` receives its byte count.
 char32_t decodeAt(const unsigned char* p, std::size_t available, std::size_t& length) {
@@ -32,8 +34,8 @@ bool isWhiteSpace(char32_t c) {
     if (c < 0x80) {
         return isAsciiWhiteSpace(static_cast<unsigned char>(c));
     }
-    return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
-           c == 0x202F || c == 0x205F || c == 0x3000;
+    return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
+           c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 std::string_view trimWhiteSpaceStart(std::string_view text) {
@@ -80,6 +82,8 @@ std::string_view trimWhiteSpaceEnd(std::string_view text) {
     return text.substr(0, end);
 }
 
-std::string_view trimWhiteSpace(std::string_view text) { return trimWhiteSpaceEnd(trimWhiteSpaceStart(text)); }
+std::string_view trimWhiteSpace(std::string_view text) {
+    return trimWhiteSpaceEnd(trimWhiteSpaceStart(text));
+}
 
 } // namespace subtitles

@@ -22,10 +22,6 @@ public:
 private:
     std::string_view m_text;
     std::size_t m_position = 0;
-    // Positions of the next CR and LF at or after m_position, found by memchr and reused until
-    // passed: the text is scanned once for each, not once per line.
-    std::size_t m_nextCr = 0;
-    std::size_t m_nextLf = 0;
 };
 
 /// The line reader the line-based parsers share: reads the rest of a stream, decodes it (byte-order

@@ -14,16 +14,23 @@ namespace subtitles {
 /// fraction, text around the times, any numbering.
 class SrtParser final : public ICueParser {
 public:
-    /// The text blocks of a file: runs of non-blank lines, held as views into the reader's text.
-    struct SubTitleParts {
-        std::vector<std::string_view> lines;  ///< every non-blank line, untrimmed, in file order
-        std::vector<std::size_t> blockEnds;   ///< one past each block's last line in `lines`
+    /// The text blocks of a reader's lines, produced one at a time on demand: a block is a run of
+    /// non-blank lines, held untrimmed as views into the reader's text. Blank lines only separate.
+    class SubTitleParts {
+    public:
+        explicit SubTitleParts(LineReader& reader) : m_reader(reader) {}
+        /// The next block's lines, or null when no block is left; valid until the next call.
+        const std::vector<std::string_view>* next();
+
+    private:
+        LineReader& m_reader;
+        std::vector<std::string_view> m_block;
     };
 
     std::vector<SubtitleItem> ParseStream(Stream& srtStream, Encoding encoding) const override;
 
-    /// Collects every text block of the reader's remaining lines; blank lines only separate.
-    static SubTitleParts GetSrtSubTitleParts(LineReader& reader);
+    /// The blocks of the reader's remaining lines, on demand.
+    static SubTitleParts GetSrtSubTitleParts(LineReader& reader) { return SubTitleParts(reader); }
 
     /// Reads a timecode line into two times in milliseconds: true when the line holds exactly one
     /// arrow (the times may still be -1); false, with both times -1, otherwise.

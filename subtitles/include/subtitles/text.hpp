@@ -16,9 +16,13 @@ std::string_view trimWhiteSpaceStart(std::string_view text);
 /// Valid UTF-8 text without the white space at its end.
 std::string_view trimWhiteSpaceEnd(std::string_view text);
 /// True when the text is empty or white space only.
-inline bool isBlank(std::string_view text) { return trimWhiteSpaceStart(text).empty(); }
+inline bool isBlank(std::string_view text) {
+    return trimWhiteSpaceStart(text).empty();
+}
 
 /// "True" or "False", as messages print truth values.
-inline std::string_view toText(bool value) { return value ? "True" : "False"; }
+inline std::string_view toText(bool value) {
+    return value ? "True" : "False";
+}
 
 } // namespace subtitles

@@ -16,6 +16,16 @@ inline constexpr std::int32_t kNoTime = -1;
 /// that is rejected or whose milliseconds do not fit 32 bits.
 std::int32_t parseTimeSpanMilliseconds(std::string_view text);
 
+/// A duration's fields as written, before the range rules apply: each a run of ASCII digits (empty
+/// for a field the shape lacks), `fraction` the digits after the seconds' dot.
+struct TimeSpanFields {
+    bool negative = false;
+    std::string_view days, hours, minutes, seconds, fraction;
+};
+
+/// Applies the time-span range rules to fields of a recognised shape: milliseconds, or `kNoTime`.
+std::int32_t timeSpanMilliseconds(const TimeSpanFields& fields);
+
 /// Formats milliseconds as a duration in the general long form, [-]d:hh:mm:ss.fffffff.
 std::string formatTimeSpanLong(std::int32_t milliseconds);
 
