@@ -1,0 +1,145 @@
+#include "subtitles/vtt_parser.hpp"
+
+#include "line_patterns.hpp"
+#include "subtitles/errors.hpp"
+#include "subtitles/text.hpp"
+#include "subtitles/time_span.hpp"
+
+#include <charconv>
+#include <cstring>
+#include <fmt/format.h>
+#include <stdexcept>
+
+namespace subtitles {
+
+namespace {
+
+std::int64_t readField(std::string_view digits) {
+    if (digits.empty()) {
+        return 0; // the hours of the short form
+    }
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc{} || end != digits.data() + digits.size()) {
+        throw std::out_of_range(fmt::format("The timestamp field {0} does not fit a 32-bit integer", digits));
+    }
+    return value;
+}
+
+} // namespace
+
+VttParser::VttSubTitleParts VttParser::GetVttSubTitleParts(LineReader& reader) {
+    VttSubTitleParts parts;
+    bool inBlock = false;
+    while (auto line = reader.readLine()) {
+        if (isBlank(*line)) {
+            if (inBlock) {
+                parts.blockEnds.push_back(parts.lines.size());
+                inBlock = false;
+            }
+            continue;
+        }
+        parts.lines.push_back(*line);
+        inBlock = true;
+    }
+    if (inBlock) {
+        parts.blockEnds.push_back(parts.lines.size());
+    }
+    return parts;
+}
+
+std::vector<SubtitleItem> VttParser::ParseStream(Stream& stream, Encoding encoding) const {
+    if (!stream.canRead() || !stream.canSeek()) {
+        throw InvalidArgumentError(fmt::format("Stream must be seekable and readable in a subtitles parser. "
+                                               "Operation interrupted; isSeekable: {0} - isReadable: {1}",
+                                               toText(stream.canSeek()), toText(stream.canRead())));
+    }
+    stream.seek(0);
+    LineReader reader(stream, encoding);
+    const VttSubTitleParts parts = GetVttSubTitleParts(reader);
+    if (parts.blockEnds.empty()) {
+        throw FormatError("Parsing as VTT returned no VTT part.");
+    }
+
+    std::vector<SubtitleItem> items;
+    std::size_t line = 0;
+    for (const std::size_t blockEnd : parts.blockEnds) {
+        SubtitleItem item;
+        for (; line < blockEnd; ++line) {
+            // Non-blank by construction, so trimming never leaves an empty line to drop.
+            const std::string_view text = trimWhiteSpace(parts.lines[line]);
+            if (item.StartTime == 0 && item.EndTime == 0) {
+                std::int32_t start = 0, end = 0;
+                if (TryParseTimecodeLine(text, start, end)) {
+                    item.StartTime = start;
+                    item.EndTime = end;
+                }
+            } else {
+                item.Lines.emplace_back(text);
+            }
+        }
+        if ((item.StartTime != 0 || item.EndTime != 0) && !item.Lines.empty()) {
+            items.push_back(std::move(item));
+        }
+    }
+    return items;
+}
+
+bool VttParser::TryParseTimecodeLine(std::string_view line, std::int32_t& startTc,
+                                     std::int32_t& endTc) const {
+    // Every arrow form starts with '-', so only the dashes need a closer look.
+    std::size_t arrows = 0;
+    std::size_t firstStart = 0, firstEnd = 0;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const void* dash = std::memchr(line.data() + at, '-', line.size() - at);
+        if (!dash) {
+            break;
+        }
+        at = static_cast<std::size_t>(static_cast<const char*>(dash) - line.data());
+        std::size_t matched = 0;
+        for (const std::string_view delimiter : _delimiters) {
+            if (line.substr(at, delimiter.size()) == delimiter) {
+                matched = delimiter.size();
+                break;
+            }
+        }
+        if (matched == 0) {
+            ++at;
+            continue;
+        }
+        if (++arrows == 1) {
+            firstStart = at;
+            firstEnd = at + matched;
+        }
+        at += matched;
+    }
+    if (arrows != 1) {
+        startTc = kNoTime;
+        endTc = kNoTime;
+        return false;
+    }
+    startTc = ParseVttTimecode(line.substr(0, firstStart));
+    endTc = ParseVttTimecode(line.substr(firstEnd));
+    return true;
+}
+
+std::int32_t VttParser::ParseVttTimecode(std::string_view s) {
+    auto match = patterns::findVttLongTimestamp(s);
+    if (!match) {
+        match = patterns::findVttShortTimestamp(s);
+    }
+    if (!match) {
+        return kNoTime;
+    }
+    // Each field fits 32 bits, so the sum fits 64 and is checked instead of wrapping.
+    const std::int64_t milliseconds =
+        ((readField(match->hours) * 60 + readField(match->minutes)) * 60 + readField(match->seconds)) * 1000 +
+        readField(match->fraction);
+    if (milliseconds > INT32_MAX) {
+        return kNoTime;
+    }
+    return static_cast<std::int32_t>(milliseconds);
+}
+
+} // namespace subtitles
