@@ -1,0 +1,161 @@
+#include "subtitles/sub_parser.hpp"
+
+#include "subtitles/errors.hpp"
+#include "subtitles/microdvd_parser.hpp"
+#include "subtitles/srt_parser.hpp"
+#include "subtitles/ssa_parser.hpp"
+#include "subtitles/stream_helpers.hpp"
+#include "subtitles/subviewer_parser.hpp"
+#include "subtitles/ttml_parser.hpp"
+#include "subtitles/vtt_parser.hpp"
+#include "subtitles/yt_xml_format_parser.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fmt/format.h>
+
+namespace subtitles {
+
+namespace {
+
+constexpr std::size_t kExcerptCharacters = 500;
+
+// The ordinal comparison of two names, unit by unit: the first difference, else the length difference.
+int ordinalCompare(std::string_view a, std::string_view b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (a[i] != b[i]) {
+            return static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i]);
+        }
+    }
+    return static_cast<int>(a.size()) - static_cast<int>(b.size());
+}
+
+// The first `count` characters of valid UTF-8 text, or all of it when it is shorter.
+std::string_view firstCharacters(std::string_view text, std::size_t count) {
+    std::size_t at = 0;
+    for (std::size_t seen = 0; at < text.size(); ++at) {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && seen++ == count) {
+            break;
+        }
+    }
+    return text.substr(0, at);
+}
+
+} // namespace
+
+SubParser::SubParser() {
+    _subFormatToParser.emplace_back(&SubtitlesFormat::SubRipFormat, std::make_unique<SrtParser>());
+    _subFormatToParser.emplace_back(&SubtitlesFormat::MicroDvdFormat, std::make_unique<MicroDvdParser>());
+    _subFormatToParser.emplace_back(&SubtitlesFormat::SubViewerFormat, std::make_unique<SubViewerParser>());
+    _subFormatToParser.emplace_back(&SubtitlesFormat::SubStationAlphaFormat, std::make_unique<SsaParser>());
+    _subFormatToParser.emplace_back(&SubtitlesFormat::TtmlFormat, std::make_unique<TtmlParser>());
+    _subFormatToParser.emplace_back(&SubtitlesFormat::WebVttFormat, std::make_unique<VttParser>());
+    _subFormatToParser.emplace_back(&SubtitlesFormat::YoutubeXmlFormat,
+                                    std::make_unique<YtXmlFormatParser>());
+}
+
+const SubtitlesFormat* SubParser::GetMostLikelyFormat(std::string_view fileName) const {
+    const std::size_t slash = fileName.find_last_of('/');
+    const std::string_view segment = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+    const std::size_t dot = segment.find_last_of('.');
+    if (dot == std::string_view::npos || dot + 1 == segment.size()) {
+        return nullptr;
+    }
+    const std::string_view extension = segment.substr(dot);
+    for (const SubtitlesFormat* format : SubtitlesFormat::SupportedSubtitlesFormats) {
+        if (format->extensionMatches(extension)) {
+            return format;
+        }
+    }
+    return nullptr;
+}
+
+SubParser::FormatTable SubParser::table() const {
+    FormatTable table;
+    table.reserve(_subFormatToParser.size());
+    for (const auto& [format, parser] : _subFormatToParser) {
+        table.emplace_back(format, parser.get());
+    }
+    return table;
+}
+
+SubParser::FormatTable SubParser::tableFavouring(const SubtitlesFormat& preferred) const {
+    FormatTable ordered = table();
+    std::stable_sort(ordered.begin(), ordered.end(), [&](const auto& a, const auto& b) {
+        return std::abs(ordinalCompare(a.first->Name, preferred.Name)) <
+               std::abs(ordinalCompare(b.first->Name, preferred.Name));
+    });
+    return ordered;
+}
+
+std::vector<SubtitleItem> SubParser::ParseStream(Stream& stream) const {
+    return ParseStream(stream, Encoding::Utf8, static_cast<const SubtitlesFormat*>(nullptr));
+}
+
+std::vector<SubtitleItem> SubParser::ParseStream(Stream& stream, Encoding encoding,
+                                                 const SubtitlesFormat* subFormat) const {
+    if (subFormat == nullptr) {
+        return ParseStream(stream, encoding, static_cast<const FormatTable*>(nullptr));
+    }
+    const FormatTable ordered = tableFavouring(*subFormat);
+    return ParseStream(stream, encoding, &ordered);
+}
+
+std::vector<SubtitleItem> SubParser::ParseStream(Stream& stream, Encoding encoding,
+                                                 const FormatTable* subFormatDictionary) const {
+    if (!stream.canRead()) {
+        throw InvalidArgumentError("Cannot parse a non-readable stream");
+    }
+    // Every parser rewinds, so a stream that cannot seek is read once into memory.
+    std::optional<MemoryStream> copy;
+    if (!stream.canSeek()) {
+        copy = StreamHelpers::CopyStream(stream);
+        copy->seek(0);
+    }
+    Stream& working = copy ? static_cast<Stream&>(*copy) : stream;
+
+    const FormatTable ownTable = subFormatDictionary ? FormatTable{} : table();
+    const FormatTable& attempts = subFormatDictionary ? *subFormatDictionary : ownTable;
+    for (const auto& [format, parser] : attempts) {
+        try {
+            std::vector<SubtitleItem> items = parser->ParseStream(working, encoding);
+            // A parser that finds no cue has not recognised the file: an empty result would hide
+            // the file of the parsers still to come, and report a failure as success.
+            if (!items.empty()) {
+                return items;
+            }
+        } catch (...) {
+            // Any failure of one parser only means: try the next.
+        }
+    }
+    throw InvalidArgumentError(
+        fmt::format("All the subtitles parsers failed to parse the following stream:{0}",
+                    LogFirstCharactersOfStream(working, kExcerptCharacters, encoding)));
+}
+
+std::string SubParser::LogFirstCharactersOfStream(Stream& stream, std::size_t nbOfCharactersToPrint,
+                                                  Encoding encoding) {
+    if (!stream.canRead()) {
+        return fmt::format("Tried to log the first {0} characters of a closed stream", nbOfCharactersToPrint);
+    }
+    if (stream.canSeek()) {
+        stream.seek(0);
+    }
+    // A character takes at most four bytes in every encoding read here, plus a byte-order mark.
+    std::string bytes(4 * nbOfCharactersToPrint + 4, '\0');
+    std::size_t used = 0;
+    while (used < bytes.size()) {
+        const std::size_t n = stream.read(std::span<char>(bytes.data() + used, bytes.size() - used));
+        if (n == 0) {
+            break;
+        }
+        used += n;
+    }
+    bytes.resize(used);
+    const DecodedText decoded = decodeText(bytes, encoding);
+    return fmt::format("Parsing of subtitle stream failed. Beginning of sub stream:\n{0}",
+                       firstCharacters(decoded.text, nbOfCharactersToPrint));
+}
+
+} // namespace subtitles
