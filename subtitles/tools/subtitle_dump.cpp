@@ -1,13 +1,13 @@
 // subtitle-dump: the subtitle package's front door for people and scripts.
 //
-//   subtitle-dump [--parser NAME] [--text] FILE     (FILE "-" reads standard input, which cannot seek)
+//   subtitle-dump [--prefer NAME | --parser NAME] [--text] FILE    (FILE "-" reads standard input)
+//   subtitle-dump --likely-format FILE
 //
 // Prints the cues as one JSON object on the last line of standard output and exits 0, or prints
 // {"error":KIND,"message":TEXT} and exits 1. Diagnostic lines the parsers write come before it.
 
 #include "subtitles/errors.hpp"
-#include "subtitles/srt_parser.hpp"
-#include "subtitles/stream_helpers.hpp"
+#include "subtitles/sub_parser.hpp"
 #include "subtitles/subtitles_format.hpp"
 
 #include <cstdio>
@@ -23,14 +23,20 @@ namespace {
 using namespace subtitles;
 
 constexpr const char* kUsage = R"(Usage: subtitle-dump [OPTIONS] FILE
+       subtitle-dump --likely-format FILE
 
 Reads a subtitle file and prints its cues. FILE "-" reads standard input (a stream that cannot seek).
+The format is found from the content: the parsers are tried in a fixed order until one reads cues.
+Text without a byte-order mark is read as UTF-8.
 
 Options:
-  --parser NAME   use only the parser of the format named NAME, without format detection.
-                  Names: SubRip
-  --text          print each cue in its text form ("start --> end: lines") instead of JSON
-  --help          show this help
+  --prefer NAME         try the format named NAME first, then the others by closeness of name
+  --parser NAME         use only the parser of the format named NAME, without format detection
+  --likely-format FILE  print the format name that FILE's name suggests, or "none"; reads nothing
+  --text                print each cue in its text form ("start --> end: lines") instead of JSON
+  --help                show this help
+
+Format names: SubRip, MicroDvd, SubViewer, SubStationAlpha, TTML, WebVTT, YoutubeXml
 
 Output (JSON mode): the last line of standard output is
   {"cues":[{"start":MS,"end":MS,"lines":["...", ...]}, ...]}          exit status 0
@@ -40,14 +46,18 @@ write to standard output come before it.
 )";
 
 struct Options {
-    std::optional<std::string> parser;
+    const SubtitlesFormat* parser = nullptr;
+    const SubtitlesFormat* prefer = nullptr;
+    bool likelyFormat = false;
     bool text = false;
     std::string file;
 };
 
-std::unique_ptr<ICueParser> parserNamed(const std::string& name) {
-    if (name == SubtitlesFormat::SubRipFormat.Name) {
-        return std::make_unique<SrtParser>();
+const SubtitlesFormat* formatNamed(std::string_view name) {
+    for (const SubtitlesFormat* format : SubtitlesFormat::SupportedSubtitlesFormats) {
+        if (format->Name == name) {
+            return format;
+        }
     }
     return nullptr;
 }
@@ -64,15 +74,15 @@ int usageError(const std::string& message) {
 }
 
 std::vector<SubtitleItem> parse(const Options& options, Stream& stream) {
+    const SubParser dispatcher;
     if (options.parser) {
-        return parserNamed(*options.parser)->ParseStream(stream, Encoding::Utf8);
+        for (const auto& [format, parser] : dispatcher.table()) {
+            if (format == options.parser) {
+                return parser->ParseStream(stream, Encoding::Utf8);
+            }
+        }
     }
-    if (!stream.canSeek()) {
-        MemoryStream copy = StreamHelpers::CopyStream(stream);
-        copy.seek(0);
-        return SrtParser().ParseStream(copy, Encoding::Utf8);
-    }
-    return SrtParser().ParseStream(stream, Encoding::Utf8);
+    return dispatcher.ParseStream(stream, Encoding::Utf8, options.prefer);
 }
 
 void print(const Options& options, const std::vector<SubtitleItem>& cues) {
@@ -103,14 +113,17 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--text") {
             options.text = true;
-        } else if (arg == "--parser") {
+        } else if (arg == "--parser" || arg == "--prefer") {
             if (++i == argc) {
-                return usageError("--parser needs a format name");
+                return usageError(arg + " needs a format name");
             }
-            options.parser = argv[i];
-            if (!parserNamed(*options.parser)) {
-                return usageError("unknown format name \"" + *options.parser + "\"");
+            const SubtitlesFormat* format = formatNamed(argv[i]);
+            if (!format) {
+                return usageError("unknown format name \"" + std::string(argv[i]) + "\"");
             }
+            (arg == "--parser" ? options.parser : options.prefer) = format;
+        } else if (arg == "--likely-format") {
+            options.likelyFormat = true;
         } else if (arg == "--") {
             if (i + 1 < argc && !haveFile) {
                 options.file = argv[++i];
@@ -127,6 +140,14 @@ int main(int argc, char** argv) {
     }
     if (!haveFile) {
         return usageError("no FILE given");
+    }
+    if (options.parser && options.prefer) {
+        return usageError("--parser and --prefer exclude each other");
+    }
+    if (options.likelyFormat) {
+        const SubtitlesFormat* format = SubParser().GetMostLikelyFormat(options.file);
+        std::cout << (format ? format->Name : "none") << std::endl;
+        return 0;
     }
 
     try {

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The command-line interface others rely on: output shapes, error kinds, exit codes.
+set -u
+dump=$1
+samples=$2
+failures=0
+check() { # name expected actual
+  if [ "$2" != "$3" ]; then
+    printf 'FAIL %s\n  expected: %s\n  actual:   %s\n' "$1" "$2" "$3"
+    failures=$((failures + 1))
+  fi
+}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+printf '1\r\n00:00:01,500 --> 00:00:04,000\r\nHello\r\nWorld\r\n' > "$tmp/a.srt"
+check "json" '{"cues":[{"start":1500,"end":4000,"lines":["Hello","World"]}]}' "$("$dump" "$tmp/a.srt")"
+check "text" "$(printf '0:00:00:01.5000000 --> 0:00:00:04.0000000: Hello\nWorld')" "$("$dump" --text "$tmp/a.srt")"
+check "stdin is copied" '{"cues":[{"start":1500,"end":4000,"lines":["Hello","World"]}]}' "$("$dump" - < "$tmp/a.srt")"
+out=$("$dump" --parser SubRip - < "$tmp/a.srt"); rc=$?
+check "a parser alone cannot read a pipe" '1 {"error":"invalid-argument","message":"Stream must be seekable and readable in a subtitles parser. Operation interrupted; isSeekable: False - isReadable: True"}' "$rc $out"
+printf '\n\n' > "$tmp/blank.srt"
+out=$("$dump" --parser SubRip "$tmp/blank.srt"); rc=$?
+check "format failure" '1 {"error":"format","message":"Parsing as srt returned no srt part."}' "$rc $out"
+printf '{1}{2}ok\nnot a line\n' > "$tmp/bad.sub"
+out=$("$dump" --parser MicroDvd "$tmp/bad.sub"); rc=$?
+check "invalid-data failure" '1 invalid-data' "$rc $(printf '%s' "$out" | tail -n1 | sed 's/.*"error":"\([a-z-]*\)".*/\1/')"
+out=$("$dump" "$tmp/missing.srt"); rc=$?
+check "missing file" "1 other" "$rc $(printf '%s' "$out" | sed 's/.*"error":"\([a-z-]*\)".*/\1/')"
+check "likely format" "MicroDvd none SubRip" "$("$dump" --likely-format x.sub) $("$dump" --likely-format /a.d/x) $("$dump" --likely-format X.SRT)"
+"$dump" --nonsense >/dev/null 2>&1; check "usage error" 2 $?
+"$dump" --help | grep -q 'YoutubeXml'; check "help names the formats" 0 $?
+check "sample" 4 "$("$dump" "$samples/evening.srt" | grep -o '"start"' | wc -l)"
+
+if [ $failures -eq 0 ]; then echo "subtitle-dump: all checks passed"; fi
+exit $failures
