@@ -1,0 +1,21 @@
+// SubRip parser: any bytes either parse or fail with one of the parser's own failures.
+#include "subtitles/errors.hpp"
+#include "subtitles/srt_parser.hpp"
+
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    subtitles::MemoryStream stream(std::string(reinterpret_cast<const char*>(data), size));
+    try {
+        const auto cues = subtitles::SrtParser().ParseStream(stream, subtitles::Encoding::Utf8);
+        for (const auto& cue : cues) {
+            if (cue.Lines.empty() || (cue.StartTime == 0 && cue.EndTime == 0)) {
+                __builtin_trap(); // such a cue is never kept
+            }
+        }
+    } catch (const subtitles::InvalidArgumentError&) {
+    } catch (const subtitles::FormatError&) {
+    }
+    return 0;
+}
