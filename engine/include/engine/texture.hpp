@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// A texture: RGBA8 pixels, row by row from the bottom, or none when a backend fills it (a video frame,
+/// a thumbnail). Shared through std::shared_ptr. Main thread only.
+struct Texture {
+    std::string name;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    /// Bumped by whoever changes the pixels, so that a backend knows to upload them again.
+    std::uint64_t revision = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,69 @@
+#include "engine/object.hpp"
+
+#include "engine/engine.hpp"
+
+#include <cassert>
+
+namespace engine {
+
+namespace detail {
+
+Handle handleOf(const Object& object) {
+    if (object.m_destroyed)
+        return {};
+    return {object.m_engine->m_table, object.m_slot, object.m_generation};
+}
+
+Handle handleOf(const Component& component) {
+    return handleOf(component.object());
+}
+
+} // namespace detail
+
+Transform& Component::transform() const {
+    return m_object->transform();
+}
+Engine& Component::engine() const {
+    return m_object->engine();
+}
+bool Component::isActiveAndEnabled() const {
+    return m_enabled && m_object->activeInHierarchy() && !m_object->destroyed();
+}
+
+Object::Object(Engine& engine, std::uint32_t slot, std::uint32_t generation)
+    : m_engine(&engine), m_slot(slot), m_generation(generation), m_transform(*this) {}
+
+Object::~Object() = default;
+
+Object* Object::parent() const {
+    return m_transform.parent() ? &m_transform.parent()->object() : nullptr;
+}
+
+void Object::attach(std::unique_ptr<Component> component, Copier copier) {
+    assert(!m_destroyed);
+    component->m_object = this;
+    Component& added = *component;
+    m_components.push_back({std::move(component), copier});
+    m_engine->componentAttached(added);
+}
+
+void Object::setActive(bool active) {
+    if (m_activeSelf == active)
+        return;
+    m_activeSelf = active;
+    refreshActiveInHierarchy();
+}
+
+void Object::refreshActiveInHierarchy() {
+    const Object* p = parent();
+    const bool now = m_activeSelf && (p == nullptr || p->m_activeInHierarchy);
+    if (now == m_activeInHierarchy)
+        return;
+    m_activeInHierarchy = now;
+    if (now)
+        m_engine->objectActivated(*this);
+    for (Transform* child : m_transform.children())
+        child->object().refreshActiveInHierarchy();
+}
+
+} // namespace engine

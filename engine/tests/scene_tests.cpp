@@ -1,0 +1,3 @@
+#include "engine/engine.hpp"
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
