@@ -1,13 +1,25 @@
-// Parser throughput in MB/s, each next to the floor measured in the same run: one memchr pass for
-// line feeds over the same bytes. The reference is libavformat reading every packet of the same file.
+// Parser throughput in MB/s for every format, each next to two references measured in the same run:
+// the floor (one memchr pass for line feeds over the same bytes) and, for the formats it shares,
+// libavformat reading every packet of the same file. report.py turns the output into ratios.
 
 #include "subtitle_files.hpp"
 
+#include "subtitles/microdvd_parser.hpp"
 #include "subtitles/srt_parser.hpp"
+#include "subtitles/ssa_parser.hpp"
 #include "subtitles/stream.hpp"
+#include "subtitles/sub_parser.hpp"
+#include "subtitles/subviewer_parser.hpp"
+#include "subtitles/ttml_parser.hpp"
+#include "subtitles/vtt_parser.hpp"
+#include "subtitles/yt_xml_format_parser.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstring>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <sstream>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -18,13 +30,30 @@ namespace {
 
 using namespace subtitles;
 
-const std::string& subRipFile() {
-    static const std::string file = bench::makeSubRip(100'000);
-    return file;
+constexpr int kCues = 100'000;
+
+struct Format {
+    const char* name;
+    std::string (*make)(int);
+    std::function<std::unique_ptr<ICueParser>()> parser;
+    const char* libavformatDemuxer; // null where libavformat has no demuxer for the format
+};
+
+const Format kFormats[] = {
+    {"SubRip", bench::makeSubRip, [] { return std::make_unique<SrtParser>(); }, "srt"},
+    {"WebVTT", bench::makeWebVtt, [] { return std::make_unique<VttParser>(); }, "webvtt"},
+    {"SubStationAlpha", bench::makeSubStationAlpha, [] { return std::make_unique<SsaParser>(); }, "ass"},
+    {"SubViewer", bench::makeSubViewer, [] { return std::make_unique<SubViewerParser>(); }, nullptr},
+    {"MicroDvd", bench::makeMicroDvd, [] { return std::make_unique<MicroDvdParser>(); }, nullptr},
+    {"TTML", bench::makeTtml, [] { return std::make_unique<TtmlParser>(); }, nullptr},
+    {"YoutubeXml", bench::makeYoutubeXml, [] { return std::make_unique<YtXmlFormatParser>(); }, nullptr},
+};
+
+void countBytes(benchmark::State& state, const std::string& bytes) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
-void BM_MemchrFloor(benchmark::State& state) {
-    const std::string& bytes = subRipFile();
+void memchrFloor(benchmark::State& state, const std::string& bytes) {
     for (auto _ : state) {
         std::size_t lines = 0;
         const char* p = bytes.data();
@@ -35,24 +64,26 @@ void BM_MemchrFloor(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(lines);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    countBytes(state, bytes);
 }
-BENCHMARK(BM_MemchrFloor);
 
-void BM_SrtParser(benchmark::State& state) {
-    MemoryStream stream(subRipFile());
-    const SrtParser parser;
+void parseWith(benchmark::State& state, const std::string& bytes, const ICueParser& parser) {
+    MemoryStream stream(bytes);
+    // Swallow the diagnostic lines some parsers write, so that they cost what they would in the app.
+    std::ostringstream sink;
+    std::streambuf* saved = std::cout.rdbuf(sink.rdbuf());
     for (auto _ : state) {
         auto cues = parser.ParseStream(stream, Encoding::Utf8);
         benchmark::DoNotOptimize(cues.data());
+        sink.str({});
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * subRipFile().size()));
+    std::cout.rdbuf(saved);
+    countBytes(state, bytes);
 }
-BENCHMARK(BM_SrtParser);
 
 // What the result alone costs: the same cues built from text already split, no parsing at all.
-void BM_CueListFloor(benchmark::State& state) {
-    MemoryStream stream(subRipFile());
+void cueListFloor(benchmark::State& state, const std::string& bytes) {
+    MemoryStream stream(bytes);
     const std::vector<SubtitleItem> parsed = SrtParser().ParseStream(stream, Encoding::Utf8);
     for (auto _ : state) {
         std::vector<SubtitleItem> cues;
@@ -68,9 +99,8 @@ void BM_CueListFloor(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(cues.data());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * subRipFile().size()));
+    countBytes(state, bytes);
 }
-BENCHMARK(BM_CueListFloor);
 
 struct MemoryReader {
     const std::string* bytes;
@@ -116,21 +146,71 @@ long readAllPackets(const std::string& bytes, const char* name) {
     return packets;
 }
 
-void BM_LibavformatSubRip(benchmark::State& state) {
+void libavformat(benchmark::State& state, const std::string& bytes, const char* demuxer) {
     av_log_set_level(AV_LOG_QUIET);
-    const std::string& bytes = subRipFile();
     for (auto _ : state) {
-        const long packets = readAllPackets(bytes, "srt");
-        if (packets <= 0) {
-            state.SkipWithError("libavformat read no packet");
+        const long packets = readAllPackets(bytes, demuxer);
+        if (packets < kCues) {
+            state.SkipWithError("libavformat did not read every cue");
             break;
         }
         benchmark::DoNotOptimize(packets);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    countBytes(state, bytes);
 }
-BENCHMARK(BM_LibavformatSubRip);
+
+void dispatch(benchmark::State& state, const std::string& bytes) {
+    const SubParser dispatcher;
+    MemoryStream stream(bytes);
+    std::ostringstream sink;
+    std::streambuf* saved = std::cout.rdbuf(sink.rdbuf());
+    for (auto _ : state) {
+        auto cues = dispatcher.ParseStream(stream);
+        benchmark::DoNotOptimize(cues.data());
+        sink.str({});
+    }
+    std::cout.rdbuf(saved);
+    countBytes(state, bytes);
+}
+
+void registerAll() {
+    for (const Format& format : kFormats) {
+        // Leaked on purpose: the benchmarks refer to the bytes until the process ends.
+        const std::string& bytes = *new std::string(format.make(kCues));
+        const ICueParser& parser = *format.parser().release();
+        benchmark::RegisterBenchmark((std::string("Floor/") + format.name).c_str(),
+                                     [&bytes](benchmark::State& s) { memchrFloor(s, bytes); });
+        benchmark::RegisterBenchmark((std::string("Parse/") + format.name).c_str(),
+                                     [&bytes, &parser](benchmark::State& s) { parseWith(s, bytes, parser); });
+        if (format.libavformatDemuxer) {
+            const char* demuxer = format.libavformatDemuxer;
+            benchmark::RegisterBenchmark(
+                (std::string("Libavformat/") + format.name).c_str(),
+                [&bytes, demuxer](benchmark::State& s) { libavformat(s, bytes, demuxer); });
+        }
+        if (std::string_view(format.name) == "SubRip") {
+            benchmark::RegisterBenchmark("CueListFloor/SubRip",
+                                         [&bytes](benchmark::State& s) { cueListFloor(s, bytes); });
+            benchmark::RegisterBenchmark("Dispatch/SubRip",
+                                         [&bytes](benchmark::State& s) { dispatch(s, bytes); });
+        }
+        if (std::string_view(format.name) == "YoutubeXml") {
+            // The worst dispatch: every other parser is tried, and fails or finds no cue, first.
+            benchmark::RegisterBenchmark("Dispatch/YoutubeXml",
+                                         [&bytes](benchmark::State& s) { dispatch(s, bytes); });
+        }
+    }
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
