@@ -24,6 +24,16 @@ SubtitleItem cue(std::int32_t start, std::int32_t end, std::vector<std::string> 
     return item;
 }
 
+// Seeks but cannot be read, as a stream whose reading side has been shut would.
+class UnreadableStream final : public Stream {
+public:
+    bool canRead() const override { return false; }
+    bool canSeek() const override { return true; }
+    std::size_t read(std::span<char>) override { return 0; }
+    void seek(std::uint64_t) override {}
+    std::uint64_t position() const override { return 0; }
+};
+
 // Bytes that are not subtitles at all, or subtitles in damaged form: every one must parse or fail
 // with one of the parser's own messages, never crash, and stay linear (the 50 MB line).
 struct BadInput {
@@ -153,6 +163,15 @@ TEST(VttParser, FailsWithItsMessages) {
         EXPECT_STREQ(e.what(),
                      "Stream must be seekable and readable in a subtitles parser. Operation interrupted; "
                      "isSeekable: False - isReadable: True");
+    }
+    UnreadableStream unreadable;
+    try {
+        VttParser().ParseStream(unreadable, Encoding::Utf8);
+        ADD_FAILURE() << "parsed";
+    } catch (const InvalidArgumentError& e) {
+        EXPECT_STREQ(e.what(),
+                     "Stream must be seekable and readable in a subtitles parser. Operation interrupted; "
+                     "isSeekable: True - isReadable: False");
     }
     inner.close();
     EXPECT_THROW(VttParser().ParseStream(inner, Encoding::Utf8), InvalidArgumentError);
