@@ -79,8 +79,13 @@ bool SrtParser::TryParseTimecodeLine(std::string_view line, std::int32_t& startT
         }
         std::size_t matched = 0;
         for (const std::string_view delimiter : _delimiters) {
-            if (line.substr(at, delimiter.size()) == delimiter) {
-                matched = delimiter.size();
+            // Arrows are three bytes or fewer: compare in place rather than through memcmp.
+            std::size_t k = 0;
+            while (k < delimiter.size() && at + k < line.size() && line[at + k] == delimiter[k]) {
+                ++k;
+            }
+            if (k == delimiter.size()) {
+                matched = k;
                 break;
             }
         }
