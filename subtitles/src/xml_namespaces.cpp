@@ -225,6 +225,20 @@ bool writeOpening(std::string& out, pugi::xml_node node) {
     }
 }
 
+// The library writes a character reference as UTF-8 whatever its number, so a reference to a
+// surrogate or to a number past U+10FFFF leaves invalid bytes in otherwise valid text.
+std::string validUtf8(std::string text) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF"; // the decoder would take a leading U+FEFF for a mark
+    const std::size_t keep = std::string_view(text).starts_with(kMark) ? kMark.size() : 0;
+    DecodedText decoded = decodeText(std::string_view(text).substr(keep), Encoding::Utf8);
+    if (decoded.storage.empty()) {
+        return text;
+    }
+    text.resize(keep);
+    text += decoded.text;
+    return text;
+}
+
 } // namespace
 
 std::size_t loadDocument(Stream& stream, pugi::xml_document& document, unsigned options) {
@@ -351,7 +365,7 @@ std::string innerXml(pugi::xml_node element, TextBudget& budget) {
         while (!node.next_sibling()) {
             node = node.parent();
             if (node == element) {
-                return out;
+                return validUtf8(std::move(out));
             }
             const std::size_t closingStart = out.size();
             out += "</";
@@ -380,7 +394,7 @@ std::string textContent(pugi::xml_node element, TextBudget& budget) {
         while (!node.next_sibling()) {
             node = node.parent();
             if (node == element) {
-                return out;
+                return validUtf8(std::move(out));
             }
         }
         node = node.next_sibling();
