@@ -36,6 +36,7 @@ Mesh& Mesh::operator=(const Mesh& other) {
     return *this;
 }
 
+Mesh::Mesh() = default;
 Mesh::~Mesh() = default;
 
 void Mesh::touch() {

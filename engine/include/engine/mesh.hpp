@@ -31,7 +31,7 @@ struct Bounds {
 /// through std::shared_ptr. Main thread only.
 class Mesh {
 public:
-    Mesh() = default;
+    Mesh();
     Mesh(const Mesh& other);
     Mesh& operator=(const Mesh& other);
     ~Mesh();
