@@ -82,9 +82,8 @@ EventFields splitEvent(std::string_view line, const Columns& columns) {
     }
     if (!haveStart || !haveEnd) {
         // The line has fewer fields than the header promised: an index failure, not a format one.
-        throw std::out_of_range(fmt::format("Index was outside the bounds of the array: event line has {0} "
-                                            "fields, field #{1} needed",
-                                            index + 1, std::max(columns.start, columns.end)));
+        throw std::out_of_range(fmt::format("Event line has {0} fields; field #{1} is needed", index + 1,
+                                            std::max(columns.start, columns.end)));
     }
     return fields;
 }
