@@ -228,11 +228,15 @@ TEST(XmlHostile, CharacterReferencesOutsideUnicodeReadAsReplacementCharacters) {
     EXPECT_TRUE(utf8::is_valid(outcome.cues->front().Lines.front().begin(),
                                outcome.cues->front().Lines.front().end()));
 
-    // Found by fuzzing: a paragraph's markup carried the bytes of &#x20FFFF; as they came.
+    // Found by fuzzing: cue text carried the bytes of such references (&#x20FFFF;, &#x11FFFF;) as they came.
     const Outcome found =
         run(kTtml, readFixture("fuzz-regressions/ttml-character-reference-past-unicode.ttml"));
     ASSERT_TRUE(found.cues);
     EXPECT_GE(found.cues->size(), 1u);
+    const Outcome foundToo =
+        run(kYt, readFixture("fuzz-regressions/yt-xml-character-reference-past-unicode.xml"));
+    ASSERT_TRUE(foundToo.cues);
+    EXPECT_GE(foundToo.cues->size(), 1u);
 }
 
 TEST(XmlHostile, Latin1NamedByTheDeclaration) {
