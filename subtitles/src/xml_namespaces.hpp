@@ -18,7 +18,7 @@
 namespace subtitles::xml {
 
 /// Moves `stream` to 0 and loads all of it into `document`. The encoding comes from the document
-/// (byte-order mark, declaration, UTF-8 otherwise); invalid UTF-8 reads as U+FFFD. Entities beyond
+/// (byte-order mark, declaration, UTF-8 otherwise); invalid sequences read as U+FFFD. Entities beyond
 /// the five predefined ones are never expanded and nothing external is loaded. Throws `XmlError`
 /// for text that is not well-formed XML, `StreamError` when the stream cannot seek or read.
 /// Returns the size of the input in bytes.
@@ -63,6 +63,8 @@ private:
     std::size_t m_limit;
     std::size_t m_spent = 0;
 };
+
+// Both text builders return valid UTF-8: a character reference outside Unicode reads as U+FFFD.
 
 /// The content of `element` written as XML text (child elements as markup, character data
 /// escaped), attributes in double quotes and empty elements as <name/>.
