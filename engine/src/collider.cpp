@@ -1,5 +1,6 @@
 #include "engine/collider.hpp"
 
+#include "engine/engine.hpp"
 #include "engine/object.hpp"
 #include "engine/rigid_body.hpp"
 #include "geometry.hpp"
@@ -50,12 +51,22 @@ Bounds Collider::worldBounds() const {
     return {centre - extent, centre + extent};
 }
 
+void Collider::shapeChanged() {
+    if (Object* o = ownerOrNull())
+        o->engine().physics().touch();
+}
+
 std::optional<Collider::LocalHit> Collider::raycast(const Vec3& origin, const Vec3& direction,
                                                     float maxDistance) const {
     const Mat4& toWorld = transform().localToWorld();
+    return raycastCached(origin, direction, maxDistance, toWorld, glm::inverse(toWorld));
+}
+
+std::optional<Collider::LocalHit> Collider::raycastCached(const Vec3& origin, const Vec3& direction,
+                                                          float maxDistance, const Mat4& toWorld,
+                                                          const Mat4& inverse) const {
     if (kind() == Kind::Sphere)
         return raycastLocal(origin, direction, maxDistance, toWorld);
-    const Mat4 inverse = glm::inverse(toWorld);
     return raycastLocal(toLocalPoint(inverse, origin), toLocalDirection(inverse, direction), maxDistance,
                         toWorld);
 }

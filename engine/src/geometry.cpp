@@ -14,26 +14,6 @@ Vec3 inverseDirection(const Vec3& d) {
     return {inv(d.x), inv(d.y), inv(d.z)};
 }
 
-bool rayBox(const Vec3& origin, const Vec3& inverse, const Vec3& min, const Vec3& max, float maxT,
-            float& enter) {
-    float t0 = 0.0f, t1 = maxT;
-    for (int axis = 0; axis < 3; ++axis) {
-        float near = (min[axis] - origin[axis]) * inverse[axis];
-        float far = (max[axis] - origin[axis]) * inverse[axis];
-        // 0 * inf is NaN for an origin on a face of a parallel slab: treat it as inside that slab.
-        if (std::isnan(near) || std::isnan(far))
-            continue;
-        if (near > far)
-            std::swap(near, far);
-        t0 = near > t0 ? near : t0;
-        t1 = far < t1 ? far : t1;
-        if (t0 > t1)
-            return false;
-    }
-    enter = t0;
-    return true;
-}
-
 bool rayBoxFromOutside(const Vec3& origin, const Vec3& direction, const Vec3& min, const Vec3& max,
                        float maxT, float& t, int& normalAxis, float& normalSign) {
     float t0 = -std::numeric_limits<float>::infinity(), t1 = std::numeric_limits<float>::infinity();

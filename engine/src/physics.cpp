@@ -71,6 +71,9 @@ bool overlaps(const Volume& a, const Volume& b) {
 void Physics::add(Collider& collider) {
     m_colliders.push_back(&collider);
     m_cache.emplace_back();
+    m_bounds.emplace_back();
+    m_refreshedEpoch = 0;
+    m_treeValid = false;
 }
 
 void Physics::add(RigidBody& body) {
@@ -84,47 +87,116 @@ void Physics::removeDestroyed() {
             continue;
         m_colliders[kept] = m_colliders[i];
         m_cache[kept] = m_cache[i];
+        m_bounds[kept] = m_bounds[i];
         ++kept;
     }
-    m_colliders.resize(kept);
-    m_cache.resize(kept);
+    if (kept != m_colliders.size()) {
+        m_colliders.resize(kept);
+        m_cache.resize(kept);
+        m_bounds.resize(kept);
+        m_refreshedEpoch = 0;
+        m_treeValid = false;
+    }
     std::erase_if(m_bodies, [](RigidBody* b) { return b->object().destroyed(); });
 }
 
-void Physics::refreshBounds() const {
-    for (std::size_t i = 0; i < m_colliders.size(); ++i) {
-        const Collider& c = *m_colliders[i];
-        Cache& cache = m_cache[i];
-        const std::uint64_t version = c.transform().worldVersion();
-        bool fresh = cache.transformVersion == version;
-        switch (c.kind()) {
-        case Collider::Kind::Box: {
-            const auto& box = static_cast<const BoxCollider&>(c);
-            fresh = fresh && cache.size == box.size() && cache.centre == box.centre();
-            cache.size = box.size();
-            cache.centre = box.centre();
-            break;
+void Physics::refresh() const {
+    bool changed = false;
+    if (m_refreshedEpoch != m_epoch) {
+        m_meshColliders.clear();
+        for (std::size_t i = 0; i < m_colliders.size(); ++i) {
+            const Collider& c = *m_colliders[i];
+            Cache& cache = m_cache[i];
+            const std::uint64_t version = c.transform().worldVersion();
+            bool fresh = cache.transformVersion == version;
+            switch (c.kind()) {
+            case Collider::Kind::Box: {
+                const auto& box = static_cast<const BoxCollider&>(c);
+                fresh = fresh && cache.size == box.size() && cache.centre == box.centre();
+                cache.size = box.size();
+                cache.centre = box.centre();
+                break;
+            }
+            case Collider::Kind::Sphere: {
+                const auto& sphere = static_cast<const SphereCollider&>(c);
+                fresh = fresh && cache.radius == sphere.radius() && cache.centre == sphere.centre();
+                cache.radius = sphere.radius();
+                cache.centre = sphere.centre();
+                break;
+            }
+            case Collider::Kind::Mesh: {
+                const Mesh* mesh = static_cast<const MeshCollider&>(c).mesh().get();
+                const std::uint64_t meshVersion = mesh ? mesh->version() : 0;
+                fresh = fresh && cache.mesh == mesh && cache.meshVersion == meshVersion;
+                cache.mesh = mesh;
+                cache.meshVersion = meshVersion;
+                if (mesh)
+                    m_meshColliders.push_back(static_cast<std::int32_t>(i));
+                break;
+            }
+            }
+            if (!fresh) {
+                m_bounds[i] = c.worldBounds();
+                cache.inverse = glm::inverse(c.transform().localToWorld());
+                cache.transformVersion = version;
+                changed = true;
+            }
         }
-        case Collider::Kind::Sphere: {
-            const auto& sphere = static_cast<const SphereCollider&>(c);
-            fresh = fresh && cache.radius == sphere.radius() && cache.centre == sphere.centre();
-            cache.radius = sphere.radius();
-            cache.centre = sphere.centre();
-            break;
+        m_refreshedEpoch = m_epoch;
+    } else {
+        // Meshes know nothing of the engine, so their edits are found by version.
+        for (std::int32_t i : m_meshColliders) {
+            Cache& cache = m_cache[i];
+            if (cache.mesh->version() != cache.meshVersion) {
+                cache.meshVersion = cache.mesh->version();
+                m_bounds[i] = m_colliders[i]->worldBounds();
+                changed = true;
+            }
         }
-        case Collider::Kind::Mesh: {
-            const Mesh* mesh = static_cast<const MeshCollider&>(c).mesh().get();
-            const std::uint64_t meshVersion = mesh ? mesh->version() : 0;
-            fresh = fresh && cache.mesh == mesh && cache.meshVersion == meshVersion;
-            cache.mesh = mesh;
-            cache.meshVersion = meshVersion;
-            break;
+    }
+    if (changed || !m_treeValid)
+        rebuildTree();
+}
+
+void Physics::rebuildTree() const {
+    m_nodes.clear();
+    m_order.clear();
+    for (std::size_t i = 0; i < m_bounds.size(); ++i)
+        if (!m_bounds[i].empty())
+            m_order.push_back(static_cast<std::int32_t>(i));
+    m_treeValid = true;
+    if (m_order.empty())
+        return;
+    constexpr std::int32_t kLeafSize = 2;
+    m_nodes.push_back({{}, 0, static_cast<std::int32_t>(m_order.size())});
+    std::vector<std::int32_t> stack{0};
+    while (!stack.empty()) {
+        const std::int32_t index = stack.back();
+        stack.pop_back();
+        const std::int32_t first = m_nodes[index].first, count = m_nodes[index].count;
+        Bounds bounds, centres;
+        for (std::int32_t k = first; k < first + count; ++k) {
+            const Bounds& b = m_bounds[m_order[k]];
+            bounds.include(b.min);
+            bounds.include(b.max);
+            centres.include(b.centre());
         }
-        }
-        if (!fresh) {
-            cache.bounds = c.worldBounds();
-            cache.transformVersion = version;
-        }
+        m_nodes[index].bounds = bounds;
+        if (count <= kLeafSize)
+            continue;
+        const Vec3 extent = centres.size();
+        const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
+        auto begin = m_order.begin() + first, middle = begin + count / 2, end = begin + count;
+        std::nth_element(begin, middle, end, [&](std::int32_t a, std::int32_t b) {
+            return m_bounds[a].centre()[axis] < m_bounds[b].centre()[axis];
+        });
+        const auto left = static_cast<std::int32_t>(m_nodes.size());
+        m_nodes.push_back({{}, first, count / 2});
+        m_nodes.push_back({{}, first + count / 2, count - count / 2});
+        m_nodes[index].first = left;
+        m_nodes[index].count = 0;
+        stack.push_back(left + 1);
+        stack.push_back(left);
     }
 }
 
@@ -133,25 +205,42 @@ std::optional<RaycastHit> Physics::raycast(const Vec3& origin, const Vec3& direc
     const float length = glm::length(direction);
     if (!(length > 0.0f) || !(maxDistance > 0.0f))
         return std::nullopt;
+    refresh();
+    if (m_nodes.empty())
+        return std::nullopt;
     const Vec3 unit = direction / length;
     const Vec3 inverse = geometry::inverseDirection(unit);
-    refreshBounds();
 
     float best = maxDistance;
     const Collider* bestCollider = nullptr;
     Vec3 bestNormal(0.0f);
-    for (std::size_t i = 0; i < m_colliders.size(); ++i) {
-        const Bounds& b = m_cache[i].bounds;
+    std::int32_t stack[64]; // the tree is balanced: depth is log2 of the collider count
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        const Node& node = m_nodes[stack[--top]];
         float enter;
-        if (b.empty() || !geometry::rayBox(origin, inverse, b.min, b.max, best, enter))
+        if (!geometry::rayBox(origin, inverse, node.bounds.min, node.bounds.max, best, enter))
             continue;
-        const Collider& c = *m_colliders[i];
-        if (!usable(c) || (triggers == TriggerHits::Ignore && c.isTrigger()))
+        if (node.count == 0) {
+            stack[top++] = node.first + 1;
+            stack[top++] = node.first;
             continue;
-        if (auto hit = c.raycast(origin, unit, best)) {
-            best = hit->distance;
-            bestCollider = &c;
-            bestNormal = hit->normal;
+        }
+        for (std::int32_t k = node.first; k < node.first + node.count; ++k) {
+            const std::int32_t i = m_order[k];
+            const Bounds& b = m_bounds[i];
+            if (node.count > 1 && !geometry::rayBox(origin, inverse, b.min, b.max, best, enter))
+                continue;
+            const Collider& c = *m_colliders[i];
+            if (!usable(c) || (triggers == TriggerHits::Ignore && c.isTrigger()))
+                continue;
+            if (auto hit =
+                    c.raycastCached(origin, unit, best, c.transform().localToWorld(), m_cache[i].inverse)) {
+                best = hit->distance;
+                bestCollider = &c;
+                bestNormal = hit->normal;
+            }
         }
     }
     if (bestCollider == nullptr)
@@ -173,7 +262,7 @@ void Physics::integrate(float dt) {
 }
 
 void Physics::findTriggerOverlaps(std::vector<std::pair<Collider*, Collider*>>& out) const {
-    refreshBounds();
+    refresh();
     for (std::size_t i = 0; i < m_colliders.size(); ++i) {
         Collider* trigger = m_colliders[i];
         if (!trigger->isTrigger() || !usable(*trigger))
@@ -185,7 +274,7 @@ void Physics::findTriggerOverlaps(std::vector<std::pair<Collider*, Collider*>>& 
             if (j == i || (other->isTrigger() && j < i) || &other->object() == &trigger->object() ||
                 !usable(*other))
                 continue;
-            if (!overlaps(m_cache[i].bounds, m_cache[j].bounds) || !overlaps(volume, volumeOf(*other)))
+            if (!overlaps(m_bounds[i], m_bounds[j]) || !overlaps(volume, volumeOf(*other)))
                 continue;
             out.emplace_back(trigger, other);
         }

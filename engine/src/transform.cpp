@@ -1,5 +1,6 @@
 #include "engine/transform.hpp"
 
+#include "engine/engine.hpp"
 #include "engine/object.hpp"
 
 #include <algorithm>
@@ -83,6 +84,7 @@ void Transform::update() const {
 void Transform::markDirty() {
     if (m_dirty)
         return;
+    m_object->engine().physics().touch();
     m_dirty = true;
     for (Transform* child : m_children)
         child->markDirty();

@@ -157,6 +157,30 @@ TEST(RaycastTest, MovedRotatedAndScaledCollidersAndTheRigidBodysObject) {
     EXPECT_NEAR(hit->distance, 18.0f, 1e-4f);
 }
 
+TEST(RaycastTest, ShapeAndMeshEditsAfterACastAreSeenByTheNext) {
+    Engine engine;
+    Object& box = engine.createObject({.name = "box", .position = {3, 0, 10}});
+    auto& collider = box.addComponent<BoxCollider>(Vec3(1.0f));
+    auto mesh = quad();
+    Object& screen = engine.createObject({.name = "screen", .position = {-3, 0, 10}});
+    screen.addComponent<MeshCollider>(mesh);
+    EXPECT_FALSE(engine.physics().raycast(Vec3(0.0f), kForward));
+    collider.setSize({7, 1, 1});
+    auto hit = engine.physics().raycast(Vec3(0.0f), kForward);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, &box);
+    collider.setCentre({0, 5, 0});
+    EXPECT_FALSE(engine.physics().raycast(Vec3(0.0f), kForward));
+    // Widen the screen's mesh in place: its collider follows without being told.
+    auto vertices = mesh->vertices();
+    for (auto& v : vertices)
+        v.x *= 8.0f;
+    mesh->setVertices(vertices);
+    hit = engine.physics().raycast(Vec3(0.0f), kForward);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, &screen);
+}
+
 TEST(MeshTest, TreeRaycastAgreesWithEveryTriangle) {
     // Random triangle soup: the tree must return the nearest hit a brute-force loop finds.
     std::mt19937 random(7);

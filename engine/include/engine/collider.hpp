@@ -40,6 +40,8 @@ public:
 
 protected:
     explicit Collider(Kind kind) : m_kind(kind) {}
+    /// Tells the physics world that the shape changed, so its broad phase is rebuilt.
+    void shapeChanged();
     Collider(const Collider& other) = default;
     /// Bounds of the shape in local space.
     virtual Bounds localBounds() const = 0;
@@ -47,6 +49,11 @@ protected:
                                                  const Mat4& toWorld) const = 0;
 
 private:
+    friend class Physics;
+    // raycast with the inverse of the world matrix already at hand (the physics world caches it).
+    std::optional<LocalHit> raycastCached(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                          const Mat4& toWorld, const Mat4& inverse) const;
+
     Kind m_kind;
     bool m_isTrigger = false;
 };
@@ -57,9 +64,15 @@ public:
     explicit BoxCollider(Vec3 size = Vec3(1.0f), Vec3 centre = Vec3(0.0f))
         : Collider(Kind::Box), m_size(size), m_centre(centre) {}
     const Vec3& size() const { return m_size; }
-    void setSize(const Vec3& size) { m_size = size; }
+    void setSize(const Vec3& size) {
+        m_size = size;
+        shapeChanged();
+    }
     const Vec3& centre() const { return m_centre; }
-    void setCentre(const Vec3& centre) { m_centre = centre; }
+    void setCentre(const Vec3& centre) {
+        m_centre = centre;
+        shapeChanged();
+    }
 
 protected:
     Bounds localBounds() const override { return {m_centre - m_size * 0.5f, m_centre + m_size * 0.5f}; }
@@ -77,9 +90,15 @@ public:
     explicit SphereCollider(float radius = 0.5f, Vec3 centre = Vec3(0.0f))
         : Collider(Kind::Sphere), m_radius(radius), m_centre(centre) {}
     float radius() const { return m_radius; }
-    void setRadius(float radius) { m_radius = radius; }
+    void setRadius(float radius) {
+        m_radius = radius;
+        shapeChanged();
+    }
     const Vec3& centre() const { return m_centre; }
-    void setCentre(const Vec3& centre) { m_centre = centre; }
+    void setCentre(const Vec3& centre) {
+        m_centre = centre;
+        shapeChanged();
+    }
     /// World centre and radius.
     Vec3 worldCentre() const;
     float worldRadius() const;
@@ -101,7 +120,10 @@ public:
     explicit MeshCollider(std::shared_ptr<const Mesh> mesh = nullptr)
         : Collider(Kind::Mesh), m_mesh(std::move(mesh)) {}
     const std::shared_ptr<const Mesh>& mesh() const { return m_mesh; }
-    void setMesh(std::shared_ptr<const Mesh> mesh) { m_mesh = std::move(mesh); }
+    void setMesh(std::shared_ptr<const Mesh> mesh) {
+        m_mesh = std::move(mesh);
+        shapeChanged();
+    }
 
 protected:
     Bounds localBounds() const override { return m_mesh ? m_mesh->bounds() : Bounds{}; }

@@ -26,6 +26,8 @@ public:
 protected:
     Component() = default;
     Component(const Component& other) : m_enabled(other.m_enabled) {}
+    /// Null until the component has been added to an object.
+    Object* ownerOrNull() const { return m_object; }
 
     /// After the component has joined its object and the engine's registries; modules that keep
     /// their own lists of components (an interface event system, say) register here.

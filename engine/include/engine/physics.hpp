@@ -54,23 +54,42 @@ public:
 
 private:
     friend class Engine;
+    friend class Transform;
+    friend class Collider;
     void add(Collider& collider);
     void add(RigidBody& body);
     void removeDestroyed();
-    void refreshBounds() const;
+    // Something that can move or reshape a collider changed; the next query re-reads the colliders.
+    void touch() { ++m_epoch; }
+    void refresh() const;
+    void rebuildTree() const;
 
     std::vector<Collider*> m_colliders;
     std::vector<RigidBody*> m_bodies;
-    // World bounds per collider, parallel to m_colliders; the broad phase of ray casts.
+    std::uint64_t m_epoch = 1;
+
+    // Broad phase: world bounds per collider (parallel to m_colliders) in a bounding-volume tree,
+    // re-read only when m_epoch or a mesh version moved, rebuilt only when some bounds changed.
     struct Cache {
-        Bounds bounds;
         std::uint64_t transformVersion = 0;
         std::uint64_t meshVersion = 0;
-        const void* mesh = nullptr;
+        const Mesh* mesh = nullptr;
         Vec3 size{0.0f}, centre{0.0f};
         float radius = 0.0f;
+        Mat4 inverse{1.0f};
+    };
+    struct Node {
+        Bounds bounds;
+        std::int32_t first; // leaf: first entry of m_order; inner: left child
+        std::int32_t count; // leaf: collider count; inner: 0
     };
     mutable std::vector<Cache> m_cache;
+    mutable std::vector<Bounds> m_bounds;
+    mutable std::vector<std::int32_t> m_meshColliders;
+    mutable std::vector<Node> m_nodes;
+    mutable std::vector<std::int32_t> m_order;
+    mutable std::uint64_t m_refreshedEpoch = 0;
+    mutable bool m_treeValid = false;
 };
 
 } // namespace engine
