@@ -1,3 +1,102 @@
+#include "engine/camera.hpp"
 #include "engine/engine.hpp"
+#include "engine/mesh_renderer.hpp"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+namespace engine::testing {
+namespace {
+
+TEST(StoreTest, MemoryStoreKeepsFloatsAndStringsByKey) {
+    Engine engine;
+    KeyValueStore& store = engine.store();
+    EXPECT_FALSE(store.hasKey("firsttime"));
+    EXPECT_EQ(store.getString("userFav"), "");
+    store.setFloat("firsttime", 0.0f);
+    EXPECT_TRUE(store.hasKey("firsttime"));
+    EXPECT_FLOAT_EQ(store.getFloat("firsttime", 5.0f), 0.0f);
+    store.setString("userFav", ",/v/a.mp4");
+    EXPECT_EQ(store.getString("userFav"), ",/v/a.mp4");
+    // Read with the other type: the fallback.
+    EXPECT_EQ(store.getString("firsttime", "none"), "none");
+    EXPECT_FLOAT_EQ(store.getFloat("userFav", -1.0f), -1.0f);
+    store.deleteKey("userFav");
+    EXPECT_FALSE(store.hasKey("userFav"));
+
+    MemoryStore own;
+    engine.setStore(&own);
+    EXPECT_FALSE(engine.store().hasKey("firsttime"));
+}
+
+TEST(InputTest, KeyReleasesLastOneFrameAndUnknownAxesReadZero) {
+    Engine engine;
+    struct AltWatcher : Behaviour {
+        int released = 0;
+        void onFrame() override { released += engine().input().keyReleased(Key::LeftAlt); }
+    };
+    auto& watcher = engine.createObject("w").addComponent<AltWatcher>();
+    engine.input().releaseKey(Key::LeftAlt);
+    engine.input().setAxis("Mouse X", 0.25f);
+    engine.step(0.02f);
+    engine.step(0.02f);
+    EXPECT_EQ(watcher.released, 1);
+    EXPECT_FLOAT_EQ(engine.input().axis("Mouse X"), 0.25f);
+    EXPECT_FLOAT_EQ(engine.input().axis("Mouse Y"), 0.0f);
+    engine.input().gyroAttitude = glm::angleAxis(1.0f, kUp);
+    EXPECT_EQ(engine.input().attitude(), identityRotation()); // gyroscope off
+    engine.input().gyroEnabled = true;
+    EXPECT_EQ(engine.input().attitude(), engine.input().gyroAttitude);
+}
+
+TEST(CameraTest, MainCameraIsTheFirstActiveEnabledTaggedOne) {
+    Engine engine;
+    EXPECT_EQ(engine.mainCamera(), nullptr);
+    auto& untagged = engine.createObject("eye").addComponent<Camera>();
+    auto& first = engine.createObject({.name = "a", .tag = "MainCamera"}).addComponent<Camera>();
+    auto& second = engine.createObject({.name = "b", .tag = "MainCamera"}).addComponent<Camera>();
+    (void)untagged;
+    EXPECT_EQ(engine.mainCamera(), &first);
+    first.setEnabled(false);
+    EXPECT_EQ(engine.mainCamera(), &second);
+    // The view matrix puts what the camera looks at on +z in front of it.
+    second.transform().setPositionAndRotation({0, 1, 0}, glm::angleAxis(glm::radians(90.0f), kUp));
+    const Vec3 ahead = Vec3(second.view() * glm::vec4(5, 1, 0, 1));
+    EXPECT_NEAR(ahead.z, 5.0f, 1e-4f);
+    EXPECT_NEAR(ahead.x, 0.0f, 1e-4f);
+}
+
+TEST(RenderWalkTest, EveryObjectTransformAndRendererIsReachable) {
+    Engine engine;
+    auto mesh = std::make_shared<Mesh>();
+    Object& root = engine.createObject("root");
+    Object& child = engine.createObject({.name = "child", .parent = &root, .active = false});
+    auto& renderer = child.addComponent<MeshRenderer>();
+    renderer.mesh = mesh;
+    renderer.colour = {1, 0, 0, 1};
+    std::vector<const MeshRenderer*> drawn;
+    for (const Object* o : engine.objects())
+        if (o->activeInHierarchy())
+            for (std::size_t i = 0; i < o->componentCount(); ++i)
+                if (auto* r = dynamic_cast<const MeshRenderer*>(&o->component(i)))
+                    drawn.push_back(r);
+    EXPECT_TRUE(drawn.empty());
+    child.setActive(true);
+    EXPECT_EQ(child.getComponent<MeshRenderer>(), &renderer);
+    EXPECT_EQ(engine.findObjectsOfType<MeshRenderer>().size(), 1u);
+}
+
+TEST(LogTest, LinesKeepTheirLevelAndReachTheSink) {
+    Engine engine;
+    std::vector<std::string> sunk;
+    engine.log().setSink([&](const LogLine& line) { sunk.push_back(line.text); });
+    engine.log().info("Scale animation");
+    engine.log().error("review failed");
+    EXPECT_TRUE(engine.log().contains("Scale animation"));
+    EXPECT_FALSE(engine.log().contains("Scale animation", LogLevel::Error));
+    EXPECT_TRUE(engine.log().contains("review failed", LogLevel::Error));
+    EXPECT_THAT(sunk, ::testing::ElementsAre("Scale animation", "review failed"));
+}
+
+} // namespace
+} // namespace engine::testing

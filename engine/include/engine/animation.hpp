@@ -11,11 +11,11 @@ namespace engine {
 
 /// A named clip: a length and a sampler that poses the animated object at a time.
 struct AnimationClip {
-    std::string name;
+    std::string name{};
     /// Seconds.
     float length = 0.0f;
     /// Poses `object` at `time` seconds into the clip; may be empty.
-    std::function<void(Object& object, float time)> sample;
+    std::function<void(Object& object, float time)> sample{};
 };
 
 /// Playback state of one clip of an Animation.

@@ -25,17 +25,17 @@ public:
 
 /// A state of an Animator. With a positive `length` it leaves for `next` after that many seconds.
 struct AnimatorState {
-    std::string name;
+    std::string name{};
     float length = 0.0f;
-    std::string next;
-    std::vector<std::shared_ptr<StateBehaviour>> behaviours;
+    std::string next{};
+    std::vector<std::shared_ptr<StateBehaviour>> behaviours{};
 };
 
 /// Leaves `from` (any state when empty) for `to` while the bool parameter `parameter` equals `value`.
 struct AnimatorTransition {
-    std::string from;
-    std::string to;
-    std::string parameter;
+    std::string from{};
+    std::string to{};
+    std::string parameter{};
     bool value = true;
 };
 

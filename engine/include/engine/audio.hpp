@@ -10,7 +10,7 @@ namespace engine {
 
 /// A sound: a name or path for the backend to load, and its length.
 struct AudioClip {
-    std::string name;
+    std::string name{};
     /// Seconds.
     float length = 0.0f;
 };
