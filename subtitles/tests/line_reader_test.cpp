@@ -1,6 +1,6 @@
 #include "subtitles/line_reader.hpp"
 
-#include "test_streams.hpp"
+#include "test_support.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -51,8 +51,8 @@ TEST(LineReader, SplitsAtEveryLineEnding) {
 }
 
 TEST(LineReader, ByteOrderMarksChooseTheEncodingAndAreSkipped) {
-    using testing::toUtf16;
-    using testing::toUtf32;
+    using test::toUtf16;
+    using test::toUtf32;
     const std::vector<std::string> expected{"h\xC3\xA9", "\xF0\x9F\x8E\xAC"}; // "hé", a clapperboard
     const std::u16string utf16 = u"h\u00E9\r\n\U0001F3AC";
     const std::u32string utf32 = U"h\u00E9\n\U0001F3AC";

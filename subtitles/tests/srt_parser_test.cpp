@@ -1,7 +1,7 @@
 #include "subtitles/errors.hpp"
 #include "subtitles/srt_parser.hpp"
 
-#include "test_streams.hpp"
+#include "test_support.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -165,7 +165,7 @@ TEST(SrtParser, FailsWithItsMessages) {
         }
     }
 
-    testing::PipeStream pipe(kThreeCues);
+    test::PipeStream pipe(kThreeCues);
     EXPECT_THAT([&] { SrtParser().ParseStream(pipe, Encoding::Utf8); },
                 ::testing::ThrowsMessage<InvalidArgumentError>(
                     "Stream must be seekable and readable in a subtitles parser. Operation interrupted; "
@@ -204,7 +204,7 @@ TEST(SrtParser, SurvivesHostileInput) {
     MemoryStream invalid("00:00:01,000 --> 00:00:02,000\n\xFF\xC3\n");
     EXPECT_EQ(SrtParser().ParseStream(invalid, Encoding::Utf8),
               (Cues{{1'000, 2'000, {"\xEF\xBF\xBD\xEF\xBF\xBD"}}}));
-    MemoryStream oddUtf16(testing::toUtf16(u"00:00:01,000 --> 00:00:02,000\nA", false, true) + "x");
+    MemoryStream oddUtf16(test::toUtf16(u"00:00:01,000 --> 00:00:02,000\nA", false, true) + "x");
     EXPECT_EQ(SrtParser().ParseStream(oddUtf16, Encoding::Utf8), (Cues{{1'000, 2'000, {"A\xEF\xBF\xBD"}}}));
 }
 

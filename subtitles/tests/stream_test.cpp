@@ -1,7 +1,7 @@
 #include "subtitles/stream_helpers.hpp"
 #include "subtitles/subtitle_item.hpp"
 
-#include "test_streams.hpp"
+#include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace subtitles {
 namespace {
 
 TEST(CopyStream, CopiesWhatIsLeftInChunksAndLeavesTheCopyAtItsEnd) {
-    testing::PipeStream empty("");
+    test::PipeStream empty("");
     MemoryStream emptyCopy = StreamHelpers::CopyStream(empty);
     EXPECT_EQ(emptyCopy.bytes(), "");
     EXPECT_EQ(emptyCopy.position(), 0u);
@@ -17,7 +17,7 @@ TEST(CopyStream, CopiesWhatIsLeftInChunksAndLeavesTheCopyAtItsEnd) {
     std::string bytes(2'500, 'x');
     bytes[0] = 'a';
     bytes[2'499] = 'z';
-    testing::PipeStream pipe(bytes);
+    test::PipeStream pipe(bytes);
     MemoryStream copy = StreamHelpers::CopyStream(pipe);
     EXPECT_EQ(copy.bytes(), bytes);
     EXPECT_EQ(copy.position(), 2'500u);

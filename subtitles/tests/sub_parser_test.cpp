@@ -1,7 +1,7 @@
 #include "subtitles/errors.hpp"
 #include "subtitles/sub_parser.hpp"
 
-#include "test_streams.hpp"
+#include "test_support.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -157,14 +157,14 @@ TEST(SubParser, TheFinalFailureQuotesOnlyWhatWasRead) {
                 ::testing::ThrowsMessage<InvalidArgumentError>(finalMessage(expected)));
 
     // A stream that cannot seek is quoted from the copy the parsers read.
-    testing::PipeStream pipe("no cue here");
+    test::PipeStream pipe("no cue here");
     EXPECT_THAT([&] { parser.ParseStream(pipe); },
                 ::testing::ThrowsMessage<InvalidArgumentError>(finalMessage("no cue here")));
 }
 
 TEST(SubParser, CopiesAStreamThatCannotSeek) {
     const SubParser parser;
-    testing::PipeStream pipe(kSubRip);
+    test::PipeStream pipe(kSubRip);
     EXPECT_EQ(parser.ParseStream(pipe), (Cues{{1'000, 2'500, {"Hello"}}}));
 
     MemoryStream closed(kSubRip);
