@@ -1,0 +1,104 @@
+#pragma once
+
+#include "engine/component.hpp"
+#include "engine/texture.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace engine {
+class Object;
+}
+
+namespace platform {
+
+/// The engine's video player component: plays one video file into a texture, with its audio tracks
+/// sent straight to the audio output (one mute flag and volume per track). Main thread only.
+///
+/// A scene builder never names a backend: it asks the Services for one,
+///     platform::VideoPlayer& player = services.videoPlayers.addVideoPlayer(screen);
+/// and behaviours find it with getComponent<platform::VideoPlayer>().
+///
+/// Activation follows the object: when the player becomes active and enabled it starts playing if
+/// playOnceEnabled() is set; when it becomes inactive or disabled it stops, keeping its position, so
+/// that activating it again resumes where it was. stop() itself rewinds to the start.
+///
+/// Positions: time() and length() in seconds (double), frames as 64-bit integers. Before the video is
+/// prepared the length, frame count and audio track count read 0. A backend may prepare
+/// asynchronously; isPrepared() then turns true on a later frame.
+class VideoPlayer : public engine::Component, public engine::Ticking {
+public:
+    /// Path of the video file. Takes effect with the next prepare or play; a playing video stops.
+    virtual void setSource(std::string path) = 0;
+    virtual const std::string& source() const = 0;
+    /// Start playing when the player becomes active and enabled.
+    virtual void setPlayOnceEnabled(bool play) = 0;
+    virtual bool playOnceEnabled() const = 0;
+    virtual void setLooping(bool looping) = 0;
+    virtual bool looping() const = 0;
+
+    /// Opens the source and reads its length, frame count and tracks.
+    virtual void prepare() = 0;
+    virtual bool isPrepared() const = 0;
+    /// Starts or resumes playback, preparing first if needed. Ignored while inactive.
+    virtual void play() = 0;
+    /// Pauses a playing video; otherwise ignored.
+    virtual void pause() = 0;
+    /// Stops and rewinds to frame 0.
+    virtual void stop() = 0;
+    virtual bool isPlaying() const = 0;
+    virtual bool isPaused() const = 0;
+
+    /// Seconds from the start of the video.
+    virtual double time() const = 0;
+    /// Seconds.
+    virtual double length() const = 0;
+    /// The frame shown now, from 0.
+    virtual std::int64_t frame() const = 0;
+    /// Seeks; clamped to the video's frames.
+    virtual void setFrame(std::int64_t frame) = 0;
+    virtual std::uint64_t frameCount() const = 0;
+    /// Frames per second; 0 before prepare.
+    virtual double frameRate() const = 0;
+
+    virtual std::uint16_t audioTrackCount() const = 0;
+    /// Any track index is accepted and kept, also beyond audioTrackCount().
+    virtual void setDirectAudioMute(std::uint16_t track, bool mute) = 0;
+    virtual bool directAudioMute(std::uint16_t track) const = 0;
+    /// 0 to 1.
+    virtual void setDirectAudioVolume(std::uint16_t track, float volume) = 0;
+    virtual float directAudioVolume(std::uint16_t track) const = 0;
+
+    /// The texture the current frame is drawn into; lives as long as the player.
+    virtual std::shared_ptr<engine::Texture> outputTexture() const = 0;
+
+    /// Advances playback by the frame's `dt` seconds; the engine calls it after the frame's onFrame calls.
+    void tick(float dt) final;
+
+protected:
+    VideoPlayer() = default;
+    VideoPlayer(const VideoPlayer& other) : engine::Component(other) {}
+
+    /// The engine has no activation hook for components, so a backend calls this at the start of each
+    /// operation and query: it notices a change of isActiveAndEnabled() since the last call and runs
+    /// onActivated or onDeactivated. tick() calls it too.
+    void syncActivation() const;
+    virtual void onActivated() {}
+    virtual void onDeactivated() {}
+    /// Playback's share of tick(), after syncActivation().
+    virtual void advance(float dt) = 0;
+
+private:
+    mutable bool m_wasActive = false;
+};
+
+/// Makes video players of the backend in use. Main thread only.
+class VideoPlayers {
+public:
+    virtual ~VideoPlayers() = default;
+    /// Adds a player to `object`; it lives as long as the object.
+    virtual VideoPlayer& addVideoPlayer(engine::Object& object) = 0;
+};
+
+} // namespace platform

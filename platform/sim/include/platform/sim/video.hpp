@@ -1,0 +1,128 @@
+#pragma once
+
+#include "platform/video_player.hpp"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::sim {
+
+/// A simulated video file.
+struct SimVideo {
+    /// Frames per second.
+    double frameRate = 30.0;
+    std::uint64_t frameCount = 300;
+    std::uint16_t audioTracks = 1;
+    /// Pixels.
+    int width = 1280;
+    int height = 720;
+};
+
+/// The simulated storage: which paths are readable videos. Players and the thumbnail service look
+/// here; a path not added cannot be opened. Tests add to it; main thread only.
+class SimMediaLibrary {
+public:
+    void addVideo(std::string path, SimVideo video = {}) { m_videos[std::move(path)] = video; }
+    void removeVideo(std::string_view path);
+    /// Null when there is no such video.
+    const SimVideo* find(std::string_view path) const;
+
+private:
+    std::map<std::string, SimVideo, std::less<>> m_videos;
+};
+
+/// A video player that plays a timeline: frames advance with the engine's frame time while playing.
+/// Every call is recorded in calls() as one line ("play", "setFrame 120", "setDirectAudioMute 1 true").
+/// Limitations: prepares at once (a real backend may take frames); draws no pixels, but bumps the
+/// output texture's revision whenever the shown frame changes. Depends on the engine only.
+class SimVideoPlayer : public VideoPlayer {
+public:
+    /// `library` must outlive the player.
+    explicit SimVideoPlayer(const SimMediaLibrary& library);
+    SimVideoPlayer(const SimVideoPlayer& other);
+
+    void setSource(std::string path) override;
+    const std::string& source() const override { return m_source; }
+    void setPlayOnceEnabled(bool play) override;
+    bool playOnceEnabled() const override { return m_playOnceEnabled; }
+    void setLooping(bool looping) override;
+    bool looping() const override { return m_looping; }
+
+    void prepare() override;
+    bool isPrepared() const override;
+    void play() override;
+    void pause() override;
+    void stop() override;
+    bool isPlaying() const override;
+    bool isPaused() const override;
+
+    double time() const override;
+    double length() const override;
+    std::int64_t frame() const override;
+    void setFrame(std::int64_t frame) override;
+    std::uint64_t frameCount() const override;
+    double frameRate() const override;
+
+    std::uint16_t audioTrackCount() const override;
+    void setDirectAudioMute(std::uint16_t track, bool mute) override;
+    bool directAudioMute(std::uint16_t track) const override;
+    void setDirectAudioVolume(std::uint16_t track, float volume) override;
+    float directAudioVolume(std::uint16_t track) const override;
+
+    std::shared_ptr<engine::Texture> outputTexture() const override { return m_texture; }
+
+    /// Every call so far, oldest first.
+    const std::vector<std::string>& calls() const { return m_calls; }
+    void clearCalls() { m_calls.clear(); }
+    /// Times a non-looping video ran to its end, or a looping one wrapped.
+    int endsReached() const { return m_endsReached; }
+    /// Set when the last prepare found no video at the source.
+    bool openFailed() const { return m_openFailed; }
+
+protected:
+    void onActivated() override;
+    void onDeactivated() override;
+    void advance(float dt) override;
+
+private:
+    enum class State { Unprepared, Stopped, Playing, Paused };
+    bool open();
+    void record(std::string call) { m_calls.push_back(std::move(call)); }
+    void showFrame();
+
+    const SimMediaLibrary* m_library;
+    std::string m_source;
+    bool m_playOnceEnabled = false;
+    bool m_looping = false;
+    State m_state = State::Unprepared;
+    SimVideo m_video{};
+    // Position in frames; fractional so that short frame steps add up.
+    double m_position = 0.0;
+    std::int64_t m_shownFrame = -1;
+    std::uint64_t m_playFrame = 0; // engine frame in which playback last began
+    int m_endsReached = 0;
+    bool m_openFailed = false;
+    struct Track {
+        bool mute = false;
+        float volume = 1.0f;
+    };
+    std::map<std::uint16_t, Track> m_tracks;
+    std::shared_ptr<engine::Texture> m_texture;
+    std::vector<std::string> m_calls;
+};
+
+/// Makes SimVideoPlayers over one library.
+class SimVideoPlayers : public VideoPlayers {
+public:
+    explicit SimVideoPlayers(const SimMediaLibrary& library) : m_library(library) {}
+    VideoPlayer& addVideoPlayer(engine::Object& object) override;
+
+private:
+    const SimMediaLibrary& m_library;
+};
+
+} // namespace platform::sim
