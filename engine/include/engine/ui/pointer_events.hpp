@@ -1,0 +1,100 @@
+#pragma once
+
+#include "engine/math.hpp"
+#include "engine/ref.hpp"
+
+namespace engine {
+class Object;
+}
+
+namespace engine::ui {
+
+class Canvas;
+class EventSystem;
+class Graphic;
+
+/// One graphic under a screen position.
+struct RaycastResult {
+    /// The object that carries the graphic.
+    Ref<Object> object;
+    Ref<Graphic> graphic;
+    Ref<Canvas> canvas;
+    /// World units from the event camera along the ray; 0 on the screen canvas.
+    float distance = 0.0f;
+    Vec3 worldPosition{0.0f};
+    Vec2 screenPosition{0.0f};
+    /// Position in the canvas's draw order, back to front.
+    int depth = 0;
+    int sortingOrder = 0;
+
+    Object* gameObject() const { return object.get(); }
+    bool isValid() const { return static_cast<bool>(object); }
+};
+
+enum class PointerButton { Left, Right, Middle };
+
+/// The state of one pointer that is passed with every pointer event. Lives as long as whoever owns it;
+/// the gaze pointer keeps one for its whole life.
+struct PointerEventData {
+    PointerEventData() = default;
+    explicit PointerEventData(EventSystem& eventSystem);
+
+    Ref<EventSystem> eventSystem;
+    /// Pixels, origin bottom left.
+    Vec2 screenPosition{0.0f};
+    PointerButton button = PointerButton::Left;
+    /// The hit under the pointer when it was pressed (or when a drag began).
+    RaycastResult pointerPressRaycast;
+    /// The hit under the pointer now, when the sender knows it.
+    RaycastResult pointerCurrentRaycast;
+    /// The object that received the last enter, and the one that received the press.
+    Ref<Object> pointerEnter;
+    Ref<Object> pointerPress;
+};
+
+class PointerEnterHandler {
+public:
+    virtual ~PointerEnterHandler() = default;
+    virtual void onPointerEnter(PointerEventData& event) = 0;
+};
+class PointerExitHandler {
+public:
+    virtual ~PointerExitHandler() = default;
+    virtual void onPointerExit(PointerEventData& event) = 0;
+};
+class PointerDownHandler {
+public:
+    virtual ~PointerDownHandler() = default;
+    virtual void onPointerDown(PointerEventData& event) = 0;
+};
+class PointerUpHandler {
+public:
+    virtual ~PointerUpHandler() = default;
+    virtual void onPointerUp(PointerEventData& event) = 0;
+};
+/// Press and release on the same object.
+class PointerClickHandler {
+public:
+    virtual ~PointerClickHandler() = default;
+    virtual void onPointerClick(PointerEventData& event) = 0;
+};
+/// The pointer moved while pressed (or a gaze rested past its dwell on a control that only drags).
+class DragHandler {
+public:
+    virtual ~DragHandler() = default;
+    virtual void onDrag(PointerEventData& event) = 0;
+};
+
+enum class PointerEventType { Enter, Exit, Down, Up, Click, Drag };
+
+/// Whether `object` has an enabled component that handles `type`.
+bool canHandle(const Object& object, PointerEventType type);
+/// Sends the event to every enabled handler on `target` itself, in attach order, if `target` is
+/// active. True if one did.
+bool execute(Object& target, PointerEventType type, PointerEventData& event);
+/// `target` or its nearest ancestor that can handle `type`, or null.
+Object* eventHandler(Object& target, PointerEventType type);
+/// Sends the event to eventHandler(target, type); returns that object or null.
+Object* executeHierarchy(Object& target, PointerEventType type, PointerEventData& event);
+
+} // namespace engine::ui

@@ -1,0 +1,148 @@
+#include "engine/ui/builder.hpp"
+
+#include "engine/engine.hpp"
+#include "engine/ui/rect_transform.hpp"
+
+namespace engine::ui {
+
+namespace {
+
+template <class Def> ElementDef elementOf(const Def& def) {
+    return {.name = def.name,
+            .anchorMin = def.anchorMin,
+            .anchorMax = def.anchorMax,
+            .pivot = def.pivot,
+            .position = def.position,
+            .size = def.size,
+            .active = def.active};
+}
+
+TextLabel& addLabel(Object& parent, const std::string& name, const std::string& text, float fontSize,
+                    const Colour& colour, HorizontalAlignment horizontal) {
+    return makeTextLabel(parent, {.name = name,
+                                  .anchorMin = Vec2(0.0f),
+                                  .anchorMax = Vec2(1.0f),
+                                  .size = Vec2(0.0f),
+                                  .text = text,
+                                  .fontSize = fontSize,
+                                  .colour = colour,
+                                  .horizontalAlignment = horizontal,
+                                  .verticalAlignment = VerticalAlignment::Middle,
+                                  .wrap = false});
+}
+
+} // namespace
+
+Canvas& makeCanvas(Engine& engine, const CanvasDef& def) {
+    Object& object = engine.createObject(
+        {.name = def.name, .parent = def.parent, .position = def.position, .rotation = def.rotation});
+    object.addComponent<RectTransform>();
+    auto& canvas = object.addComponent<Canvas>();
+    canvas.renderMode = def.renderMode;
+    canvas.sortingOrder = def.sortingOrder;
+    if (def.renderMode == RenderMode::WorldSpace && canvas.isRoot())
+        canvas.setMetresPerUnit(def.metresPerUnit);
+    canvas.setSize(def.size);
+    return canvas;
+}
+
+Object& makeElement(Object& parent, const ElementDef& def) {
+    Object& object = parent.engine().createObject({.name = def.name, .parent = &parent});
+    auto& rect = object.addComponent<RectTransform>();
+    rect.setAnchors(def.anchorMin, def.anchorMax);
+    rect.setPivot(def.pivot);
+    rect.setSizeDelta(def.size);
+    rect.setAnchoredPosition(def.position);
+    if (!def.active)
+        object.setActive(false);
+    return object;
+}
+
+Image& makeImage(Object& parent, const ImageDef& def) {
+    auto& image = makeElement(parent, elementOf(def)).addComponent<Image>();
+    image.colour = def.colour;
+    image.sprite = def.sprite;
+    image.raycastTarget = def.raycastTarget;
+    return image;
+}
+
+RawImage& makeRawImage(Object& parent, const RawImageDef& def) {
+    auto& image = makeElement(parent, elementOf(def)).addComponent<RawImage>();
+    image.colour = def.colour;
+    image.texture = def.texture;
+    image.raycastTarget = def.raycastTarget;
+    return image;
+}
+
+TextLabel& makeTextLabel(Object& parent, const TextLabelDef& def) {
+    auto& label = makeElement(parent, elementOf(def)).addComponent<TextLabel>();
+    label.text = def.text;
+    label.fontSize = def.fontSize;
+    label.colour = def.colour;
+    label.horizontalAlignment = def.horizontalAlignment;
+    label.verticalAlignment = def.verticalAlignment;
+    label.wrap = def.wrap;
+    label.raycastTarget = def.raycastTarget;
+    return label;
+}
+
+Button& makeButton(Object& parent, const ButtonDef& def) {
+    Object& object = makeElement(parent, elementOf(def));
+    auto& image = object.addComponent<Image>();
+    image.colour = def.colour;
+    image.sprite = def.sprite;
+    auto& button = object.addComponent<Button>();
+    button.setColours(def.colours);
+    button.setInteractable(def.interactable);
+    if (!def.text.empty())
+        addLabel(object, "Text", def.text, def.fontSize, def.textColour, HorizontalAlignment::Centre);
+    return button;
+}
+
+Slider& makeSlider(Object& parent, const SliderDef& def) {
+    Object& object = makeElement(parent, elementOf(def));
+    object.addComponent<Image>().colour = def.colour;
+    Image& fill = makeImage(object, {.name = "Fill",
+                                     .anchorMin = Vec2(0.0f),
+                                     .anchorMax = Vec2(0.0f, 1.0f),
+                                     .size = Vec2(0.0f),
+                                     .colour = def.fillColour,
+                                     .raycastTarget = false});
+    Image* handle = nullptr;
+    if (def.handleWidth > 0.0f)
+        handle = &makeImage(object, {.name = "Handle",
+                                     .size = {def.handleWidth, 0.0f},
+                                     .colour = def.handleColour,
+                                     .raycastTarget = false});
+    auto& slider = object.addComponent<Slider>();
+    slider.fillRect = Ref<RectTransform>(fill.rectTransform());
+    if (handle != nullptr)
+        slider.handleRect = Ref<RectTransform>(handle->rectTransform());
+    slider.setColours(def.colours);
+    slider.setInteractable(def.interactable);
+    slider.setWholeNumbers(def.wholeNumbers);
+    slider.setMinValue(def.minValue);
+    slider.setMaxValue(def.maxValue);
+    slider.setValueWithoutNotify(def.value);
+    return slider;
+}
+
+Dropdown& makeDropdown(Object& parent, const DropdownDef& def) {
+    Object& object = makeElement(parent, elementOf(def));
+    object.addComponent<Image>().colour = def.colour;
+    TextLabel& caption =
+        addLabel(object, "Label", "", def.fontSize, def.textColour, HorizontalAlignment::Left);
+    auto& dropdown = object.addComponent<Dropdown>();
+    dropdown.captionText = Ref<TextLabel>(&caption);
+    dropdown.setColours(def.colours);
+    dropdown.setInteractable(def.interactable);
+    dropdown.itemHeight = def.itemHeight;
+    dropdown.itemFontSize = def.fontSize;
+    dropdown.itemTextColour = def.textColour;
+    dropdown.addOptions(def.options);
+    dropdown.setValueWithoutNotify(def.value);
+    dropdown.refreshShownValue();
+    return dropdown;
+}
+
+} // namespace engine::ui

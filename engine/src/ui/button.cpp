@@ -1,0 +1,17 @@
+#include "engine/ui/button.hpp"
+
+namespace engine::ui {
+
+void Button::onPointerClick(PointerEventData& event) {
+    if (event.button != PointerButton::Left)
+        return;
+    click();
+}
+
+void Button::click() {
+    if (!isInteractable())
+        return;
+    onClick.invoke();
+}
+
+} // namespace engine::ui

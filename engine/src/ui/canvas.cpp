@@ -1,0 +1,69 @@
+#include "engine/ui/canvas.hpp"
+
+#include "engine/engine.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/rect_transform.hpp"
+
+#include <cassert>
+
+namespace engine::ui {
+
+namespace {
+
+void collect(const Object& object, std::vector<Graphic*>& out) {
+    if (!object.activeInHierarchy() || object.destroyed())
+        return;
+    for (Graphic* g : object.getComponents<Graphic>())
+        if (g->enabled())
+            out.push_back(g);
+    for (const Transform* child : object.transform().children())
+        if (child->object().getComponent<Canvas>() == nullptr)
+            collect(child->object(), out);
+}
+
+} // namespace
+
+bool Canvas::isRoot() const {
+    const Object* parent = object().parent();
+    return parent == nullptr || parent->getComponentInParent<Canvas>() == nullptr;
+}
+
+Canvas* Canvas::rootCanvas() {
+    Canvas* root = this;
+    for (const Object* o = object().parent(); o != nullptr; o = o->parent())
+        if (Canvas* c = o->getComponent<Canvas>())
+            root = c;
+    return root;
+}
+
+RenderMode Canvas::effectiveRenderMode() const {
+    return const_cast<Canvas*>(this)->rootCanvas()->renderMode;
+}
+
+void Canvas::setSize(const Vec2& size) {
+    auto* rect = object().getComponent<RectTransform>();
+    assert(rect != nullptr && "a canvas object carries a RectTransform");
+    if (rect == nullptr)
+        return;
+    if (effectiveRenderMode() == RenderMode::ScreenSpace && isRoot())
+        rect->setPivot(Vec2(0.0f));
+    rect->setSize(size);
+}
+
+void Canvas::setMetresPerUnit(float metres) {
+    transform().setLocalScale(Vec3(metres));
+}
+
+std::vector<Graphic*> Canvas::graphicsInDrawOrder() const {
+    std::vector<Graphic*> out;
+    collect(object(), out);
+    return out;
+}
+
+std::vector<Canvas*> activeCanvases(Engine& engine) {
+    std::vector<Canvas*> canvases = engine.findObjectsOfType<Canvas>();
+    std::erase_if(canvases, [](const Canvas* c) { return !c->enabled(); });
+    return canvases;
+}
+
+} // namespace engine::ui

@@ -1,0 +1,39 @@
+#include "engine/ui/text_label.hpp"
+
+namespace engine::ui {
+
+namespace {
+// Where a line's baseline sits below the line's top, as a fraction of the line height.
+constexpr float kBaseline = 0.8f;
+} // namespace
+
+TextBlock TextLabel::layout() const {
+    const RectTransform* rt = rectTransform();
+    const Rect r = rt ? rt->rect() : Rect{};
+    const TextLayout& facility = textLayout();
+    TextBlock block;
+    block.lineHeight = facility.lineHeight(fontSize);
+    const float maxWidth = wrap && rt ? r.size().x : TextLayout::kNoWrap;
+    std::vector<TextLine> lines = facility.breakLines(text, fontSize, maxWidth);
+    block.height = block.lineHeight * static_cast<float>(lines.size());
+
+    float top = r.max.y;
+    if (verticalAlignment == VerticalAlignment::Middle)
+        top = r.centre().y + block.height * 0.5f;
+    else if (verticalAlignment == VerticalAlignment::Bottom)
+        top = r.min.y + block.height;
+
+    block.lines.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        float x = r.min.x;
+        if (horizontalAlignment == HorizontalAlignment::Centre)
+            x = r.centre().x - lines[i].width * 0.5f;
+        else if (horizontalAlignment == HorizontalAlignment::Right)
+            x = r.max.x - lines[i].width;
+        const float baseline = top - (static_cast<float>(i) + kBaseline) * block.lineHeight;
+        block.lines.push_back({std::move(lines[i].text), {x, baseline}, lines[i].width});
+    }
+    return block;
+}
+
+} // namespace engine::ui
