@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/math.hpp"
+
+#include <string>
+
+namespace app {
+
+/// The values that are Matinee's own choice rather than a screen's layout: one place, with defaults.
+/// A backend may read them from a settings file; scene builders hand them to the behaviours.
+struct Settings {
+    /// Seconds the gaze rests on a control or a seat before it clicks.
+    float dwellTime = 1.5f;
+    /// Seconds the splash screen stays before the storage screen.
+    float splashWait = 2.0f;
+    /// Interstitial ad unit identifier handed to the advertising service.
+    std::string adUnitId = "matinee-interstitial";
+    /// Package identifier of the paid edition, for the store's deep link.
+    std::string proPackageId = "org.matinee.pro";
+    /// Ambient light while the house lights are off.
+    engine::Colour lightsOutColour{0.02f, 0.02f, 0.03f, 1.0f};
+    /// Ambient light while the house lights are on.
+    engine::Colour lightsOnColour{0.55f, 0.52f, 0.48f, 1.0f};
+    /// Tint of a button under the gaze, and of the others.
+    engine::Colour hoverColour{1.0f, 0.78f, 0.35f, 1.0f};
+    engine::Colour idleColour{1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+} // namespace app
