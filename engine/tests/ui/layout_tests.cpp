@@ -1,0 +1,168 @@
+#include "ui_fixture.hpp"
+
+namespace engine::ui::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+class LayoutTest : public UiFixture {};
+
+TEST_F(LayoutTest, AnchorsPlaceAndStretchRectanglesInTheirParent) {
+    // The canvas rectangle runs from -500 to 500 on both axes.
+    struct Case {
+        const char* name;
+        Vec2 anchorMin, anchorMax, pivot, position, sizeDelta;
+        Vec2 size, pivotAt; // expected, in the canvas's local space
+    } cases[] = {
+        {"centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 20}, {100, 50}, {100, 50}, {10, 20}},
+        {"top left corner", {0, 1}, {0, 1}, {0, 1}, {5, -5}, {100, 50}, {100, 50}, {-495, 495}},
+        {"bottom bar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 80}, {1000, 80}, {0, -500}},
+        {"full with margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}, {980, 960}, {0, 0}},
+        {"right half", {0.5f, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0}, {500, 1000}, {0, -500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object& e = makeElement(canvasObject(), {.name = c.name,
+                                                 .anchorMin = c.anchorMin,
+                                                 .anchorMax = c.anchorMax,
+                                                 .pivot = c.pivot,
+                                                 .position = c.position,
+                                                 .size = c.sizeDelta});
+        const auto& rect = *e.getComponent<RectTransform>();
+        EXPECT_THAT(rect.size(), Near(c.size));
+        EXPECT_THAT(Vec2(e.transform().localPosition()), Near(c.pivotAt));
+        // World corners: canvas units of a millimetre, 2 m in front of the camera.
+        const Vec2 bottomLeft = c.pivotAt - c.pivot * c.size;
+        EXPECT_THAT(rect.worldCorners()[0], Near(Vec3(bottomLeft * 0.001f, 2.0f)));
+        EXPECT_THAT(rect.worldCorners()[2], Near(Vec3((bottomLeft + c.size) * 0.001f, 2.0f)));
+    }
+}
+
+TEST_F(LayoutTest, ResizingAParentLaysOutItsChildrenAgainAndKeepsTheirDepth) {
+    Object& panel = makeElement(canvasObject(), {.name = "panel", .size = {400, 200}});
+    Object& strip = makeElement(
+        panel,
+        {.name = "strip", .anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .size = {0, 20}});
+    Object& badge = makeElement(
+        strip, {.name = "badge", .anchorMin = {1, 0.5f}, .anchorMax = {1, 0.5f}, .size = {10, 10}});
+    badge.transform().setLocalPosition({badge.transform().localPosition().x, 0, -3}); // lifted off its parent
+    panel.getComponent<RectTransform>()->setSize({600, 300});
+    EXPECT_THAT(strip.getComponent<RectTransform>()->size(), Near(Vec2(600, 20)));
+    EXPECT_THAT(strip.transform().localPosition(), Near(Vec3(0, 150, 0)));
+    EXPECT_THAT(badge.transform().localPosition(), Near(Vec3(300, -10, -3)));
+
+    canvas->setSize({2000, 1000});
+    Object& edge =
+        makeElement(canvasObject(), {.name = "edge", .anchorMin = {1, 0.5f}, .anchorMax = {1, 0.5f}});
+    EXPECT_THAT(edge.transform().localPosition(), Near(Vec3(1000, 0, 0)));
+    EXPECT_THAT(canvas->transform().position(), Near(Vec3(0, 0, 2))); // a canvas root keeps its placement
+}
+
+TEST_F(LayoutTest, ScreenCanvasRunsInPixelsFromTheBottomLeft) {
+    Canvas& screen =
+        makeCanvas(engine, {.name = "Screen", .renderMode = RenderMode::ScreenSpace, .size = {720, 1280}});
+    Object& top = makeElement(screen.object(), {.name = "title",
+                                                .anchorMin = {0.5f, 1},
+                                                .anchorMax = {0.5f, 1},
+                                                .pivot = {0.5f, 1},
+                                                .size = {200, 100}});
+    const auto corners = top.getComponent<RectTransform>()->worldCorners();
+    EXPECT_THAT(corners[0], Near(Vec3(260, 1180, 0)));
+    EXPECT_THAT(corners[2], Near(Vec3(460, 1280, 0)));
+    EXPECT_EQ(screen.effectiveRenderMode(), RenderMode::ScreenSpace);
+}
+
+TEST_F(LayoutTest, CanvasListsItsGraphicsBackToFrontWithoutNestedCanvases) {
+    Image& a = makeImage(canvasObject(), {.name = "a"});
+    TextLabel& b = makeTextLabel(a.object(), {.name = "b"});
+    Object& nested = makeElement(canvasObject(), {.name = "nested"});
+    Canvas& inner = nested.addComponent<Canvas>();
+    Image& c = makeImage(nested, {.name = "c"});
+    RawImage& d = makeRawImage(canvasObject(), {.name = "d"});
+    makeImage(canvasObject(), {.name = "off", .active = false});
+    EXPECT_THAT(canvas->graphicsInDrawOrder(), ElementsAre(&a, &b, &d));
+    EXPECT_THAT(inner.graphicsInDrawOrder(), ElementsAre(&c));
+    EXPECT_FALSE(inner.isRoot());
+    EXPECT_EQ(inner.rootCanvas(), canvas);
+    EXPECT_EQ(c.canvas(), &inner);
+    EXPECT_THAT(activeCanvases(engine), ElementsAre(canvas, &inner));
+}
+
+TEST(TextLayoutTest, BreaksAtLineFeedsAndBeforeTheWordThatOverflows) {
+    const MonospaceTextLayout layout; // 5 units a character at font size 10
+    struct Case {
+        const char* text;
+        float maxWidth;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", 100, {}},
+        {"one line", TextLayout::kNoWrap, {"one line"}},
+        {"first\nsecond", TextLayout::kNoWrap, {"first", "second"}},
+        {"crlf\r\nends", TextLayout::kNoWrap, {"crlf", "ends"}},
+        {"a\n\nb", TextLayout::kNoWrap, {"a", "", "b"}},
+        {"the quick brown fox", 50, {"the quick", "brown fox"}},
+        {"the quick brown fox", 44, {"the", "quick", "brown", "fox"}},
+        {"abcdefghijkl xy", 25, {"abcde", "fghij", "kl xy"}},
+        {"héllo wörld", 25, {"héllo", "wörld"}}, // widths count code points, not bytes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::string> got;
+        for (const TextLine& line : layout.breakLines(c.text, 10.0f, c.maxWidth)) {
+            got.push_back(line.text);
+            EXPECT_FLOAT_EQ(line.width, 5.0f * static_cast<float>(codePointCount(line.text)));
+        }
+        EXPECT_EQ(got, c.lines);
+    }
+}
+
+class LabelTest : public UiFixture {
+protected:
+    TextLabel& label = makeTextLabel(canvasObject(), {.name = "sub", .size = {100, 100}, .fontSize = 10});
+};
+
+TEST_F(LabelTest, LinesArePlacedByTheAlignment) {
+    label.text = "ab\nabcd"; // widths 10 and 20; line height 12.5
+    struct Case {
+        HorizontalAlignment horizontal;
+        VerticalAlignment vertical;
+        Vec2 first, second;
+    } cases[] = {
+        {HorizontalAlignment::Left, VerticalAlignment::Top, {-50, 40}, {-50, 27.5f}},
+        {HorizontalAlignment::Centre, VerticalAlignment::Middle, {-5, 2.5f}, {-10, -10}},
+        {HorizontalAlignment::Right, VerticalAlignment::Bottom, {40, -35}, {30, -47.5f}},
+    };
+    for (const Case& c : cases) {
+        label.horizontalAlignment = c.horizontal;
+        label.verticalAlignment = c.vertical;
+        const TextBlock block = label.layout();
+        ASSERT_EQ(block.lines.size(), 2u);
+        EXPECT_FLOAT_EQ(block.height, 25.0f);
+        EXPECT_THAT(block.lines[0].origin, Near(c.first));
+        EXPECT_THAT(block.lines[1].origin, Near(c.second));
+    }
+    label.text = std::string(30, 'x');
+    EXPECT_EQ(label.layout().lines.size(), 2u); // 150 units wrapped at 100
+    label.wrap = false;
+    EXPECT_EQ(label.layout().lines.size(), 1u);
+}
+
+TEST_F(LabelTest, TheBackendsLayoutReplacesTheMonospaceOne) {
+    struct Wide final : TextLayout {
+        float measure(std::string_view text, float fontSize) const override {
+            return static_cast<float>(text.size()) * fontSize;
+        }
+        float lineHeight(float fontSize) const override { return fontSize * 2; }
+    } wide;
+    label.text = "abcde fghij";
+    setTextLayout(&wide);
+    const TextBlock block = label.layout();
+    setTextLayout(nullptr);
+    ASSERT_EQ(block.lines.size(), 2u);
+    EXPECT_FLOAT_EQ(block.lineHeight, 20.0f);
+    EXPECT_FLOAT_EQ(block.lines[0].width, 50.0f);
+    EXPECT_EQ(label.layout().lines.size(), 1u);
+}
+
+} // namespace
+} // namespace engine::ui::testing
