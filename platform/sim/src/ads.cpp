@@ -1,7 +1,7 @@
 // Simulated advertising service: interstitials that load, fail and close on command.
 // Limitations: nothing is drawn; a shown interstitial does not pause the app. Depends on the engine
 // and the sim scheduler.
-#include "../include/platform/sim/ads.hpp"
+#include "platform/sim/ads.hpp"
 
 namespace platform::sim {
 

@@ -1,7 +1,7 @@
 // Simulated phone: battery, local clock from engine time, display orientation and keep-awake.
 // Limitations: the clock has no date; the display turns without delay beyond one pump.
 // Depends on the engine.
-#include "../include/platform/sim/device.hpp"
+#include "platform/sim/device.hpp"
 
 #include "engine/engine.hpp"
 

@@ -1,7 +1,7 @@
 // Simulated gallery picker, thumbnail service and document picker, answered as a test scripts them.
 // Limitations: no dialogue and no permission prompt; thumbnails carry no pixels of the video.
 // Depends on the engine and the sim scheduler.
-#include "../include/platform/sim/pickers.hpp"
+#include "platform/sim/pickers.hpp"
 
 #include <algorithm>
 #include <cctype>

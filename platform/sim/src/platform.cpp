@@ -1,6 +1,6 @@
 // The simulated backend: every platform service over one engine, delivering between frames.
 // Limitations: see each service. Depends on the engine.
-#include "../include/platform/sim/platform.hpp"
+#include "platform/sim/platform.hpp"
 
 #include "engine/engine.hpp"
 

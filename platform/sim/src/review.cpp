@@ -1,6 +1,6 @@
 // Simulated in-app review service: requests and launches complete with scripted codes.
 // Limitations: no dialogue. Depends on the engine and the sim scheduler.
-#include "../include/platform/sim/review.hpp"
+#include "platform/sim/review.hpp"
 
 #include <set>
 

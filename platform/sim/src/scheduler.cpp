@@ -1,6 +1,6 @@
 // Delivery of the simulated services' results between frames, in engine time.
 // Limitations: single-threaded, like everything the sim does. Depends on the engine.
-#include "../include/platform/sim/scheduler.hpp"
+#include "platform/sim/scheduler.hpp"
 
 #include "engine/engine.hpp"
 

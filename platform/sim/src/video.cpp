@@ -1,6 +1,6 @@
 // Simulated video player: a timeline with a frame rate and a frame count over SimMediaLibrary's files.
 // Limitations: no decoding and no pixels; preparation is immediate. Depends on the engine only.
-#include "../include/platform/sim/video.hpp"
+#include "platform/sim/video.hpp"
 
 #include "engine/engine.hpp"
 #include "engine/object.hpp"

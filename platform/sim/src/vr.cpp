@@ -1,6 +1,6 @@
 // Simulated VR runtime, head pose driver and VR mode. Limitations: the head pose is whatever the test
 // sets; no stereo images. Depends on the engine.
-#include "../include/platform/sim/vr.hpp"
+#include "platform/sim/vr.hpp"
 
 #include "engine/engine.hpp"
 #include "engine/object.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scheduler.hpp"
-#include "video.hpp"
+#include "platform/sim/scheduler.hpp"
+#include "platform/sim/video.hpp"
 
 #include "platform/pickers.hpp"
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ads.hpp"
-#include "device.hpp"
-#include "pickers.hpp"
-#include "review.hpp"
-#include "scheduler.hpp"
-#include "store.hpp"
-#include "video.hpp"
-#include "vr.hpp"
+#include "platform/sim/ads.hpp"
+#include "platform/sim/device.hpp"
+#include "platform/sim/pickers.hpp"
+#include "platform/sim/review.hpp"
+#include "platform/sim/scheduler.hpp"
+#include "platform/sim/store.hpp"
+#include "platform/sim/video.hpp"
+#include "platform/sim/vr.hpp"
 
 #include "platform/services.hpp"
 

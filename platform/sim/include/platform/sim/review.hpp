@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scheduler.hpp"
+#include "platform/sim/scheduler.hpp"
 
 #include "platform/review.hpp"
 
