@@ -62,8 +62,24 @@ void Object::refreshActiveInHierarchy() {
     m_activeInHierarchy = now;
     if (now)
         m_engine->objectActivated(*this);
+    if (!m_destroyed) {
+        for (const Entry& entry : m_components) {
+            if (entry.component->enabled()) {
+                now ? entry.component->onEnable() : entry.component->onDisable();
+            }
+        }
+    }
     for (Transform* child : m_transform.children())
         child->object().refreshActiveInHierarchy();
+}
+
+void Component::setEnabled(bool enabled) {
+    if (m_enabled == enabled)
+        return;
+    const bool wasActive = isActiveAndEnabled();
+    m_enabled = enabled;
+    if (isActiveAndEnabled() != wasActive)
+        enabled ? onEnable() : onDisable();
 }
 
 } // namespace engine

@@ -173,3 +173,37 @@ TEST_F(Lifecycle, ExceptionInAHookIsLoggedAndTheFrameGoesOn) {
 
 } // namespace
 } // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// Components that follow their own activation (a video player that plays once enabled) hear of every
+// change of isActiveAndEnabled, whether it comes from their flag, their object or an ancestor.
+struct Switchable : Component {
+    std::vector<std::string>* journal = nullptr;
+    void onEnable() override { journal->push_back("enable"); }
+    void onDisable() override { journal->push_back("disable"); }
+};
+
+TEST(ComponentActivation, EnableAndDisableFollowFlagObjectAndAncestors) {
+    Engine engine;
+    std::vector<std::string> journal;
+    Object& parent = engine.createObject("parent");
+    Object& child = engine.createObject(ObjectDef{.name = "child", .parent = &parent});
+    Switchable& component = child.addComponent<Switchable>();
+    component.journal = &journal;
+    EXPECT_TRUE(journal.empty()); // attaching is not a change
+
+    parent.setActive(false);
+    child.setActive(false); // already inactive in the hierarchy: no change
+    parent.setActive(true);
+    child.setActive(true);
+    component.setEnabled(false);
+    child.setActive(false);     // disabled component: no change
+    component.setEnabled(true); // object inactive: no change
+    child.setActive(true);
+    EXPECT_THAT(journal, ::testing::ElementsAre("disable", "enable", "disable", "enable"));
+}
+
+} // namespace
+} // namespace engine::testing

@@ -19,7 +19,8 @@ public:
     Engine& engine() const;
 
     bool enabled() const { return m_enabled; }
-    void setEnabled(bool enabled) { m_enabled = enabled; }
+    /// Calls onEnable or onDisable when this changes whether the component is active and enabled.
+    void setEnabled(bool enabled);
     /// Enabled and on an object that is active in the hierarchy and not destroyed.
     bool isActiveAndEnabled() const;
 
@@ -34,6 +35,12 @@ protected:
     virtual void onAttached() {}
     /// Before the component is destroyed with its object.
     virtual void onDetaching() {}
+    /// When isActiveAndEnabled turns true through setEnabled or the activation of its object or an
+    /// ancestor; not called when the component is attached, nor for a destroyed object.
+    virtual void onEnable() {}
+    /// When isActiveAndEnabled turns false through setEnabled or the deactivation of its object or an
+    /// ancestor; not called when the component is destroyed.
+    virtual void onDisable() {}
 
 private:
     friend class Object;
