@@ -1,0 +1,86 @@
+#pragma once
+
+#include "engine/behaviour.hpp"
+#include "engine/math.hpp"
+#include "engine/ref.hpp"
+#include "engine/sequence.hpp"
+
+#include <cstdint>
+
+namespace engine {
+class Object;
+}
+namespace platform {
+class VrRuntime;
+}
+
+namespace app {
+
+class MyCustomToggle;
+
+/// The theatre's controller, on the viewer's rig (named "VrPlayer", tagged "Player"): places the viewer
+/// at the seat-selection viewpoint or at the chosen seat, starts and stops the screen's player, drives
+/// the house lights, the subtitle display and the two panels from their switches every frame, and runs
+/// the exit countdown. References are set by the scene and must outlive nothing but the scene.
+class EnvironmentControl : public engine::Behaviour {
+public:
+    /// Template of the seat indicator; each seat copies it. Not used here.
+    engine::Ref<engine::Object> indicator;
+    /// Object carrying the screen's video player: active plays, inactive stops and hides.
+    engine::Ref<engine::Object> videoPlayer;
+    /// The playback control bar.
+    engine::Ref<engine::Object> videoControls;
+    /// The chosen seat, or none while choosing.
+    engine::Ref<engine::Object> seatSelected;
+    /// The seat-selection viewpoint (position and rotation).
+    engine::Ref<engine::Object> SeatSelectionPosObject;
+    /// Ambient light while the house lights are off.
+    engine::Colour lightsoutColor{0.0f, 0.0f, 0.0f, 1.0f};
+    /// House lights switch: toggled means lights on.
+    engine::Ref<MyCustomToggle> lightsOnOff;
+    engine::Ref<MyCustomToggle> subTitlesToggle;
+    /// The subtitle display's object, shown while its switch is on.
+    engine::Ref<engine::Object> subtitle;
+    /// Text label of the message panel; its parent object is the panel.
+    engine::Ref<engine::Object> Exitvr;
+    /// World units from a seat's position to the viewpoint.
+    engine::Vec3 playerPosOffset{0.0f, 0.5f, 0.15f};
+    /// False: the viewer goes straight to the selection viewpoint and the video starts.
+    bool hasSeatSelecton = true;
+    engine::Ref<MyCustomToggle> videoGalleryToggle;
+    engine::Ref<MyCustomToggle> theatreGalleryToggle;
+    /// The video gallery panel.
+    engine::Ref<engine::Object> videoGallery;
+    /// The theatre panel.
+    engine::Ref<engine::Object> theatreObj;
+    /// Seconds left in the exit countdown.
+    std::int32_t counter = 0;
+
+    /// The VR runtime that the exit countdown stops; set by the scene builder (may be null in tests).
+    platform::VrRuntime* vrRuntime = nullptr;
+
+    /// Moves the viewer to `selectedSeat` plus playerPosOffset, puts the lights out and starts the
+    /// player. Called by the seat behaviour, and at start where there is no seat choice.
+    void onSeatSelected(engine::Object& selectedSeat);
+
+    void changeSeat();
+    void Home();
+    void gallery();
+    void theatre();
+    void movieSelection();
+    void theatreSelection();
+    void changeAspectRatio();
+
+    /// The exit countdown: `seconds` one-second steps on the message panel, then VR stops and
+    /// "StorageAccess" loads.
+    engine::Sequence Countdown(std::int32_t seconds);
+
+protected:
+    void onStart() override;
+    void onFrame() override;
+
+private:
+    void moveToSelectionViewpoint();
+};
+
+} // namespace app
