@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/behaviour.hpp"
+#include "engine/ref.hpp"
+
+namespace engine::ui {
+class Slider;
+}
+namespace platform {
+class VideoPlayer;
+}
+
+namespace app {
+
+/// The progress bar: the slider on its own object follows the player's frame every frame.
+class VideoSeekBar : public engine::Behaviour {
+public:
+    engine::Ref<platform::VideoPlayer> videoPlayer;
+    /// The seek bar beside it; kept for the scene, nothing reads it.
+    engine::Ref<engine::ui::Slider> interactableSLider;
+
+protected:
+    void onStart() override;
+    void onFrame() override;
+
+private:
+    engine::Ref<engine::ui::Slider> videoSlider;
+};
+
+} // namespace app

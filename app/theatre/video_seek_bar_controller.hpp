@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/behaviour.hpp"
+#include "engine/math.hpp"
+#include "engine/physics.hpp"
+#include "engine/ref.hpp"
+
+#include <optional>
+
+namespace engine::ui {
+class Slider;
+}
+namespace platform {
+class VideoPlayer;
+}
+
+namespace app {
+
+/// The seek bar: the slider on its own object spans the video's frames, is tinted by whether the gaze
+/// ray hits its own collider, and seeks when its value changes (bind SetFrameBySlider to it).
+class videoSeekBarController : public engine::Behaviour {
+public:
+    engine::Ref<platform::VideoPlayer> videoPlayer;
+    /// Normal colour while the gaze is on another collider.
+    engine::Colour tranparent{1.0f, 1.0f, 1.0f, 0.0f};
+    /// Normal colour while the gaze is on the seek bar.
+    engine::Colour normal{1.0f, 1.0f, 1.0f, 1.0f};
+
+    /// Seeks the player to the frame the slider's value names.
+    void SetFrameBySlider();
+
+protected:
+    void onStart() override;
+    void onFrame() override;
+
+private:
+    engine::Ref<engine::ui::Slider> videoSlider;
+    // Only valid within the frame that cast it.
+    std::optional<engine::RaycastHit> HitInfo;
+};
+
+} // namespace app
