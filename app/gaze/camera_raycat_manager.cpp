@@ -1,0 +1,41 @@
+#include "gaze/camera_raycat_manager.hpp"
+
+#include "engine/camera.hpp"
+#include "engine/engine.hpp"
+#include "engine/ui/graphic.hpp"
+#include "theatre/environment_control.hpp"
+
+namespace app {
+
+void CameraRaycatManager::onFrame() {
+    EnvironmentControl* control = environmentControl.get();
+    if (control == nullptr)
+        return;
+    const bool seated = static_cast<bool>(control->seatSelected);
+    if (!seated) {
+        if (videoControls)
+            videoControls->setActive(false);
+        return;
+    }
+
+    const engine::Camera* camera = engine().mainCamera();
+    if (camera == nullptr)
+        return;
+    const engine::Transform& view = camera->transform();
+    const auto hit = engine().physics().raycast(view.position(), view.forward());
+    if (hit) {
+        if (hit->object != nullptr && hit->object->compareTag("Screen")) {
+            if (videoControls)
+                videoControls->setActive(false);
+            if (recticle)
+                recticle->colour = engine::Colour(0.0f, 0.0f, 0.0f, 0.0f);
+        }
+        return;
+    }
+    if (recticle)
+        recticle->colour = engine::Colour(1.0f);
+    if (videoControls)
+        videoControls->setActive(true);
+}
+
+} // namespace app

@@ -1,0 +1,19 @@
+#include "gaze/menu_popup.hpp"
+
+#include "engine/object.hpp"
+
+namespace app {
+
+void MenuPopup::MenuPop() {
+    // Both flags are read first, so the swap does not depend on one object being under the other.
+    const bool panelActive = panel && panel->activeSelf();
+    const bool imageActive = menuImage && menuImage->activeSelf();
+    if (panel)
+        panel->setActive(!panelActive);
+    if (menuImage)
+        menuImage->setActive(!imageActive);
+}
+
+void MenuPopup::Recenter() {}
+
+} // namespace app

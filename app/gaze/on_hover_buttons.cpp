@@ -1,0 +1,39 @@
+#include "gaze/on_hover_buttons.hpp"
+
+#include "engine/audio.hpp"
+#include "engine/engine.hpp"
+#include "engine/ui/graphic.hpp"
+#include "gaze/eye_raycaster.hpp"
+#include "gaze/on_click_sfx.hpp"
+
+namespace app {
+
+void onHoverButtons::onFrame() {
+    const auto* pointer = engine().findObjectOfType<EyeRaycaster>();
+    if (pointer == nullptr)
+        return;
+    auto* sound = object().getComponent<engine::AudioSource>();
+    if (const auto* sfx = engine().findObjectOfType<OnClickSFX>(); sfx != nullptr && sound != nullptr)
+        sound->clip = sfx->otherScenes;
+    objInfoc = pointer->obj;
+
+    auto* picture = object().getComponent<engine::ui::RawImage>();
+    const bool focused = objInfoc == &object();
+    if (focused) {
+        if (picture != nullptr)
+            picture->colour = hoverColor;
+        // Starting only on the frame the focus arrives: a restart every frame would buzz.
+        if (!m_focused && sound != nullptr)
+            sound->play();
+    } else if (picture != nullptr) {
+        picture->colour = engine::Colour(1.0f);
+    }
+    m_focused = focused;
+}
+
+void onHoverButtons::onDisable() {
+    // Frames are not run while hidden; a focus that arrives after the button comes back is a new one.
+    m_focused = false;
+}
+
+} // namespace app

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/behaviour.hpp"
+#include "engine/math.hpp"
+#include "engine/ref.hpp"
+#include "settings.hpp"
+
+namespace engine {
+class Object;
+}
+
+namespace app {
+
+/// On a button whose object also carries a raw image (its picture) and an audio source (its hover
+/// sound): while the gaze pointer's focus is this object the picture takes `hoverColor`, otherwise
+/// white; the hover sound starts each time the button becomes the focus. Main thread only.
+class onHoverButtons : public engine::Behaviour {
+public:
+    /// Picture colour while under the gaze.
+    engine::Colour hoverColor = Settings{}.hoverColour;
+    /// The gaze pointer's focus copy as read on this frame.
+    engine::Ref<engine::Object> objInfoc;
+
+protected:
+    void onFrame() override;
+    void onDisable() override;
+
+private:
+    // Whether this object was the focus on the previous frame, so the sound starts once per focus.
+    bool m_focused = false;
+};
+
+} // namespace app
