@@ -1,21 +1,144 @@
 #include "theatre/environment_control.hpp"
 
+#include "gaze/eye_raycaster.hpp"
+#include "gaze/my_custom_toggle.hpp"
+#include "theatre/select_seat.hpp"
+
+#include "engine/collider.hpp"
+#include "engine/engine.hpp"
+#include "engine/object.hpp"
+#include "engine/ui/text_label.hpp"
+#include "platform/vr.hpp"
+
+#include <string>
+
 namespace app {
 
-void EnvironmentControl::onStart() {}
-void EnvironmentControl::onFrame() {}
-void EnvironmentControl::onSeatSelected(engine::Object&) {}
-void EnvironmentControl::changeSeat() {}
-void EnvironmentControl::Home() {}
-void EnvironmentControl::gallery() {}
-void EnvironmentControl::theatre() {}
-void EnvironmentControl::movieSelection() {}
-void EnvironmentControl::theatreSelection() {}
-void EnvironmentControl::changeAspectRatio() {}
+namespace {
+
+constexpr engine::Colour kLightsOn{1.0f, 1.0f, 1.0f, 1.0f};
+
+void setActive(const engine::Ref<engine::Object>& object, bool active) {
+    if (object)
+        object->setActive(active);
+}
+
+} // namespace
+
+void EnvironmentControl::onStart() {
+    moveToSelectionViewpoint();
+    if (!hasSeatSelecton && SeatSelectionPosObject)
+        onSeatSelected(*SeatSelectionPosObject);
+}
+
+void EnvironmentControl::moveToSelectionViewpoint() {
+    if (SeatSelectionPosObject) {
+        const engine::Transform& viewpoint = SeatSelectionPosObject->transform();
+        transform().setPositionAndRotation(viewpoint.position(), viewpoint.rotation());
+    }
+}
+
+void EnvironmentControl::onSeatSelected(engine::Object& selectedSeat) {
+    if (lightsOnOff)
+        lightsOnOff->toggled = false;
+    seatSelected = selectedSeat.ref();
+    if (engine::Object* player = engine().findWithTag("Player")) {
+        player->transform().setPosition(selectedSeat.transform().position() + playerPosOffset);
+        player->transform().setRotation(engine::identityRotation());
+    }
+    setActive(videoPlayer, true);
+}
+
+void EnvironmentControl::onFrame() {
+    engine().setAmbientLight(lightsOnOff && lightsOnOff->toggled ? kLightsOn : lightsoutColor);
+    setActive(subtitle, subTitlesToggle && subTitlesToggle->toggled);
+    if (!seatSelected)
+        return;
+    if (engine().activeSceneName() == "void")
+        return;
+
+    // Read before this frame's panel changes, so the player follows a panel one frame later.
+    const bool panelOpen = (videoGallery && videoGallery->activeInHierarchy()) ||
+                           (theatreObj && theatreObj->activeInHierarchy());
+    setActive(videoPlayer, !panelOpen);
+
+    if (videoGalleryToggle && videoGalleryToggle->toggled) {
+        setActive(videoGallery, true);
+        setActive(theatreObj, false);
+    } else {
+        setActive(videoGallery, false);
+    }
+    if (theatreGalleryToggle && theatreGalleryToggle->toggled) {
+        setActive(videoGallery, false);
+        setActive(theatreObj, true);
+    } else {
+        setActive(theatreObj, false);
+    }
+}
+
+void EnvironmentControl::gallery() {
+    if (theatreGalleryToggle)
+        theatreGalleryToggle->toggled = false;
+}
+
+void EnvironmentControl::theatre() {
+    if (videoGalleryToggle)
+        videoGalleryToggle->toggled = false;
+}
+
+void EnvironmentControl::changeSeat() {
+    SelectSeat::seatSelected.reset();
+    seatSelected.reset();
+    moveToSelectionViewpoint();
+    setActive(videoPlayer, false);
+    if (lightsOnOff)
+        lightsOnOff->toggled = true;
+    for (engine::Object* seat : engine().findAllWithTag("seat"))
+        if (auto* collider = seat->getComponent<engine::MeshCollider>())
+            collider->setEnabled(true);
+}
+
+void EnvironmentControl::Home() {
+    if (auto* pointer = engine().findObjectOfType<EyeRaycaster>())
+        pointer->setEnabled(false);
+    if (Exitvr)
+        if (engine::Object* panel = Exitvr->parent())
+            panel->setActive(true);
+    setActive(videoControls, false);
+    setActive(videoPlayer, false);
+    startSequence(Countdown(10));
+}
+
 engine::Sequence EnvironmentControl::Countdown(std::int32_t seconds) {
     counter = seconds;
-    co_return;
+    while (counter > 0) {
+        co_await engine::seconds(1.0f);
+        if (Exitvr)
+            if (auto* label = Exitvr->getComponent<engine::ui::TextLabel>())
+                label->text = "PLEASE REMOVE YOU VR IN " + std::to_string(counter) +
+                              " SECONDS.YOU ARE EXITING THIS SCREEN";
+        --counter;
+    }
+    engine::Log& log = engine().log();
+    log.info("Stopping XR...");
+    if (vrRuntime)
+        vrRuntime->stop();
+    log.info("XR stopped.");
+    log.info("Deinitializing XR...");
+    if (vrRuntime)
+        vrRuntime->deinitialize();
+    log.info("XR deinitialized.");
+    engine().load("StorageAccess");
 }
-void EnvironmentControl::moveToSelectionViewpoint() {}
+
+void EnvironmentControl::movieSelection() {
+    engine().load("MovieSelection");
+}
+
+void EnvironmentControl::theatreSelection() {
+    engine().load("TheatreSelection");
+}
+
+void EnvironmentControl::changeAspectRatio() {}
 
 } // namespace app

@@ -1,10 +1,56 @@
 #include "theatre/select_seat.hpp"
 
+#include "gaze/on_click_sfx.hpp"
+#include "theatre/environment_control.hpp"
+
+#include "engine/audio.hpp"
+#include "engine/camera.hpp"
+#include "engine/collider.hpp"
+#include "engine/engine.hpp"
+#include "engine/object.hpp"
+
 namespace app {
 
-void SelectSeat::onCreate() {}
-void SelectSeat::onStart() {}
-void SelectSeat::onFrame() {}
-void SelectSeat::seat() {}
+void SelectSeat::onCreate() {
+    if (engine::Object* rig = engine().find("VrPlayer"))
+        if (auto* controller = rig->getComponent<EnvironmentControl>())
+            v = controller->indicator;
+    if (v) {
+        const engine::Transform& own = transform();
+        indicator = engine().clone(*v, &object(), own.position(), own.rotation()).ref();
+    }
+}
+
+void SelectSeat::onStart() {
+    object().setTag("seat");
+    if (indicator)
+        indicator->setActive(false);
+}
+
+void SelectSeat::onFrame() {
+    engine::Camera* camera = engine().mainCamera();
+    if (camera == nullptr || !indicator)
+        return;
+    const engine::Transform& view = camera->transform();
+    const auto hit = engine().physics().raycast(view.position(), view.forward());
+    if (!hit)
+        return;
+    indicator->setActive(hit->object == &object() && !seatSelected);
+}
+
+void SelectSeat::seat() {
+    if (seatSelected)
+        return;
+    for (engine::Object* seatObject : engine().findAllWithTag("seat"))
+        if (auto* collider = seatObject->getComponent<engine::MeshCollider>())
+            collider->setEnabled(false);
+    seatSelected = object().ref();
+    if (engine::Object* player = engine().findWithTag("Player"))
+        if (auto* controller = player->getComponent<EnvironmentControl>())
+            controller->onSeatSelected(object());
+    if (auto* sfx = engine().findObjectOfType<OnClickSFX>())
+        if (auto* source = sfx->object().getComponent<engine::AudioSource>())
+            source->play();
+}
 
 } // namespace app

@@ -1,9 +1,43 @@
 #include "theatre/video_seek_bar_controller.hpp"
 
+#include "engine/camera.hpp"
+#include "engine/engine.hpp"
+#include "engine/object.hpp"
+#include "engine/ui/slider.hpp"
+#include "platform/video_player.hpp"
+
+#include <cstdint>
+
 namespace app {
 
-void videoSeekBarController::SetFrameBySlider() {}
-void videoSeekBarController::onStart() {}
-void videoSeekBarController::onFrame() {}
+void videoSeekBarController::onStart() {
+    videoSlider = object().getComponent<engine::ui::Slider>();
+}
+
+void videoSeekBarController::onFrame() {
+    if (!videoSlider)
+        return;
+    if (videoPlayer) {
+        const auto frames = static_cast<float>(static_cast<double>(videoPlayer->frameCount()));
+        if (videoSlider->maxValue() != frames)
+            videoSlider->setMaxValue(frames);
+    }
+
+    engine::Camera* camera = engine().mainCamera();
+    if (camera == nullptr)
+        return;
+    const engine::Transform& view = camera->transform();
+    HitInfo = engine().physics().raycast(view.position(), view.forward());
+    if (!HitInfo)
+        return;
+    engine::ui::TransitionColours colours = videoSlider->colours();
+    colours.normal = HitInfo->object == &object() ? normal : tranparent;
+    videoSlider->setColours(colours);
+}
+
+void videoSeekBarController::SetFrameBySlider() {
+    if (videoSlider && videoPlayer)
+        videoPlayer->setFrame(static_cast<std::int64_t>(videoSlider->value()));
+}
 
 } // namespace app
