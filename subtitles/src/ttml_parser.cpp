@@ -166,18 +166,9 @@ std::vector<SubtitleItem> TtmlParser::ParseStream(Stream& xmlStream, Encoding /*
     });
 
     xml::TextBudget budget(inputSize);
-    std::vector<SubtitleItem> items;
-    for (const pugi::xml_node paragraph : paragraphs) {
-        try {
-            items.push_back(readParagraph(paragraph, ttmlNamespace, budget));
-        } catch (const std::bad_alloc&) {
-            throw;
-        } catch (const std::exception& e) {
-            std::cout << fmt::format("Exception raised when parsing xml node {0}: {1}",
-                                     xml::describe(paragraph), e.what())
-                      << '\n';
-        }
-    }
+    std::vector<SubtitleItem> items = xml::readEachElement(paragraphs, [&](pugi::xml_node paragraph) {
+        return readParagraph(paragraph, ttmlNamespace, budget);
+    });
     if (items.empty()) {
         throw InvalidArgumentError("Stream is not in a valid TTML format, or represents empty subtitles");
     }

@@ -5,15 +5,20 @@
 // Every walk here is iterative: a document may nest elements a hundred thousand deep.
 
 #include "subtitles/stream.hpp"
+#include "subtitles/subtitle_item.hpp"
 
 #include <pugixml.hpp>
 
 #include <cstddef>
+#include <fmt/format.h>
 #include <functional>
+#include <iostream>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace subtitles::xml {
 
@@ -75,5 +80,25 @@ std::string textContent(pugi::xml_node element, TextBudget& budget);
 
 /// A short description of an element for diagnostics: its name and where it stands.
 std::string describe(pugi::xml_node element);
+
+/// One cue per element, in order. An element that cannot be read is reported on standard output as
+/// "Exception raised when parsing xml node {0}: {1}" and skipped; running out of memory is nobody's
+/// element and passes up.
+template <class ReadCue>
+std::vector<SubtitleItem> readEachElement(const std::vector<pugi::xml_node>& elements, ReadCue&& readCue) {
+    std::vector<SubtitleItem> items;
+    for (const pugi::xml_node element : elements) {
+        try {
+            items.push_back(readCue(element));
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception& e) {
+            std::cout << fmt::format("Exception raised when parsing xml node {0}: {1}", describe(element),
+                                     e.what())
+                      << '\n';
+        }
+    }
+    return items;
+}
 
 } // namespace subtitles::xml

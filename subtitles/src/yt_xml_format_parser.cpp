@@ -136,18 +136,8 @@ std::vector<SubtitleItem> YtXmlFormatParser::ParseStream(Stream& xmlStream, Enco
     });
 
     xml::TextBudget budget(inputSize);
-    std::vector<SubtitleItem> items;
-    for (const pugi::xml_node caption : captions) {
-        try {
-            items.push_back(readCaption(caption, budget));
-        } catch (const std::bad_alloc&) {
-            throw;
-        } catch (const std::exception& e) {
-            std::cout << fmt::format("Exception raised when parsing xml node {0}: {1}",
-                                     xml::describe(caption), e.what())
-                      << '\n';
-        }
-    }
+    std::vector<SubtitleItem> items =
+        xml::readEachElement(captions, [&](pugi::xml_node caption) { return readCaption(caption, budget); });
     if (items.empty()) {
         throw InvalidArgumentError("Stream is not in a valid Youtube XML format");
     }
