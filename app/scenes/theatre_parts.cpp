@@ -1,0 +1,490 @@
+#include "scenes/theatre_parts.hpp"
+
+#include "engine/audio.hpp"
+#include "engine/camera.hpp"
+#include "engine/collider.hpp"
+#include "engine/engine.hpp"
+#include "engine/mesh.hpp"
+#include "engine/mesh_renderer.hpp"
+#include "engine/ui/ui.hpp"
+#include "gaze/camera_raycat_manager.hpp"
+#include "gaze/eye_raycaster.hpp"
+#include "gaze/my_custom_toggle.hpp"
+#include "gaze/on_click_sfx.hpp"
+#include "gaze/on_hover_buttons.hpp"
+#include "platform/services.hpp"
+#include "platform/video_player.hpp"
+#include "platform/vr.hpp"
+#include "theatre/audio_manager.hpp"
+#include "theatre/environment_control.hpp"
+#include "theatre/select_seat.hpp"
+#include "theatre/video_seek_bar.hpp"
+#include "theatre/video_seek_bar_controller.hpp"
+#include "theatre/videomanager.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace app::scenes {
+
+namespace {
+
+using namespace engine;
+
+struct MeshBuilder {
+    std::vector<Vec3> vertices;
+    std::vector<std::int32_t> triangles;
+
+    // A parallelogram from `origin` along `u` and `v`, divided n x m times.
+    void grid(Vec3 origin, Vec3 u, Vec3 v, int n = 1, int m = 1) {
+        const auto base = static_cast<std::int32_t>(vertices.size());
+        for (int j = 0; j <= m; ++j)
+            for (int i = 0; i <= n; ++i)
+                vertices.push_back(origin + u * (float(i) / float(n)) + v * (float(j) / float(m)));
+        for (int j = 0; j < m; ++j)
+            for (int i = 0; i < n; ++i) {
+                const std::int32_t a = base + j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
+                triangles.insert(triangles.end(), {a, c, b, b, c, d});
+            }
+    }
+    // Six faces, each its own vertices so that the normals stay flat.
+    void box(Vec3 centre, Vec3 size) {
+        const Vec3 h = size * 0.5f;
+        const Vec3 x{size.x, 0, 0}, y{0, size.y, 0}, z{0, 0, size.z};
+        const Vec3 lo = centre - h;
+        grid(lo, y, x);     // front (-z)
+        grid(lo + z, x, y); // back (+z)
+        grid(lo, z, y);     // left
+        grid(lo + x, y, z); // right
+        grid(lo, x, z);     // bottom
+        grid(lo + y, z, x); // top
+    }
+    std::shared_ptr<Mesh> build() {
+        auto mesh = std::make_shared<Mesh>();
+        mesh->setVertices(std::move(vertices));
+        mesh->setTriangles(std::move(triangles));
+        mesh->recalculateNormals();
+        return mesh;
+    }
+};
+
+std::shared_ptr<Texture> namedTexture(std::string name) {
+    auto texture = std::make_shared<Texture>();
+    texture->name = std::move(name);
+    texture->width = 1;
+    texture->height = 1;
+    texture->rgba = {255, 255, 255, 255};
+    return texture;
+}
+
+// Binds a control's event to an operation of a behaviour; the listener outlives nothing, because the
+// behaviour may be destroyed before the control.
+template <class T, class... Args> void bind(Event<Args...>& event, T& target, void (T::*operation)()) {
+    event.addListener([ref = Ref<T>(target), operation](Args...) {
+        if (T* t = ref.get())
+            (t->*operation)();
+    });
+}
+
+const Colour kWhite{1.0f};
+const Colour kPanelColour{0.08f, 0.08f, 0.1f, 0.85f};
+const Colour kLabelColour{0.92f, 0.92f, 0.92f, 1.0f};
+
+// A labelled switch: raw image (its picture), button and toggle on one object.
+MyCustomToggle& makeSwitch(Object& parent, std::string name, Vec2 position, bool toggled) {
+    ui::RawImage& image =
+        ui::makeRawImage(parent, {.name = name, .position = position, .size = {80.0f, 80.0f}});
+    Object& object = image.object();
+    object.addComponent<ui::Button>();
+    auto& toggle = object.addComponent<MyCustomToggle>();
+    toggle.on = namedTexture(name + "-on");
+    toggle.off = namedTexture(name + "-off");
+    toggle.toggled = toggled;
+    image.texture = toggled ? toggle.on : toggle.off;
+    ui::makeTextLabel(object, {.name = "Text",
+                               .position = {0.0f, -55.0f},
+                               .size = {110.0f, 24.0f},
+                               .text = name,
+                               .fontSize = 16.0f,
+                               .colour = kLabelColour,
+                               .horizontalAlignment = ui::HorizontalAlignment::Centre});
+    return toggle;
+}
+
+// A navigation button that tints and sounds under the gaze: raw image, button, audio source and hover
+// behaviour on one object.
+ui::Button& makeHoverButton(Object& parent, const Settings& settings, std::string name, std::string text,
+                            Vec2 position) {
+    ui::RawImage& image =
+        ui::makeRawImage(parent, {.name = std::move(name), .position = position, .size = {150.0f, 60.0f}});
+    Object& object = image.object();
+    auto& button = object.addComponent<ui::Button>();
+    auto& sound = object.addComponent<AudioSource>();
+    sound.clip = std::make_shared<AudioClip>(AudioClip{.name = "hover", .length = 0.2f});
+    object.addComponent<onHoverButtons>().hoverColor = settings.hoverColour;
+    ui::makeTextLabel(object, {.name = "Text",
+                               .anchorMin = Vec2(0.0f),
+                               .anchorMax = Vec2(1.0f),
+                               .size = Vec2(0.0f),
+                               .text = std::move(text),
+                               .fontSize = 18.0f,
+                               .colour = {0.1f, 0.1f, 0.1f, 1.0f},
+                               .horizontalAlignment = ui::HorizontalAlignment::Centre,
+                               .verticalAlignment = ui::VerticalAlignment::Middle});
+    return button;
+}
+
+ui::TextLabel& makeLabel(Object& parent, std::string name, Vec2 position, Vec2 size, std::string text,
+                         float fontSize,
+                         ui::HorizontalAlignment alignment = ui::HorizontalAlignment::Centre) {
+    return ui::makeTextLabel(parent, {.name = std::move(name),
+                                      .position = position,
+                                      .size = size,
+                                      .text = std::move(text),
+                                      .fontSize = fontSize,
+                                      .colour = kLabelColour,
+                                      .horizontalAlignment = alignment,
+                                      .verticalAlignment = ui::VerticalAlignment::Middle});
+}
+
+// A world canvas under `parent` at a local placement; one canvas unit is a millimetre.
+ui::Canvas& makePanelCanvas(Engine& engine, Object& parent, std::string name, Vec3 position, Quat rotation,
+                            Vec2 size, bool active) {
+    ui::Canvas& canvas = ui::makeCanvas(engine, {.name = std::move(name),
+                                                 .parent = &parent,
+                                                 .position = position,
+                                                 .rotation = rotation,
+                                                 .size = size});
+    canvas.object().addComponent<ui::Image>().colour = kPanelColour;
+    if (!active)
+        canvas.object().setActive(false);
+    return canvas;
+}
+
+// Turns a panel beside the viewer to face the eye.
+Quat facingEye(Vec3 localPosition) {
+    return glm::angleAxis(std::atan2(localPosition.x, localPosition.z), kUp) *
+           glm::angleAxis(std::atan2(-localPosition.y, glm::length(Vec2(localPosition.x, localPosition.z))),
+                          kRight);
+}
+
+struct ControlBar {
+    Object* bar = nullptr;
+    MyCustomToggle* lights = nullptr;
+    MyCustomToggle* subtitles = nullptr;
+    MyCustomToggle* mute = nullptr;
+    MyCustomToggle* videoGallery = nullptr;
+    MyCustomToggle* theatrePanel = nullptr;
+    ui::Slider* volume = nullptr;
+    ui::Dropdown* tracks = nullptr;
+};
+
+// The playback bar below the line of sight, under the rig so that it follows the viewer to the seat.
+// A look at it passes over the (then disabled) seats into the floor, which has no collider, so the bar
+// stays shown while it is used.
+ControlBar makeControlBar(Engine& engine, Object& rig, const Settings& settings, EnvironmentControl& control,
+                          platform::VideoPlayer& player, bool changeSeatButton) {
+    const Vec3 place{0.0f, -0.55f, 1.2f};
+    ui::Canvas& canvas =
+        makePanelCanvas(engine, rig, "VideoControls", place, facingEye(place), {1000.0f, 420.0f}, true);
+    Object& bar = canvas.object();
+    ControlBar out{.bar = &bar};
+
+    // Row 1: elapsed time, progress, total time. The progress bar only shows; the gaze passes it.
+    ui::TextLabel& elapsed =
+        makeLabel(bar, "ElapsedTime", {-440.0f, 170.0f}, {100.0f, 30.0f}, "00:00", 20.0f);
+    ui::TextLabel& total = makeLabel(bar, "TotalTime", {440.0f, 170.0f}, {110.0f, 30.0f}, "00:00:00", 20.0f);
+    ui::Slider& progress = ui::makeSlider(
+        bar,
+        {.name = "ProgressBar", .position = {0.0f, 170.0f}, .size = {740.0f, 12.0f}, .interactable = false});
+    for (ui::Graphic* g : progress.object().getComponents<ui::Graphic>())
+        g->raycastTarget = false;
+
+    // Row 2: the seek bar, dragged by the gaze; its collider is what its hover colour tests.
+    ui::Slider& seek = ui::makeSlider(bar, {.name = "SeekBar",
+                                            .position = {0.0f, 115.0f},
+                                            .size = {740.0f, 40.0f},
+                                            .handleWidth = 12.0f,
+                                            .colours = {.normal = settings.idleColour}});
+    seek.object().addComponent<BoxCollider>(Vec3(740.0f, 40.0f, 10.0f));
+    auto& seekController = seek.object().addComponent<videoSeekBarController>();
+    seekController.videoPlayer = &player;
+    seekController.normal = settings.hoverColour;
+    seekController.tranparent = settings.idleColour;
+    bind(seek.onValueChanged, seekController, &videoSeekBarController::SetFrameBySlider);
+    auto& seekBar = progress.object().addComponent<VideoSeekBar>();
+    seekBar.videoPlayer = &player;
+    seekBar.interactableSLider = &seek;
+
+    // Row 3: play/pause, volume, audio track, and the sound and picture switches.
+    ui::Button& playPause =
+        ui::makeButton(bar, {.name = "PlayPause", .position = {-420.0f, 25.0f}, .size = {90.0f, 90.0f}});
+    auto& manager = bar.addComponent<videomanager>();
+    manager.videoPlayer = &player;
+    manager.PlayButton = playPause.object().getComponent<ui::Image>();
+    manager.play = ui::Sprite{.texture = namedTexture("play")};
+    manager.Pause = ui::Sprite{.texture = namedTexture("pause")};
+    manager.PlayButton->sprite = manager.Pause;
+    manager.ElapsedTime = &elapsed;
+    manager.TotalTime = &total;
+    bind(playPause.onClick, manager, &videomanager::PlayPause);
+
+    out.volume = &ui::makeSlider(bar, {.name = "Volume",
+                                       .position = {-250.0f, 25.0f},
+                                       .size = {160.0f, 30.0f},
+                                       .value = 1.0f,
+                                       .handleWidth = 10.0f});
+    out.tracks = &ui::makeDropdown(bar, {.name = "AudioTracks",
+                                         .position = {-60.0f, 25.0f},
+                                         .size = {170.0f, 50.0f},
+                                         .options = {"Track 1", "Track 2", "Track 3"},
+                                         .fontSize = 18.0f});
+    out.mute = &makeSwitch(bar, "Mute", {110.0f, 35.0f}, false);
+    out.lights = &makeSwitch(bar, "Lights", {220.0f, 35.0f}, true);
+    out.subtitles = &makeSwitch(bar, "SubtitlesSwitch", {330.0f, 35.0f}, true);
+    out.videoGallery = &makeSwitch(bar, "VideoGalleryToggle", {-420.0f, -120.0f}, false);
+    out.theatrePanel = &makeSwitch(bar, "TheatrePanelToggle", {-300.0f, -120.0f}, false);
+    bind(out.videoGallery->object().getComponent<ui::Button>()->onClick, control,
+         &EnvironmentControl::gallery);
+    bind(out.theatrePanel->object().getComponent<ui::Button>()->onClick, control,
+         &EnvironmentControl::theatre);
+
+    // Row 4: leaving the seat or the theatre.
+    if (changeSeatButton)
+        bind(makeHoverButton(bar, settings, "ChangeSeat", "Change seat", {-130.0f, -120.0f}).onClick, control,
+             &EnvironmentControl::changeSeat);
+    bind(makeHoverButton(bar, settings, "Home", "Home", {40.0f, -120.0f}).onClick, control,
+         &EnvironmentControl::Home);
+    bind(makeHoverButton(bar, settings, "ToMovieSelection", "Videos", {210.0f, -120.0f}).onClick, control,
+         &EnvironmentControl::movieSelection);
+    bind(makeHoverButton(bar, settings, "ToTheatreSelection", "Theatres", {380.0f, -120.0f}).onClick, control,
+         &EnvironmentControl::theatreSelection);
+    return out;
+}
+
+} // namespace
+
+std::shared_ptr<Mesh> boxMesh(Vec3 size) {
+    MeshBuilder b;
+    b.box(Vec3(0.0f), size);
+    return b.build();
+}
+
+std::shared_ptr<Mesh> quadMesh(Vec2 size) {
+    MeshBuilder b;
+    b.grid({-size.x * 0.5f, -size.y * 0.5f, 0.0f}, {0.0f, size.y, 0.0f}, {size.x, 0.0f, 0.0f});
+    return b.build();
+}
+
+std::shared_ptr<Mesh> seatMesh() {
+    MeshBuilder b;
+    // Cushion and back divided finely, as a sculpted seat would be; arm rests and a base as boxes.
+    b.grid({-0.25f, 0.0f, -0.25f}, {0.0f, 0.0f, 0.5f}, {0.5f, 0.0f, 0.0f}, 8, 8);   // cushion top
+    b.grid({-0.25f, -0.08f, -0.25f}, {0.5f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.5f}, 8, 8); // cushion bottom
+    b.grid({-0.25f, -0.05f, -0.3f}, {0.5f, 0.0f, 0.0f}, {0.0f, 0.4f, 0.0f}, 8, 6);  // back, front face
+    b.grid({-0.25f, -0.05f, -0.36f}, {0.0f, 0.4f, 0.0f}, {0.5f, 0.0f, 0.0f}, 8, 6); // back, rear face
+    for (float x : {-0.29f, 0.29f})
+        b.box({x, 0.1f, -0.05f}, {0.06f, 0.04f, 0.5f}); // arm rests
+    b.box({0.0f, -0.4f, -0.05f}, {0.4f, 0.62f, 0.3f});  // base
+    return b.build();
+}
+
+std::shared_ptr<Mesh> ringMesh(float radius, float width, int segments) {
+    std::vector<Vec3> vertices;
+    std::vector<std::int32_t> triangles;
+    for (int i = 0; i <= segments; ++i) {
+        const float a = 2.0f * std::numbers::pi_v<float> * float(i) / float(segments);
+        const Vec3 dir{std::cos(a), 0.0f, std::sin(a)};
+        vertices.push_back(dir * radius);
+        vertices.push_back(dir * (radius + width));
+    }
+    for (int i = 0; i < segments; ++i) {
+        const std::int32_t a = 2 * i, b = a + 1, c = a + 2, d = a + 3;
+        triangles.insert(triangles.end(), {a, c, b, b, c, d});
+    }
+    auto mesh = std::make_shared<Mesh>();
+    mesh->setVertices(std::move(vertices));
+    mesh->setTriangles(std::move(triangles));
+    mesh->recalculateNormals();
+    return mesh;
+}
+
+Object& makeSolid(Engine& engine, const SolidDef& def) {
+    Object& object = engine.createObject(
+        {.name = def.name, .parent = def.parent, .position = def.position, .rotation = def.rotation});
+    auto& renderer = object.addComponent<MeshRenderer>();
+    renderer.mesh = def.mesh;
+    renderer.colour = def.colour;
+    return object;
+}
+
+std::vector<Object*> makeSeatRows(Engine& engine, const SeatRowsDef& def) {
+    static const std::shared_ptr<const Mesh> mesh = seatMesh();
+    std::vector<Object*> seats;
+    for (int row = 0; row < def.rows; ++row)
+        for (int i = 0; i < def.seatsPerRow; ++i) {
+            const float x = (float(i) - float(def.seatsPerRow - 1) * 0.5f) * def.spacing;
+            const Vec3 position = def.front + Vec3(x, float(row) * def.rowRise, -float(row) * def.rowDepth);
+            std::string name = "Seat ";
+            name += char('A' + row);
+            name += std::to_string(i + 1);
+            Object& seat = makeSolid(engine, {.name = std::move(name),
+                                              .parent = def.parent,
+                                              .position = position,
+                                              .mesh = mesh,
+                                              .colour = def.colour});
+            if (def.selectable) {
+                seat.setTag("seat");
+                seat.addComponent<MeshCollider>(mesh);
+                seat.addComponent<SelectSeat>();
+            }
+            seats.push_back(&seat);
+        }
+    return seats;
+}
+
+void ensureClickSound(Engine& engine) {
+    if (engine.findObjectOfType<OnClickSFX>() != nullptr)
+        return;
+    Object& object = engine.createObject("ClickSound");
+    object.addComponent<AudioSource>().clip =
+        std::make_shared<AudioClip>(AudioClip{.name = "click", .length = 0.1f});
+    object.addComponent<OnClickSFX>().otherScenes =
+        std::make_shared<AudioClip>(AudioClip{.name = "hover", .length = 0.2f});
+}
+
+TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services, const Settings& settings,
+                              const TheatreDef& def) {
+    TheatreParts parts;
+
+    Object& viewpoint = engine.createObject(
+        {.name = "SeatSelectionPos", .position = def.viewpoint, .rotation = def.viewpointRotation});
+    Object& indicator = makeSolid(engine, {.name = "SeatIndicator",
+                                           .position = {0.0f, -100.0f, 0.0f},
+                                           .mesh = ringMesh(0.2f, 0.04f, 24),
+                                           .colour = def.indicatorColour});
+    indicator.setActive(false);
+
+    // The rig and its head-tracked camera.
+    Object& rig = engine.createObject(
+        {.name = "VrPlayer", .tag = "Player", .position = def.viewpoint, .rotation = def.viewpointRotation});
+    Object& camera = engine.createObject(
+        {.name = "Main Camera", .tag = std::string(Camera::kMainCameraTag), .parent = &rig});
+    camera.addComponent<Camera>().fieldOfView = 90.0f;
+    services.vr.addHeadPoseDriver(camera);
+    services.vr.addVrMode(rig);
+    parts.rig = &rig;
+    parts.camera = &camera;
+
+    // The reticle sits a metre ahead of the eye; nothing of it is a ray-cast target, or the gaze would
+    // always find it.
+    ui::Canvas& reticleCanvas = ui::makeCanvas(
+        engine,
+        {.name = "ReticleCanvas", .parent = &camera, .position = {0.0f, 0.0f, 1.0f}, .size = {60.0f, 60.0f}});
+    ui::RawImage& reticle = ui::makeRawImage(reticleCanvas.object(), {.name = "Reticle",
+                                                                      .size = {12.0f, 12.0f},
+                                                                      .texture = namedTexture("reticle"),
+                                                                      .raycastTarget = false});
+    ui::Image& dwell = ui::makeImage(reticleCanvas.object(), {.name = "DwellProgress",
+                                                              .pivot = {0.0f, 0.5f},
+                                                              .position = {-20.0f, -14.0f},
+                                                              .size = {0.0f, 4.0f},
+                                                              .colour = settings.hoverColour,
+                                                              .raycastTarget = false});
+
+    // The screen: a frame that the gaze hits, and in front of it the picture, shown while it plays.
+    Object& screen =
+        makeSolid(engine, {.name = "Screen",
+                           .position = def.screenCentre,
+                           .mesh = boxMesh({def.screenSize.x + 0.3f, def.screenSize.y + 0.3f, 0.1f}),
+                           .colour = def.screenFrameColour});
+    screen.setTag("Screen");
+    screen.addComponent<BoxCollider>(Vec3(def.screenSize.x + 0.3f, def.screenSize.y + 0.3f, 0.1f));
+    Object& playerObject = makeSolid(engine, {.name = "VideoPlayer",
+                                              .parent = &screen,
+                                              .position = {0.0f, 0.0f, -0.06f},
+                                              .mesh = quadMesh(def.screenSize),
+                                              .colour = kWhite});
+    playerObject.setActive(false);
+    platform::VideoPlayer& player = services.videoPlayers.addVideoPlayer(playerObject);
+    playerObject.getComponent<MeshRenderer>()->texture = player.outputTexture();
+    parts.screen = &screen;
+    parts.player = &playerObject;
+
+    ui::Canvas& subtitleCanvas = ui::makeCanvas(
+        engine, {.name = "Subtitles",
+                 .position = def.screenCentre + Vec3(0.0f, -def.screenSize.y * 0.5f + 0.4f, -0.1f),
+                 .size = {def.screenSize.x * 1000.0f * 0.8f, 400.0f}});
+    makeLabel(subtitleCanvas.object(), "SubtitleText", {0.0f, 0.0f}, {def.screenSize.x * 800.0f, 400.0f}, "",
+              140.0f);
+
+    auto& control = rig.addComponent<EnvironmentControl>();
+    parts.control = &control;
+    ControlBar bar = makeControlBar(engine, rig, settings, control, player, def.changeSeatButton);
+
+    // The message panel straight ahead, shown by the exit countdown.
+    ui::Canvas& message = makePanelCanvas(engine, rig, "MessagePanel", {0.0f, 0.1f, 1.6f}, identityRotation(),
+                                          {900.0f, 300.0f}, false);
+    ui::TextLabel& exitText =
+        makeLabel(message.object(), "ExitMessage", {0.0f, 0.0f}, {860.0f, 260.0f}, "", 40.0f);
+    exitText.wrap = true;
+
+    // The two panels to either side; their tiles come with the library screens.
+    const Vec3 galleryPlace{-1.2f, 0.0f, 1.2f}, theatrePlace{1.2f, 0.0f, 1.2f};
+    ui::Canvas& gallery = makePanelCanvas(engine, rig, "VideoGallery", galleryPlace, facingEye(galleryPlace),
+                                          {900.0f, 700.0f}, false);
+    makeLabel(gallery.object(), "Title", {0.0f, 300.0f}, {800.0f, 60.0f}, "Videos", 40.0f);
+    ui::Canvas& theatres = makePanelCanvas(engine, rig, "TheatrePanel", theatrePlace, facingEye(theatrePlace),
+                                           {900.0f, 700.0f}, false);
+    makeLabel(theatres.object(), "Title", {0.0f, 300.0f}, {800.0f, 60.0f}, "Theatres", 40.0f);
+
+    control.indicator = &indicator;
+    control.videoPlayer = &playerObject;
+    control.videoControls = bar.bar;
+    control.SeatSelectionPosObject = &viewpoint;
+    control.lightsoutColor = settings.lightsOutColour;
+    control.lightsOnOff = bar.lights;
+    control.subTitlesToggle = bar.subtitles;
+    control.subtitle = &subtitleCanvas.object();
+    control.Exitvr = &exitText.object();
+    control.hasSeatSelecton = def.hasSeatSelection;
+    control.videoGalleryToggle = bar.videoGallery;
+    control.theatreGalleryToggle = bar.theatrePanel;
+    control.videoGallery = &gallery.object();
+    control.theatreObj = &theatres.object();
+    control.vrRuntime = &services.vr;
+
+    // The screen's sound lives on the screen, which stays active, so the source is set at creation.
+    auto& audio = screen.addComponent<AudioManager>();
+    audio.vp = &player;
+    audio.tracksDropDown = bar.tracks;
+    audio.audioSlider = bar.volume;
+    audio.muteToggle = bar.mute;
+    bind(bar.tracks->onValueChanged, audio, &AudioManager::trackchange);
+
+    // Gaze: the event system sees one eye's image; the pointer dwells; the manager hides the bar.
+    auto& events = engine.createObject("EventSystem").addComponent<ui::EventSystem>();
+    events.eventCamera = camera.getComponent<Camera>();
+    const platform::EyeSize eye = services.vr.eyeRenderTargetSize();
+    events.screenSize = Vec2(float(eye.width), float(eye.height));
+
+    auto& gaze = engine.createObject("GazePointer").addComponent<EyeRaycaster>();
+    gaze.m_loadingTime = settings.dwellTime;
+    gaze.vr = &services.vr;
+    gaze.m_onLoad.addListener([bar = Ref<ui::RectTransform>(dwell.rectTransform())](float progress) {
+        if (ui::RectTransform* rect = bar.get())
+            rect->setSizeDelta({40.0f * std::clamp(progress, 0.0f, 1.0f), 4.0f});
+    });
+    parts.gaze = &gaze;
+
+    auto& visibility = engine.createObject("CameraRaycatManager").addComponent<CameraRaycatManager>();
+    visibility.videoControls = bar.bar;
+    visibility.environmentControl = &control;
+    visibility.recticle = &reticle;
+
+    ensureClickSound(engine);
+    return parts;
+}
+
+} // namespace app::scenes

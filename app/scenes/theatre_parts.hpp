@@ -1,0 +1,120 @@
+#pragma once
+
+#include "engine/math.hpp"
+#include "settings.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+class Mesh;
+class Object;
+} // namespace engine
+namespace platform {
+struct Services;
+class VideoPlayer;
+} // namespace platform
+
+namespace app {
+class EnvironmentControl;
+class EyeRaycaster;
+} // namespace app
+
+// What every theatre scene holds, built the same way in each. A theatre's own builder makes its room
+// (walls, stage, seats) with the geometry helpers and then calls makeTheatreParts for the rest.
+//
+// Only what the gaze must find carries a collider: the seats (mesh colliders), the screen and the seek
+// bar. Walls, floors and the stage have none, so a look past the controls reaches "empty space" and
+// the control bar comes back.
+//
+// Object names the scenes share (tests and other behaviours find them by these):
+//   "VrPlayer" (tag "Player", the theatre controller) > "Main Camera" (tag "MainCamera") > "Reticle"
+//   (raw image) and "DwellProgress" (image); "SeatSelectionPos"; "SeatIndicator" (the template);
+//   "Seat A1", "Seat A2", ... (row letter from the front, number from the left); "Screen" (tag
+//   "Screen") > "VideoPlayer"; "Subtitles"; the control bar "VideoControls" under the rig with
+//   "PlayPause", "ElapsedTime", "TotalTime", "ProgressBar", "SeekBar", "Volume", "AudioTracks",
+//   "Mute", "Lights", "SubtitlesSwitch", "VideoGalleryToggle", "TheatrePanelToggle", "ChangeSeat",
+//   "Home", "ToMovieSelection", "ToTheatreSelection"; "MessagePanel" > "ExitMessage"; "VideoGallery";
+//   "TheatrePanel"; "GazePointer"; "CameraRaycatManager"; "EventSystem"; "ClickSound" (kept across
+//   scenes, made by the first scene that needs it).
+
+namespace app::scenes {
+
+/// A box of `size` metres centred on the origin; 12 triangles.
+std::shared_ptr<engine::Mesh> boxMesh(engine::Vec3 size);
+/// A rectangle of `size` metres in the xy plane, centred, facing -z (towards a viewer looking +z).
+std::shared_ptr<engine::Mesh> quadMesh(engine::Vec2 size);
+/// A theatre seat, origin at the centre of the cushion's top: cushion, low back, arm rests and legs,
+/// finely divided (a few hundred triangles) so that its collider is a real mesh.
+std::shared_ptr<engine::Mesh> seatMesh();
+/// A flat ring lying in the xz plane; the seat indicator.
+std::shared_ptr<engine::Mesh> ringMesh(float radius, float width, int segments);
+
+/// A visible object: a mesh with a colour and no collider.
+struct SolidDef {
+    std::string name{};
+    engine::Object* parent = nullptr;
+    engine::Vec3 position{0.0f};
+    engine::Quat rotation = engine::identityRotation();
+    std::shared_ptr<const engine::Mesh> mesh{};
+    engine::Colour colour{1.0f};
+};
+engine::Object& makeSolid(engine::Engine& engine, const SolidDef& def);
+
+/// Rows of seats facing +z: row 0 ("A") at `front`, later rows further back (-z) and higher.
+struct SeatRowsDef {
+    engine::Object* parent = nullptr;
+    /// The middle of the front row (metres; the cushion's top).
+    engine::Vec3 front{0.0f, 0.7f, 0.0f};
+    int rows = 5;
+    int seatsPerRow = 8;
+    /// Metres between seat centres in a row.
+    float spacing = 0.7f;
+    /// Metres between rows, front to back, and the rise of each row.
+    float rowDepth = 1.0f;
+    float rowRise = 0.4f;
+    engine::Colour colour{0.55f, 0.08f, 0.1f, 1.0f};
+    /// Selectable seats carry a mesh collider and a SelectSeat; others are scenery only.
+    bool selectable = true;
+};
+std::vector<engine::Object*> makeSeatRows(engine::Engine& engine, const SeatRowsDef& def);
+
+/// The theatre-specific values of the shared parts.
+struct TheatreDef {
+    /// The seat-selection viewpoint; without seat choice the viewer sits here (plus the controller's
+    /// offset).
+    engine::Vec3 viewpoint{0.0f};
+    engine::Quat viewpointRotation = engine::identityRotation();
+    bool hasSeatSelection = true;
+    /// World centre and size of the screen, metres; it faces -z.
+    engine::Vec3 screenCentre{0.0f, 3.0f, 10.0f};
+    engine::Vec2 screenSize{8.0f, 4.5f};
+    engine::Colour screenFrameColour{0.05f, 0.05f, 0.05f, 1.0f};
+    engine::Colour indicatorColour{0.3f, 0.9f, 0.4f, 1.0f};
+    /// Whether the bar offers the change-seat button (pointless without seat choice).
+    bool changeSeatButton = true;
+};
+
+/// What makeTheatreParts made, for the theatre builder's own additions.
+struct TheatreParts {
+    engine::Object* rig = nullptr;
+    EnvironmentControl* control = nullptr;
+    engine::Object* camera = nullptr;
+    engine::Object* screen = nullptr;
+    engine::Object* player = nullptr;
+    EyeRaycaster* gaze = nullptr;
+};
+
+/// The rig with its controller, camera (head pose driver, VR mode), reticle and dwell progress, the
+/// seat indicator template and selection viewpoint, the screen with its collider and video player,
+/// the subtitle display, the control bar with its switches, the message panel, both panels, the gaze
+/// pointer, the bar's visibility manager, the event system and the click sound.
+TheatreParts makeTheatreParts(engine::Engine& engine, const platform::Services& services,
+                              const Settings& settings, const TheatreDef& def);
+
+/// The click-sound object, unless one survives from an earlier scene.
+void ensureClickSound(engine::Engine& engine);
+
+} // namespace app::scenes
