@@ -1,0 +1,191 @@
+#include "theatre/video_seek_bar.hpp"
+#include "theatre/video_seek_bar_controller.hpp"
+#include "theatre/videomanager.hpp"
+#include "theatre_test_support.hpp"
+
+#include "engine/ui/builder.hpp"
+#include "engine/ui/event_system.hpp"
+
+namespace app::test {
+namespace {
+
+std::shared_ptr<engine::Texture> namedTexture(const char* name) {
+    auto texture = std::make_shared<engine::Texture>();
+    texture->name = name;
+    return texture;
+}
+
+TEST(VideoTimeLabels, ElapsedAndTotalFormats) {
+    struct Case {
+        double seconds;
+        const char* elapsed;
+        const char* total;
+    };
+    const Case cases[] = {
+        {0.0, "00:00", "00:00:00"},     {59.99, "00:59", "00:00:59"},
+        {60.0, "01:00", "00:01:00"},    {125.0, "02:05", "00:02:05"},
+        {3725.0, "62:05", "01:02:05"},  {3725.9, "62:05", "01:02:05"},
+        {6000.0, "100:00", "01:40:00"}, {59.9996, "00:59", "00:01:00"},
+        {59.9994, "00:59", "00:00:59"}, {25.0 * 3600.0, "1500:00", "01:00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(videomanager::elapsedText(c.seconds), c.elapsed);
+        EXPECT_EQ(videomanager::totalText(c.seconds), c.total);
+    }
+}
+
+/// A control bar on a world canvas one metre wide, 5 m in front of a camera at the origin; the seek
+/// bar spans x from -0.4 to 0.4 m and carries a box collider, a wall stands behind it.
+class PlaybackTest : public ::testing::Test {
+protected:
+    PlaybackTest() {
+        sim.media.addVideo(kFilm, {.frameRate = 25.0, .frameCount = 1000, .audioTracks = 1});
+        camera = &engine.createObject({.name = "Camera", .tag = std::string(engine::Camera::kMainCameraTag)});
+        camera->addComponent<engine::Camera>();
+        auto& screen = engine.createObject("Screen");
+        player = &static_cast<platform::sim::SimVideoPlayer&>(sim.videoPlayers.addVideoPlayer(screen));
+        player->setSource(kFilm);
+
+        auto& events = engine.createObject("EventSystem").addComponent<engine::ui::EventSystem>();
+        events.screenSize = {1440.0f, 1600.0f};
+        auto& canvas = engine::ui::makeCanvas(engine, {.name = "Bar", .position = {0.0f, 0.0f, 5.0f}});
+        auto& bar = canvas.object();
+        auto& button = engine::ui::makeImage(bar, {.name = "PlayPause", .position = {0.0f, 200.0f}});
+        elapsed = &engine::ui::makeTextLabel(bar, {.name = "Elapsed", .position = {-300.0f, 100.0f}});
+        total = &engine::ui::makeTextLabel(bar, {.name = "Total", .position = {300.0f, 100.0f}});
+        manager = &bar.addComponent<videomanager>();
+        manager->videoPlayer = player;
+        manager->PlayButton = &button;
+        manager->play.texture = playPicture;
+        manager->Pause.texture = pausePicture;
+        manager->ElapsedTime = elapsed;
+        manager->TotalTime = total;
+
+        progress = &engine::ui::makeSlider(
+            bar, {.name = "Progress", .position = {0.0f, -200.0f}, .size = {800.0f, 20.0f}});
+        progress->object().addComponent<VideoSeekBar>().videoPlayer = player;
+
+        seek = &engine::ui::makeSlider(bar, {.name = "Seek", .size = {800.0f, 50.0f}});
+        seek->object().addComponent<engine::BoxCollider>(engine::Vec3(800.0f, 50.0f, 10.0f));
+        seekController = &seek->object().addComponent<videoSeekBarController>();
+        seekController->videoPlayer = player;
+        seekController->normal = kOn;
+        seekController->tranparent = kOff;
+        seek->onValueChanged.addListener([this](float) { seekController->SetFrameBySlider(); });
+
+        auto& wall = engine.createObject({.name = "Wall", .position = {0.0f, 0.0f, 8.0f}});
+        wall.addComponent<engine::BoxCollider>(engine::Vec3(20.0f, 20.0f, 0.1f));
+        sim.step(kFrame);
+    }
+
+    void run(int frames) { sim.run(frames, kFrame); }
+
+    static constexpr engine::Colour kOn{1.0f, 0.8f, 0.2f, 1.0f};
+    static constexpr engine::Colour kOff{1.0f, 1.0f, 1.0f, 0.0f};
+
+    engine::Engine engine;
+    platform::sim::SimPlatform sim{engine};
+    std::shared_ptr<engine::Texture> playPicture = namedTexture("play");
+    std::shared_ptr<engine::Texture> pausePicture = namedTexture("pause");
+    engine::Object* camera = nullptr;
+    platform::sim::SimVideoPlayer* player = nullptr;
+    engine::ui::TextLabel* elapsed = nullptr;
+    engine::ui::TextLabel* total = nullptr;
+    videomanager* manager = nullptr;
+    engine::ui::Slider* progress = nullptr;
+    engine::ui::Slider* seek = nullptr;
+    videoSeekBarController* seekController = nullptr;
+};
+
+TEST_F(PlaybackTest, PlayPauseSwapsThePictureAndIgnoresAStoppedPlayer) {
+    auto picture = [&] { return manager->PlayButton->sprite.texture; };
+    manager->PlayPause();
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(picture(), nullptr) << "neither playing nor paused: the scene's picture stays";
+
+    player->play();
+    manager->PlayPause();
+    EXPECT_TRUE(player->isPaused());
+    EXPECT_EQ(picture(), playPicture);
+    manager->PlayPause();
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(picture(), pausePicture);
+
+    player->stop();
+    manager->PlayPause();
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(picture(), pausePicture);
+}
+
+TEST_F(PlaybackTest, LabelsAndProgressFollowThePlayerAlsoWhilePaused) {
+    player->play();
+    player->setFrame(775); // 31 s
+    run(1);
+    EXPECT_EQ(elapsed->text, "00:31");
+    EXPECT_EQ(total->text, "00:00:40");
+    EXPECT_EQ(progress->maxValue(), 1000.0f);
+    EXPECT_EQ(progress->value(), static_cast<float>(player->frame()));
+
+    player->pause();
+    player->setFrame(250);
+    run(1);
+    EXPECT_EQ(elapsed->text, "00:10");
+    EXPECT_EQ(progress->value(), 250.0f);
+    EXPECT_EQ(seek->value(), 0.0f) << "the seek bar never follows playback";
+}
+
+TEST_F(PlaybackTest, SeekBarColourFollowsThePhysicsGaze) {
+    struct Case {
+        const char* look;
+        engine::Vec3 at;
+        engine::Colour normal;
+    };
+    const Case cases[] = {
+        {"seek bar", {0.0f, 0.0f, 5.0f}, kOn},
+        {"wall", {0.0f, 3.0f, 8.0f}, kOff},
+        {"empty space keeps it", {0.0f, 0.0f, -5.0f}, kOff},
+        {"seek bar again", {0.1f, 0.0f, 5.0f}, kOn},
+        {"empty space keeps it", {0.0f, 0.0f, -5.0f}, kOn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.look);
+        lookAt(*camera, c.at);
+        const engine::ui::TransitionColours before = seek->colours();
+        run(1);
+        EXPECT_EQ(seek->colours().normal, c.normal);
+        engine::ui::TransitionColours others = seek->colours();
+        others.normal = before.normal;
+        EXPECT_EQ(others, before) << "only the normal colour changes";
+    }
+}
+
+TEST_F(PlaybackTest, GazeDragSeeksToTheFrameUnderTheGaze) {
+    auto& pointer = engine.createObject("Gaze").addComponent<EyeRaycaster>();
+    pointer.vr = &sim.vr;
+    player->play();
+    run(1);
+    EXPECT_EQ(seek->maxValue(), 1000.0f);
+
+    // Three quarters along the bar.
+    lookAt(*camera, {0.2f, 0.0f, 5.0f});
+    run(static_cast<int>(pointer.m_loadingTime / kFrame) + 2);
+    EXPECT_NEAR(seek->value(), 750.0f, 1.0f);
+    EXPECT_NEAR(static_cast<double>(player->frame()), 750.0, 2.0);
+
+    // The drag goes on every frame while the gaze moves along the bar.
+    lookAt(*camera, {-0.3f, 0.0f, 5.0f});
+    run(1);
+    EXPECT_NEAR(seek->value(), 125.0f, 1.0f);
+    EXPECT_NEAR(static_cast<double>(player->frame()), 125.0, 2.0);
+}
+
+TEST_F(PlaybackTest, SeekingTruncatesTheSliderValue) {
+    player->play();
+    run(1);
+    seek->setValue(400.9f);
+    EXPECT_EQ(player->calls().back(), "setFrame 400");
+}
+
+} // namespace
+} // namespace app::test
