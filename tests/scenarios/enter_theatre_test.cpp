@@ -1,0 +1,144 @@
+// Entering a theatre: the viewer starts at the seat-selection viewpoint, the gaze marks and chooses a
+// seat, and the film starts from there.
+
+#include "scenario.hpp"
+
+#include "engine/camera.hpp"
+#include "engine/collider.hpp"
+#include "gaze/eye_raycaster.hpp"
+#include "platform/sim/video.hpp"
+#include "scenes/scene_names.hpp"
+#include "theatre/environment_control.hpp"
+#include "theatre/select_seat.hpp"
+
+#include <gmock/gmock.h>
+
+namespace scenario {
+namespace {
+
+using namespace engine;
+
+bool indicatorShown(const Scenario& s, std::string_view seat) {
+    for (const Transform* child : s.object(seat).transform().children())
+        if (child->object().name() == "SeatIndicator")
+            return child->object().activeSelf();
+    ADD_FAILURE() << seat << " has no indicator";
+    return false;
+}
+
+std::vector<std::string> shownIndicators(const Scenario& s) {
+    std::vector<std::string> shown;
+    for (Object* seat : s.engine.findAllWithTag("seat"))
+        if (indicatorShown(s, seat->name()))
+            shown.push_back(seat->name());
+    return shown;
+}
+
+void expectNear(const Vec3& actual, const Vec3& expected) {
+    EXPECT_LT(glm::length(actual - expected), 1e-4f) << actual.x << "," << actual.y << "," << actual.z;
+}
+
+TEST(EnterTheatre, GazeChoosesASeatAndTheFilmStarts) {
+    Scenario s;
+    s.enter(app::scenes::kClassicHall);
+    Object& rig = s.object("VrPlayer");
+    Object& viewpoint = s.object("SeatSelectionPos");
+    expectNear(rig.transform().position(), viewpoint.transform().position());
+    EXPECT_LT(1.0f - std::abs(glm::dot(rig.transform().rotation(), viewpoint.transform().rotation())), 1e-6f);
+    EXPECT_TRUE(s.engine.find("VideoPlayer") == nullptr) << "the player waits for a seat";
+    EXPECT_FALSE(s.object("Main Camera").getComponent<Camera>() == nullptr);
+    EXPECT_EQ(s.engine.findAllWithTag("seat").size(), 40u);
+
+    // Every seat can be aimed at from the viewpoint: its own indicator and no other shows.
+    for (const char* seat : {"Seat A1", "Seat A8", "Seat C4", "Seat E1", "Seat E8"}) {
+        SCOPED_TRACE(seat);
+        s.lookAt(seat);
+        s.frames(1);
+        EXPECT_EQ(s.underGaze(), seat);
+        EXPECT_THAT(shownIndicators(s), ::testing::ElementsAre(seat));
+    }
+    // Empty space leaves the last indicator as it was; the screen (another collider) hides it.
+    s.lookIntoSpace();
+    s.frames(1);
+    EXPECT_THAT(shownIndicators(s), ::testing::ElementsAre("Seat E8"));
+    s.lookAt("Screen");
+    s.frames(1);
+    EXPECT_THAT(shownIndicators(s), ::testing::IsEmpty());
+
+    // Dwell on B3, watching the progress: the seat is taken on the frame after it passes 1.
+    auto& gaze = *s.engine.findObjectOfType<app::EyeRaycaster>();
+    std::vector<float> progress;
+    gaze.m_onLoad.addListener([&](float p) { progress.push_back(p); });
+    s.lookAt("Seat B3");
+    progress.clear();
+    int framesPastOne = -1;
+    for (int frame = 0; frame < 200 && app::SelectSeat::seatSelected == nullptr; ++frame) {
+        const std::size_t before = progress.size();
+        s.frames(1);
+        if (framesPastOne >= 0)
+            ++framesPastOne;
+        else if (progress.size() > before && progress.back() > 1.0f)
+            framesPastOne = 0;
+    }
+    ASSERT_EQ(app::SelectSeat::seatSelected.get(), &s.object("Seat B3"));
+    EXPECT_EQ(framesPastOne, 1);
+    EXPECT_GT(progress.front(), 0.0f);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(gaze.elapsedTime(), 0.0f);
+
+    // Seated: viewer at the seat plus the offset, facing ahead; lights out; the film plays; no seat
+    // can be hit any more.
+    auto& control = s.component<app::EnvironmentControl>("VrPlayer");
+    expectNear(rig.transform().position(),
+               s.object("Seat B3").transform().position() + Vec3(0.0f, 0.5f, 0.15f));
+    EXPECT_LT(1.0f - std::abs(glm::dot(rig.transform().rotation(), identityRotation())), 1e-6f);
+    EXPECT_EQ(control.seatSelected.get(), &s.object("Seat B3"));
+    s.frames(1);
+    EXPECT_EQ(s.engine.ambientLight(), s.settings.lightsOutColour);
+    auto& player = s.component<platform::sim::SimVideoPlayer>("VideoPlayer");
+    EXPECT_EQ(player.source(), Scenario::kFilm);
+    EXPECT_TRUE(player.isPlaying());
+    for (Object* seat : s.engine.findAllWithTag("seat")) {
+        SCOPED_TRACE(seat->name());
+        EXPECT_FALSE(seat->getComponent<MeshCollider>()->enabled());
+    }
+    // The rays pass through the seats now; the first frame that hits anything hides every indicator.
+    s.lookAt("Seat B4");
+    s.frames(1);
+    EXPECT_EQ(s.underGaze(), "");
+    s.lookAt("Screen");
+    s.frames(1);
+    EXPECT_THAT(shownIndicators(s), ::testing::IsEmpty());
+    // A further choice does nothing.
+    s.component<app::SelectSeat>("Seat A1").seat();
+    EXPECT_EQ(app::SelectSeat::seatSelected.get(), &s.object("Seat B3"));
+
+    // Another theatre and back again in the same run: no seat is chosen, the seats answer again.
+    s.enter(app::scenes::kVoid);
+    s.enter(app::scenes::kClassicHall);
+    EXPECT_EQ(app::SelectSeat::seatSelected, nullptr);
+    EXPECT_EQ(s.component<app::EnvironmentControl>("VrPlayer").seatSelected, nullptr);
+    expectNear(s.object("VrPlayer").transform().position(),
+               s.object("SeatSelectionPos").transform().position());
+    s.lookAt("Seat D5");
+    s.frames(1);
+    EXPECT_THAT(shownIndicators(s), ::testing::ElementsAre("Seat D5"));
+    s.dwell("Seat D5");
+    s.frames(1);
+    EXPECT_EQ(app::SelectSeat::seatSelected.get(), &s.object("Seat D5"));
+}
+
+TEST(EnterTheatre, WithoutSeatChoiceTheFilmStartsAtTheViewpoint) {
+    Scenario s;
+    s.enter(app::scenes::kScreeningRoom);
+    Object& viewpoint = s.object("SeatSelectionPos");
+    expectNear(s.object("VrPlayer").transform().position(),
+               viewpoint.transform().position() + Vec3(0.0f, 0.5f, 0.15f));
+    EXPECT_EQ(s.engine.ambientLight(), s.settings.lightsOutColour);
+    EXPECT_TRUE(s.component<platform::sim::SimVideoPlayer>("VideoPlayer").isPlaying());
+    EXPECT_TRUE(s.engine.findAllWithTag("seat").empty());
+    EXPECT_EQ(s.engine.find("ChangeSeat"), nullptr);
+}
+
+} // namespace
+} // namespace scenario

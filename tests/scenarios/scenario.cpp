@@ -1,0 +1,118 @@
+#include "scenario.hpp"
+
+#include "engine/camera.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "flow/storage_scenemanager.hpp"
+#include "scenes/scene_names.hpp"
+#include "scenes/scenes.hpp"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace scenario {
+
+using namespace engine;
+
+Scenario::Scenario(app::Settings s) : settings(std::move(s)), sim(engine, &store) {
+    app::StorageScenemanager::videoPaths = std::vector<std::string>{std::string(kFilm)};
+    app::StorageScenemanager::subPaths.reset();
+    app::StorageScenemanager::videoPath = std::string(kFilm);
+    sim.media.addVideo(std::string(kFilm), {.frameRate = 24.0, .frameCount = kFilmFrames, .audioTracks = 3});
+    app::registerScenes(engine, sim.services(), settings);
+}
+
+Scenario::~Scenario() {
+    app::StorageScenemanager::videoPaths.reset();
+    app::StorageScenemanager::videoPath.reset();
+}
+
+void Scenario::frames(int count) {
+    for (int i = 0; i < count; ++i)
+        sim.step(kStep);
+}
+
+void Scenario::step(float seconds) {
+    frames(static_cast<int>(std::lround(seconds / kStep)));
+}
+
+void Scenario::enter(std::string_view scene) {
+    engine.load(scene);
+    frames(2);
+    // The display turns to landscape at the next pump and the VR mode starts the runtime after it.
+    for (int i = 0; i < 10 && !sim.vr.isRunning() && engine.find("VrPlayer") != nullptr; ++i)
+        frames(1);
+    EXPECT_EQ(engine.activeSceneName(), scene);
+}
+
+Object& Scenario::object(std::string_view name) const {
+    Object* found = engine.find(name);
+    if (found == nullptr) {
+        ADD_FAILURE() << "no active object named \"" << name << "\" in " << engine.activeSceneName();
+        throw std::runtime_error("missing object");
+    }
+    return *found;
+}
+
+void Scenario::lookAt(std::string_view name) {
+    Object& target = object(name);
+    if (auto* rect = target.getComponent<ui::RectTransform>()) {
+        (void)rect;
+        lookAtOnRect(name, {0.5f, 0.5f});
+        return;
+    }
+    lookAtPoint(target.transform().position());
+}
+
+void Scenario::lookAtOnRect(std::string_view name, Vec2 fraction) {
+    auto* rect = object(name).getComponent<ui::RectTransform>();
+    ASSERT_NE(rect, nullptr) << name << " is not an interface element";
+    const ui::Rect r = rect->rect();
+    const Vec2 local = r.min + (r.max - r.min) * fraction;
+    lookAtPoint(rect->transform().transformPoint(Vec3(local, 0.0f)));
+}
+
+void Scenario::lookAtPoint(const Vec3& world) {
+    Camera* camera = engine.mainCamera();
+    ASSERT_NE(camera, nullptr);
+    lookAlong(world - camera->transform().position());
+}
+
+void Scenario::lookAlong(const Vec3& direction) {
+    Camera* camera = engine.mainCamera();
+    ASSERT_NE(camera, nullptr);
+    const Vec3 dir = glm::normalize(direction);
+    // The view's rotation in the world, then the head's share of it under the rig.
+    const Quat world = glm::quatLookAtLH(dir, kUp);
+    const Transform* parent = camera->transform().parent();
+    const Quat head = parent ? glm::inverse(parent->rotation()) * world : world;
+    sim.vr.setHeadRotation(head);
+    frames(1);
+    camera = engine.mainCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_GT(glm::dot(camera->transform().forward(), dir), 0.99999f)
+        << "the head pose did not reach the camera";
+}
+
+void Scenario::dwell(std::string_view name) {
+    lookAt(name);
+    step(settings.dwellTime);
+    frames(1);
+}
+
+std::vector<std::string> Scenario::logLines() {
+    std::vector<std::string> lines;
+    for (const LogLine& line : engine.log().lines())
+        lines.push_back(line.text);
+    return lines;
+}
+
+std::string Scenario::underGaze() {
+    const Camera* camera = engine.mainCamera();
+    if (camera == nullptr)
+        return "";
+    const auto hit = engine.physics().raycast(camera->transform().position(), camera->transform().forward());
+    return hit && hit->object ? hit->object->name() : "";
+}
+
+} // namespace scenario
