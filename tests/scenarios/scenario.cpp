@@ -4,8 +4,10 @@
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "flow/storage_scenemanager.hpp"
+#include "gaze/eye_raycaster.hpp"
 #include "scenes/scene_names.hpp"
 #include "scenes/scenes.hpp"
+#include "theatre/select_seat.hpp"
 
 #include <cmath>
 #include <stdexcept>
@@ -97,6 +99,43 @@ void Scenario::lookAlong(const Vec3& direction) {
 void Scenario::dwell(std::string_view name) {
     lookAt(name);
     step(settings.dwellTime);
+    frames(1);
+}
+
+int Scenario::dwellClick(std::string_view name) {
+    auto* pointer = engine.findObjectOfType<app::EyeRaycaster>();
+    EXPECT_NE(pointer, nullptr) << "no gaze pointer";
+    if (pointer == nullptr)
+        return -1;
+    // A gaze click resets the progress to 0 right after it passed 1: that is the click, whatever the
+    // control does with it (a button, a toggle, a drop-down or one of its items).
+    const Ref<app::EyeRaycaster> gaze(pointer);
+    float last = 0.0f;
+    int clicks = 0;
+    const ListenerId listener = pointer->m_onLoad.addListener([&](float progress) {
+        if (progress == 0.0f && last > 1.0f)
+            ++clicks;
+        last = progress;
+    });
+    lookAt(name);
+    const int limit = static_cast<int>(std::lround(2.0f * settings.dwellTime / kStep));
+    int waited = 0;
+    while (clicks == 0 && waited < limit && gaze) {
+        frames(1);
+        ++waited;
+    }
+    if (app::EyeRaycaster* still = gaze.get())
+        still->m_onLoad.removeListener(listener);
+    EXPECT_EQ(clicks, 1) << name << " was not clicked by the gaze";
+    return clicks == 1 ? waited : -1;
+}
+
+void Scenario::chooseSeat(std::string_view seat) {
+    lookAt(seat);
+    const int limit = static_cast<int>(std::lround(2.0f * settings.dwellTime / kStep));
+    for (int i = 0; i < limit && app::SelectSeat::seatSelected == nullptr; ++i)
+        frames(1);
+    ASSERT_EQ(app::SelectSeat::seatSelected.get(), engine.find(seat)) << seat << " was not chosen";
     frames(1);
 }
 

@@ -53,6 +53,12 @@ public:
     /// lookAt, then rest the gaze for the dwell time plus a frame.
     void dwell(std::string_view name);
 
+    /// lookAt, then frames until the gaze pointer clicks what it rests on; returns the frames after the
+    /// look (fails the test and returns -1 when no click comes within twice the dwell time).
+    int dwellClick(std::string_view name);
+    /// Dwells on a seat from the selection viewpoint until the seat behaviour has chosen it.
+    void chooseSeat(std::string_view seat);
+
     /// The engine log's lines, oldest first.
     std::vector<std::string> logLines();
     /// What the physics ray from the main camera hits now, or "" for nothing.
