@@ -1,1 +1,141 @@
+// The theatre's panels and the way out: the video gallery and the theatre panel take the screen's
+// place, except in "void"; Home counts down and leaves VR for the storage screen.
+
 #include "scenario.hpp"
+
+#include "engine/ui/ui.hpp"
+#include "gaze/eye_raycaster.hpp"
+#include "gaze/my_custom_toggle.hpp"
+#include "platform/sim/video.hpp"
+#include "scenes/scene_names.hpp"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+namespace scenario {
+namespace {
+
+using namespace engine;
+
+bool shown(const Scenario& s, std::string_view name) {
+    return s.engine.find(name) != nullptr;
+}
+
+void lookAway(Scenario& s) {
+    s.lookIntoSpace();
+    s.frames(1);
+}
+
+TEST(Panels, AGalleryTakesTheScreensPlaceAndGivesItBackAFrameAfterClosing) {
+    Scenario s;
+    s.enter(app::scenes::kClassicHall);
+    s.chooseSeat("Seat B5");
+    auto& player = s.component<platform::sim::SimVideoPlayer>("VideoPlayer");
+    lookAway(s);
+
+    // The click flips the switch; the controller shows the panel on its next frame and, reading the
+    // panel as that frame left it, stops the player one frame later.
+    ASSERT_GT(s.dwellClick("VideoGalleryToggle"), 0);
+    s.frames(1);
+    EXPECT_TRUE(shown(s, "VideoGallery"));
+    EXPECT_FALSE(shown(s, "TheatrePanel"));
+    s.frames(1);
+    EXPECT_FALSE(shown(s, "VideoPlayer"));
+    EXPECT_FALSE(player.isPlaying());
+
+    // Opening the theatre panel closes the gallery: its switch is cleared by the same click.
+    lookAway(s);
+    ASSERT_GT(s.dwellClick("TheatrePanelToggle"), 0);
+    s.frames(1);
+    EXPECT_FALSE(s.component<app::MyCustomToggle>("VideoGalleryToggle").toggled);
+    EXPECT_TRUE(shown(s, "TheatrePanel"));
+    EXPECT_FALSE(shown(s, "VideoGallery"));
+
+    // Closing it: the panel goes at once, the player comes back the frame after.
+    lookAway(s);
+    ASSERT_GT(s.dwellClick("TheatrePanelToggle"), 0);
+    s.frames(1);
+    EXPECT_FALSE(shown(s, "TheatrePanel"));
+    EXPECT_FALSE(shown(s, "VideoPlayer"));
+    s.frames(1);
+    EXPECT_TRUE(shown(s, "VideoPlayer"));
+    EXPECT_TRUE(player.isPlaying());
+}
+
+TEST(Panels, VoidIgnoresThePanelSwitches) {
+    Scenario s;
+    s.enter(app::scenes::kVoid);
+    s.chooseSeat("Seat A3");
+    auto& player = s.component<platform::sim::SimVideoPlayer>("VideoPlayer");
+    lookAway(s);
+    for (const char* toggle : {"VideoGalleryToggle", "TheatrePanelToggle"}) {
+        SCOPED_TRACE(toggle);
+        lookAway(s);
+        ASSERT_GT(s.dwellClick(toggle), 0);
+        s.frames(2);
+        EXPECT_TRUE(s.component<app::MyCustomToggle>(toggle).toggled);
+        EXPECT_FALSE(shown(s, "VideoGallery"));
+        EXPECT_FALSE(shown(s, "TheatrePanel"));
+        EXPECT_TRUE(player.isPlaying());
+    }
+}
+
+TEST(Panels, HomeCountsDownAndLeavesVrForTheStorageScreen) {
+    Scenario s;
+    s.enter(app::scenes::kClassicHall);
+    s.chooseSeat("Seat C2");
+    ASSERT_TRUE(s.sim.vr.isRunning());
+    lookAway(s);
+    ASSERT_GT(s.dwellClick("Home"), 0);
+    const float home = s.engine.time();
+
+    // The gaze is off, the message shows, the film stops.
+    EXPECT_FALSE(s.component<app::EyeRaycaster>("GazePointer").enabled());
+    EXPECT_TRUE(shown(s, "MessagePanel"));
+    EXPECT_FALSE(shown(s, "VideoPlayer"));
+
+    struct Shown {
+        std::string text;
+        float at;
+    };
+    std::vector<Shown> texts;
+    while (s.engine.activeSceneName() != app::scenes::kStorageAccess && s.engine.time() - home < 12.0f) {
+        s.frames(1);
+        if (Object* label = s.engine.find("ExitMessage")) {
+            const std::string& text = label->getComponent<ui::TextLabel>()->text;
+            if (texts.empty() || texts.back().text != text)
+                texts.push_back({text, s.engine.time() - home});
+        }
+    }
+    ASSERT_EQ(s.engine.activeSceneName(), app::scenes::kStorageAccess);
+    EXPECT_NEAR(s.engine.time() - home, 10.0f, 2.0f * Scenario::kStep);
+
+    // 10 one second after Home, then 9 ... 2 a second apart; the 1 comes with the scene change.
+    std::vector<std::string> expected;
+    for (int n = 10; n >= 2; --n)
+        expected.push_back(fmt::format("PLEASE REMOVE YOU VR IN {} SECONDS.YOU ARE EXITING THIS SCREEN", n));
+    std::vector<std::string> seen;
+    for (const Shown& t : texts)
+        if (!t.text.empty())
+            seen.push_back(t.text);
+    EXPECT_EQ(seen, expected);
+    for (const Shown& t : texts) {
+        if (!t.text.empty()) {
+            EXPECT_NEAR(t.at, float(11 - std::stoi(t.text.substr(24))), 2.0f * Scenario::kStep) << t.text;
+        }
+    }
+
+    const std::vector<std::string> lines = s.logLines();
+    const std::vector<std::string> vr{"Stopping XR...", "XR stopped.", "Deinitializing XR...",
+                                      "XR deinitialized."};
+    const auto first = std::search(lines.begin(), lines.end(), vr.begin(), vr.end());
+    EXPECT_NE(first, lines.end()) << "the four lines in order";
+    EXPECT_FALSE(s.sim.vr.isRunning());
+    EXPECT_FALSE(s.sim.vr.isInitialized());
+    EXPECT_EQ(s.component<ui::TextLabel>("Title").text, app::scenes::kStorageAccess);
+}
+
+} // namespace
+} // namespace scenario
