@@ -6,6 +6,12 @@
 
 namespace app {
 
+void matchFrameRange(engine::ui::Slider& slider, const platform::VideoPlayer& player) {
+    const auto frames = static_cast<float>(static_cast<double>(player.frameCount()));
+    if (slider.maxValue() != frames)
+        slider.setMaxValue(frames);
+}
+
 void VideoSeekBar::onStart() {
     videoSlider = object().getComponent<engine::ui::Slider>();
 }
@@ -13,9 +19,7 @@ void VideoSeekBar::onStart() {
 void VideoSeekBar::onFrame() {
     if (!videoSlider || !videoPlayer)
         return;
-    const auto frames = static_cast<float>(static_cast<double>(videoPlayer->frameCount()));
-    if (videoSlider->maxValue() != frames)
-        videoSlider->setMaxValue(frames);
+    matchFrameRange(*videoSlider, *videoPlayer);
     videoSlider->setValue(static_cast<float>(videoPlayer->frame()));
 }
 

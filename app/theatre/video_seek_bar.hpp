@@ -12,6 +12,9 @@ class VideoPlayer;
 
 namespace app {
 
+/// Sets the slider's maximum to the player's frame count (through single precision) when it differs.
+void matchFrameRange(engine::ui::Slider& slider, const platform::VideoPlayer& player);
+
 /// The progress bar: the slider on its own object follows the player's frame every frame.
 class VideoSeekBar : public engine::Behaviour {
 public:

@@ -1,4 +1,5 @@
 #include "theatre/video_seek_bar_controller.hpp"
+#include "theatre/video_seek_bar.hpp"
 
 #include "engine/camera.hpp"
 #include "engine/engine.hpp"
@@ -17,11 +18,8 @@ void videoSeekBarController::onStart() {
 void videoSeekBarController::onFrame() {
     if (!videoSlider)
         return;
-    if (videoPlayer) {
-        const auto frames = static_cast<float>(static_cast<double>(videoPlayer->frameCount()));
-        if (videoSlider->maxValue() != frames)
-            videoSlider->setMaxValue(frames);
-    }
+    if (videoPlayer)
+        matchFrameRange(*videoSlider, *videoPlayer);
 
     engine::Camera* camera = engine().mainCamera();
     if (camera == nullptr)
