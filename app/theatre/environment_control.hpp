@@ -21,7 +21,7 @@ class MyCustomToggle;
 /// The theatre's controller, on the viewer's rig (named "VrPlayer", tagged "Player"): places the viewer
 /// at the seat-selection viewpoint or at the chosen seat, starts and stops the screen's player, drives
 /// the house lights, the subtitle display and the two panels from their switches every frame, and runs
-/// the exit countdown. References are set by the scene and must outlive nothing but the scene.
+/// the exit countdown. Scene references are weak; an unset one is skipped.
 class EnvironmentControl : public engine::Behaviour {
 public:
     /// Template of the seat indicator; each seat copies it. Not used here.
