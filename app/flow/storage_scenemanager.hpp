@@ -1,12 +1,25 @@
 #pragma once
 
 #include "engine/behaviour.hpp"
+#include "engine/ref.hpp"
+#include "engine/sequence.hpp"
 
 #include <optional>
 #include <string>
 #include <vector>
 
+namespace engine {
+class Animation;
+}
+namespace platform {
+class Device;
+class FilePicker;
+class MediaGallery;
+} // namespace platform
+
 namespace app {
+
+class AdManager;
 
 /// The storage access screen's behaviour, and the owner of the picks that every later screen reads.
 /// The statics live for the whole run: no scene change clears them, and "none" (no pick yet) stays
@@ -19,6 +32,36 @@ public:
     static inline std::optional<std::vector<std::string>> subPaths;
     /// The chosen video's path; none until a tile is chosen.
     static inline std::optional<std::string> videoPath;
+
+    /// The screen's animation component; its default clip is "SleectSubs", which moves the layout from
+    /// the video step to the subtitle step (backwards: back again).
+    engine::Ref<engine::Animation> anim;
+    /// The screen's interstitial behaviour; a successful video pick runs its show sequence.
+    engine::Ref<AdManager> adManager;
+    /// Platform services, set by the scene; they outlive every scene.
+    platform::MediaGallery* gallery = nullptr;
+    platform::FilePicker* filePicker = nullptr;
+    platform::Device* device = nullptr;
+
+    /// Opens the gallery picker for videos after half a second.
+    void SelectVideos();
+    /// Opens the file picker for subtitle files after half a second.
+    void SelectSubs();
+    /// Plays the step animation backwards, to the video step.
+    void back();
+    /// Goes on to "MovieSelection" without subtitles; subPaths keeps its value.
+    void Skip();
+
+protected:
+    void onStart() override;
+    void onFrame() override;
+
+private:
+    engine::Sequence pickVideos();
+    engine::Sequence pickSubs();
+    void onVideosPicked(std::optional<std::vector<std::string>> paths);
+    void onSubsPicked(std::optional<std::vector<std::string>> paths);
+    void holdPortrait();
 };
 
 } // namespace app

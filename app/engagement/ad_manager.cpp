@@ -1,0 +1,52 @@
+#include "engagement/ad_manager.hpp"
+
+#include "engine/engine.hpp"
+#include "engine/ref.hpp"
+#include "platform/ads.hpp"
+
+#include <string>
+
+namespace app {
+
+namespace {
+constexpr float kShowDelay = 2.0f;
+}
+
+void AdManager::onStart() {
+    if (ads == nullptr)
+        return;
+    ads->initialize([] {});
+    RequestInterstitial();
+}
+
+void AdManager::RequestInterstitial() {
+    if (ads == nullptr)
+        return;
+    interstitial = ads->createInterstitial(adUnitId);
+    interstitial->load(platform::AdRequest{});
+    // The events may come after this screen is gone (a shown ad outlives it); the engine's log does not.
+    engine::Log* log = &engine().log();
+    interstitial->loadFailed().addListener([log](const std::string& message) {
+        log->info("HandleFailedToReceiveAd event received with message: " + message);
+    });
+    interstitial->closed().addListener([log] { log->info("Interstetialad closed"); });
+}
+
+engine::Sequence AdManager::showInterstetialAd() {
+    // The sequence belongs to another behaviour and could outlive this one.
+    const engine::Ref<AdManager> self(this);
+    co_await engine::seconds(kShowDelay);
+    if (!self)
+        co_return;
+    engine::Log& log = engine().log();
+    log.info("Trying to show Interstetialad");
+    if (interstitial && interstitial->isLoaded()) {
+        log.info("Showing Interstetialad");
+        interstitial->show();
+    } else {
+        log.info("Interstetialad not loaded");
+    }
+    RequestInterstitial();
+}
+
+} // namespace app

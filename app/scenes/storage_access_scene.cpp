@@ -1,0 +1,166 @@
+#include "scenes/storage_access_scene.hpp"
+
+#include "engagement/ad_manager.hpp"
+#include "engine/animation.hpp"
+#include "engine/audio.hpp"
+#include "engine/camera.hpp"
+#include "engine/engine.hpp"
+#include "engine/ui/ui.hpp"
+#include "flow/scene_loader.hpp"
+#include "flow/storage_scenemanager.hpp"
+#include "platform/services.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace app::scenes {
+
+namespace {
+
+using namespace engine;
+
+// Pixels of the portrait canvas; one step fills it, the layout is two steps wide.
+constexpr Vec2 kScreen{1080.0f, 1920.0f};
+constexpr float kSlideSeconds = 0.6f;
+
+const Colour kBackground{0.07f, 0.07f, 0.09f, 1.0f};
+const Colour kPanel{0.11f, 0.11f, 0.14f, 1.0f};
+const Colour kTitle{1.0f, 1.0f, 1.0f, 1.0f};
+const Colour kBody{0.75f, 0.75f, 0.8f, 1.0f};
+const Colour kPrimary{0.95f, 0.62f, 0.18f, 1.0f};
+const Colour kSecondary{0.28f, 0.28f, 0.34f, 1.0f};
+const Colour kButtonText{0.05f, 0.05f, 0.06f, 1.0f};
+
+// The slide eases in and out so that the two panels do not jolt at either end.
+AnimationClip slideClip() {
+    return {.name = "SleectSubs", .length = kSlideSeconds, .sample = [](Object& layout, float time) {
+                const float t = std::clamp(time / kSlideSeconds, 0.0f, 1.0f);
+                const float eased = t * t * (3.0f - 2.0f * t);
+                if (auto* rect = layout.getComponent<ui::RectTransform>())
+                    rect->setAnchoredPosition({-kScreen.x * eased, 0.0f});
+            }};
+}
+
+Object& makePanel(Object& layout, const std::string& name, float left) {
+    ui::Image& panel = ui::makeImage(layout, {.name = name,
+                                              .anchorMin = {left, 0.0f},
+                                              .anchorMax = {left + 0.5f, 1.0f},
+                                              .size = {0.0f, 0.0f},
+                                              .colour = kPanel,
+                                              .raycastTarget = false});
+    return panel.object();
+}
+
+void makeHeading(Object& panel, const std::string& title, const std::string& body) {
+    ui::makeTextLabel(panel, {.name = "Title",
+                              .anchorMin = {0.5f, 1.0f},
+                              .anchorMax = {0.5f, 1.0f},
+                              .pivot = {0.5f, 1.0f},
+                              .position = {0.0f, -320.0f},
+                              .size = {900.0f, 120.0f},
+                              .text = title,
+                              .fontSize = 72.0f,
+                              .colour = kTitle,
+                              .horizontalAlignment = ui::HorizontalAlignment::Centre,
+                              .verticalAlignment = ui::VerticalAlignment::Middle});
+    ui::makeTextLabel(panel, {.name = "Hint",
+                              .anchorMin = {0.5f, 1.0f},
+                              .anchorMax = {0.5f, 1.0f},
+                              .pivot = {0.5f, 1.0f},
+                              .position = {0.0f, -480.0f},
+                              .size = {860.0f, 200.0f},
+                              .text = body,
+                              .fontSize = 40.0f,
+                              .colour = kBody,
+                              .horizontalAlignment = ui::HorizontalAlignment::Centre,
+                              .verticalAlignment = ui::VerticalAlignment::Top});
+}
+
+ui::Button& makeAction(Object& panel, const std::string& name, const std::string& text, float y,
+                       const Colour& colour) {
+    return ui::makeButton(panel, {.name = name,
+                                  .anchorMin = {0.5f, 0.0f},
+                                  .anchorMax = {0.5f, 0.0f},
+                                  .position = {0.0f, y},
+                                  .size = {760.0f, 150.0f},
+                                  .colour = colour,
+                                  .text = text,
+                                  .fontSize = 48.0f,
+                                  .textColour = colour == kPrimary ? kButtonText : kTitle});
+}
+
+} // namespace
+
+void buildStorageAccess(Engine& engine, const platform::Services& services, const Settings& settings) {
+    Object& camera = engine.createObject({.name = "Main Camera", .tag = std::string(Camera::kMainCameraTag)});
+    camera.addComponent<Camera>().clearColour = kBackground;
+    engine.createObject("EventSystem").addComponent<ui::EventSystem>();
+
+    // Started by the video pick, as the gallery opens.
+    engine.createObject("PickSound").addComponent<AudioSource>().clip =
+        std::make_shared<AudioClip>(AudioClip{.name = "select", .length = 0.2f});
+
+    AdManager& ads = engine.createObject("AdManager").addComponent<AdManager>();
+    ads.ads = &services.ads;
+    ads.adUnitId = settings.adUnitId;
+
+    ui::Canvas& canvas = ui::makeCanvas(
+        engine, {.name = "Canvas", .renderMode = ui::RenderMode::ScreenSpace, .size = kScreen});
+    canvas.object().addComponent<StorageAcessUIManager>();
+    ui::makeImage(canvas.object(), {.name = "Background",
+                                    .anchorMin = {0.0f, 0.0f},
+                                    .anchorMax = {1.0f, 1.0f},
+                                    .size = {0.0f, 0.0f},
+                                    .colour = kBackground,
+                                    .raycastTarget = false});
+
+    // Both steps side by side; the slide moves the whole layout one screen to the left.
+    Object& layout = ui::makeElement(canvas.object(), {.name = "Layout",
+                                                       .anchorMin = {0.0f, 0.0f},
+                                                       .anchorMax = {0.0f, 1.0f},
+                                                       .pivot = {0.0f, 0.0f},
+                                                       .size = {2.0f * kScreen.x, 0.0f}});
+    Animation& anim = layout.addComponent<Animation>();
+    anim.addClip(slideClip());
+    anim.defaultClip = "SleectSubs";
+
+    Object& videoStep = makePanel(layout, "VideoPanel", 0.0f);
+    makeHeading(videoStep, "Your videos", "Choose the videos to watch from this phone.");
+    ui::Button& selectVideos = makeAction(videoStep, "SelectVideosButton", "Choose videos", 560.0f, kPrimary);
+
+    Object& subtitleStep = makePanel(layout, "SubtitlePanel", 0.5f);
+    makeHeading(subtitleStep, "Subtitles",
+                "Choose subtitle files (.srt) to show under the screen, or go on without them.");
+    ui::Button& selectSubs =
+        makeAction(subtitleStep, "SelectSubsButton", "Choose subtitles", 740.0f, kPrimary);
+    ui::Button& skip = makeAction(subtitleStep, "SkipButton", "Skip", 540.0f, kSecondary);
+    ui::Button& back = makeAction(subtitleStep, "BackButton", "Back", 340.0f, kSecondary);
+
+    StorageScenemanager& manager = engine.createObject("StorageManager").addComponent<StorageScenemanager>();
+    manager.anim = &anim;
+    manager.adManager = &ads;
+    manager.gallery = &services.gallery;
+    manager.filePicker = &services.filePicker;
+    manager.device = &services.device;
+
+    const Ref<StorageScenemanager> target(manager);
+    selectVideos.onClick.addListener([target] {
+        if (target)
+            target->SelectVideos();
+    });
+    selectSubs.onClick.addListener([target] {
+        if (target)
+            target->SelectSubs();
+    });
+    skip.onClick.addListener([target] {
+        if (target)
+            target->Skip();
+    });
+    back.onClick.addListener([target] {
+        if (target)
+            target->back();
+    });
+}
+
+} // namespace app::scenes

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "settings.hpp"
+
+namespace engine {
+class Engine;
+}
+namespace platform {
+struct Services;
+}
+
+namespace app::scenes {
+
+/// kStorageAccess: the flat portrait screen, a screen-space canvas whose layout holds the video step
+/// and, to its right, the subtitle step; the animation "SleectSubs" slides between them. Objects
+/// "StorageManager" (StorageScenemanager), "AdManager", "Layout" (the animation), and the buttons
+/// "SelectVideosButton", "SelectSubsButton", "BackButton" and "SkipButton". Keeps references to the
+/// services, which must outlive the scene.
+void buildStorageAccess(engine::Engine& engine, const platform::Services& services, const Settings& settings);
+
+} // namespace app::scenes
