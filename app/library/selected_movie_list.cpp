@@ -1,0 +1,81 @@
+#include "library/selected_movie_list.hpp"
+
+#include "library/selected_movie_list_item.hpp"
+
+#include "engine/engine.hpp"
+#include "engine/object.hpp"
+#include "engine/ui/graphic.hpp"
+#include "platform/pickers.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+engine::ui::RawImage* findRawImage(engine::Object& root) {
+    if (auto* image = root.getComponent<engine::ui::RawImage>())
+        return image;
+    for (engine::Transform* child : root.transform().children())
+        if (auto* image = findRawImage(child->object()))
+            return image;
+    return nullptr;
+}
+
+// Child indices from `root` down to `target`; none when `target` is not `root` or under it.
+std::optional<std::vector<std::size_t>> pathBelow(const engine::Object& root, const engine::Object& target) {
+    std::vector<std::size_t> path;
+    const engine::Transform* at = &target.transform();
+    while (at != &root.transform()) {
+        const engine::Transform* parent = at->parent();
+        if (parent == nullptr)
+            return std::nullopt;
+        const auto& siblings = parent->children();
+        path.push_back(
+            static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), at) - siblings.begin()));
+        at = parent;
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+engine::Object* follow(engine::Object& root, const std::vector<std::size_t>& path) {
+    engine::Transform* at = &root.transform();
+    for (std::size_t index : path) {
+        if (index >= at->children().size())
+            return nullptr;
+        at = at->children()[index];
+    }
+    return &at->object();
+}
+
+} // namespace
+
+void SelectedMovieList::genrateMovieList(const std::vector<std::string>& videos) {
+    engine::Object* rowTemplate = SelectedMovieItemTemplate.get();
+    if (rowTemplate == nullptr)
+        return;
+    const auto* templateItem = rowTemplate->getComponent<SelectedMovieListItem>();
+    for (std::size_t i = 0; i < videos.size(); ++i) {
+        engine::Object& row = engine().clone(*rowTemplate, content.get());
+        auto* item = row.getComponent<SelectedMovieListItem>();
+        // A copy's fields still point into the template; the mark must be the copy's own, or every
+        // row would show and hide the template's.
+        if (item != nullptr && templateItem != nullptr && templateItem->seletedObj)
+            if (auto path = pathBelow(*rowTemplate, *templateItem->seletedObj))
+                item->seletedObj = follow(row, *path);
+        if (auto* thumbnail = findRawImage(row); thumbnail != nullptr && gallery != nullptr)
+            thumbnail->texture = gallery->videoThumbnail(videos[i], -1, -1.0, true);
+        if (item != nullptr)
+            item->Path = videos[i];
+        row.setActive(true);
+        if (i + 1 == videos.size())
+            if (engine::Object* loading = Loading.get())
+                loading->setActive(false);
+    }
+}
+
+} // namespace app

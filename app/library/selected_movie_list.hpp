@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/behaviour.hpp"
+#include "engine/ref.hpp"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Object;
+}
+namespace platform {
+class MediaGallery;
+}
+
+namespace app {
+
+/// A list of picked videos with thumbnails, one row per path, in which up to five rows can be marked
+/// (SelectedMovieListItem). Rows are added by genrateMovieList; nothing else fills the list.
+class SelectedMovieList : public engine::Behaviour {
+public:
+    /// The row template: a raw image (the thumbnail, on it or under it) and a SelectedMovieListItem on
+    /// its root. Keep it inactive in the scene; each copy is shown.
+    engine::Ref<engine::Object> SelectedMovieItemTemplate;
+    /// Parent of the rows; each copy keeps the template's local placement under it.
+    engine::Ref<engine::Object> content;
+    /// Loading indicator, hidden once the last row of a call has been made.
+    engine::Ref<engine::Object> Loading;
+    /// Thumbnail service; set by the scene, outlives it.
+    platform::MediaGallery* gallery = nullptr;
+
+    /// Adds one row per path, in order, after the rows already there. An empty list adds none and
+    /// leaves Loading shown.
+    void genrateMovieList(const std::vector<std::string>& videos);
+};
+
+} // namespace app

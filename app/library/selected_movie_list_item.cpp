@@ -1,0 +1,51 @@
+#include "library/selected_movie_list_item.hpp"
+
+#include "engine/engine.hpp"
+#include "engine/object.hpp"
+#include "engine/ui/button.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace app {
+
+namespace {
+
+std::string joined(const std::vector<std::string>& paths) {
+    std::string text;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        text += paths[i];
+    }
+    return text;
+}
+
+} // namespace
+
+void SelectedMovieListItem::onStart() {
+    selectedVideosList = {};
+    if (auto* button = object().getComponent<engine::ui::Button>())
+        button->onClick.addListener([this] { toggleInMovieList(); });
+}
+
+void SelectedMovieListItem::toggleInMovieList() {
+    engine::Log& log = engine().log();
+    auto found = std::find(selectedVideosList.begin(), selectedVideosList.end(), Path);
+    if (found != selectedVideosList.end()) {
+        selectedVideosList.erase(found);
+        if (engine::Object* mark = seletedObj.get())
+            mark->setActive(false);
+        log.info("List after removing path -" + Path + ":" + joined(selectedVideosList));
+        return;
+    }
+    if (selectedVideosList.size() >= kMaxMarked)
+        return;
+    selectedVideosList.push_back(Path);
+    if (engine::Object* mark = seletedObj.get())
+        mark->setActive(true);
+    log.info("List<string>");
+    log.info("List after adding path -" + Path + ":" + joined(selectedVideosList));
+}
+
+} // namespace app

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/behaviour.hpp"
+#include "engine/ref.hpp"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Object;
+}
+
+namespace app {
+
+/// One row of the picked-videos list: a click on the button of its object marks or unmarks its path
+/// in the list shared by all rows. Main thread only.
+class SelectedMovieListItem : public engine::Behaviour {
+public:
+    /// Most paths the shared list holds at once.
+    static constexpr std::size_t kMaxMarked = 5;
+
+    /// The row's video path; set by SelectedMovieList.
+    std::string Path;
+    /// The marked paths of all rows, in marking order; emptied by every row when it starts.
+    static inline std::vector<std::string> selectedVideosList;
+    /// The row's mark, shown while Path is marked.
+    engine::Ref<engine::Object> seletedObj;
+
+protected:
+    void onStart() override;
+
+private:
+    void toggleInMovieList();
+};
+
+} // namespace app

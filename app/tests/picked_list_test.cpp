@@ -1,0 +1,178 @@
+#include "flow/storage_scenemanager.hpp"
+#include "library/selected_movie_list.hpp"
+#include "library/selected_movie_list_item.hpp"
+#include "scenes/engagement_parts.hpp"
+
+#include "engine/engine.hpp"
+#include "engine/ui/ui.hpp"
+#include "platform/sim/platform.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace app {
+namespace {
+
+using engine::Object;
+
+class PickedList : public ::testing::Test {
+protected:
+    PickedList() {
+        SelectedMovieListItem::selectedVideosList = {"/stale/from/an/earlier/screen.mp4"};
+        StorageScenemanager::videoPaths.reset();
+        for (int i = 0; i < 7; ++i)
+            sim.media.addVideo(path(i));
+        engine::ui::Canvas& canvas = engine::ui::makeCanvas(
+            engine, {.renderMode = engine::ui::RenderMode::ScreenSpace, .size = {1080.0f, 1920.0f}});
+        list = &scenes::makePickedVideosList(canvas.object(), sim.services());
+    }
+
+    static std::string path(int i) { return "/v/" + std::to_string(i) + ".mp4"; }
+    static std::vector<std::string> paths(int n) {
+        std::vector<std::string> all;
+        for (int i = 0; i < n; ++i)
+            all.push_back(path(i));
+        return all;
+    }
+
+    // The rows under the content area, oldest first; the rows start on the next frame.
+    std::vector<Object*> rows() const {
+        std::vector<Object*> found;
+        for (engine::Transform* child : list->content->transform().children())
+            if (!child->object().destroyed())
+                found.push_back(&child->object());
+        return found;
+    }
+    static SelectedMovieListItem& item(Object* row) { return *row->getComponent<SelectedMovieListItem>(); }
+    static bool marked(Object* row) { return item(row).seletedObj->activeSelf(); }
+    static void click(Object* row) { row->getComponent<engine::ui::Button>()->click(); }
+    std::size_t logLines() { return engine.log().lines().size(); }
+
+    engine::Engine engine;
+    platform::sim::SimPlatform sim{engine};
+    SelectedMovieList* list = nullptr;
+};
+
+TEST_F(PickedList, OneRowPerPathWithItsThumbnailThenLoadingHides) {
+    list->genrateMovieList(paths(3));
+    sim.step(0.02f);
+
+    const auto made = rows();
+    ASSERT_EQ(made.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(item(made[i]).Path, path(i));
+        EXPECT_TRUE(made[i]->activeInHierarchy());
+        EXPECT_FALSE(marked(made[i]));
+        auto* thumbnail = made[i]->transform().children()[0]->object().getComponent<engine::ui::RawImage>();
+        ASSERT_NE(thumbnail, nullptr);
+        EXPECT_NE(thumbnail->texture, nullptr);
+        const auto& request = sim.gallery.thumbnailRequests()[i];
+        EXPECT_EQ(request.path, path(i));
+        EXPECT_EQ(request.maxSize, -1);
+        EXPECT_EQ(request.captureTimeSeconds, -1.0);
+        EXPECT_TRUE(request.markNonReadable);
+    }
+    EXPECT_FALSE(list->Loading->activeSelf());
+    EXPECT_FALSE(list->SelectedMovieItemTemplate->activeSelf());
+    // Every row emptied the shared list when it started.
+    EXPECT_TRUE(SelectedMovieListItem::selectedVideosList.empty());
+}
+
+TEST_F(PickedList, NoPathsMakeNoRowsAndLoadingStays) {
+    list->genrateMovieList({});
+    sim.step(0.02f);
+    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(list->Loading->activeSelf());
+}
+
+TEST_F(PickedList, FiveMarksAtMostAndUnmarkingKeepsTheOrderOfTheRest) {
+    list->genrateMovieList(paths(6));
+    sim.step(0.02f);
+    const auto r = rows();
+    auto& marks = SelectedMovieListItem::selectedVideosList;
+
+    for (int i = 0; i < 5; ++i)
+        click(r[i]);
+    EXPECT_EQ(marks, paths(5));
+    EXPECT_EQ(engine.log().lines().back().text, "List after adding path -/v/4.mp4:/v/0.mp4,/v/1.mp4,/v/2.mp4,"
+                                                "/v/3.mp4,/v/4.mp4");
+
+    const std::size_t before = logLines();
+    click(r[5]);
+    EXPECT_EQ(marks, paths(5));
+    EXPECT_FALSE(marked(r[5]));
+    EXPECT_EQ(logLines(), before) << "a full list ignores the click silently";
+
+    click(r[2]);
+    EXPECT_EQ(marks, (std::vector<std::string>{path(0), path(1), path(3), path(4)}));
+    EXPECT_FALSE(marked(r[2]));
+    EXPECT_TRUE(
+        engine.log().contains("List after removing path -/v/2.mp4:/v/0.mp4,/v/1.mp4,/v/3.mp4,/v/4.mp4"));
+
+    click(r[5]);
+    EXPECT_EQ(marks, (std::vector<std::string>{path(0), path(1), path(3), path(4), path(5)}));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(marked(r[i]), i != 2) << "row " << i;
+}
+
+TEST_F(PickedList, EachRowShowsItsOwnMarkNotTheTemplates) {
+    list->genrateMovieList(paths(2));
+    sim.step(0.02f);
+    const auto r = rows();
+    click(r[1]);
+    EXPECT_FALSE(marked(r[0]));
+    EXPECT_TRUE(marked(r[1]));
+    EXPECT_TRUE(item(r[1]).seletedObj->transform().isChildOf(r[1]->transform()));
+    const auto& templateItem = *list->SelectedMovieItemTemplate->getComponent<SelectedMovieListItem>();
+    EXPECT_FALSE(templateItem.seletedObj->activeSelf());
+
+    click(r[1]);
+    EXPECT_FALSE(marked(r[1]));
+    EXPECT_TRUE(engine.log().contains("List after removing path -/v/1.mp4:"));
+}
+
+TEST_F(PickedList, FurtherRowsEmptyTheSharedListWhileOlderMarksStayShown) {
+    list->genrateMovieList(paths(2));
+    sim.step(0.02f);
+    click(rows()[0]);
+    ASSERT_EQ(SelectedMovieListItem::selectedVideosList.size(), 1u);
+
+    list->genrateMovieList({path(5)});
+    sim.step(0.02f);
+    const auto r = rows();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_TRUE(SelectedMovieListItem::selectedVideosList.empty());
+    EXPECT_TRUE(marked(r[0]));
+    // The older row is marked on screen but not in the list, so its next click marks it again.
+    click(r[0]);
+    EXPECT_EQ(SelectedMovieListItem::selectedVideosList, std::vector<std::string>{path(0)});
+}
+
+TEST_F(PickedList, ListingThePicksReplacesEarlierRowsAndLaysThemOut) {
+    scenes::listPickedVideos(*list);
+    sim.step(0.02f);
+    EXPECT_TRUE(rows().empty()) << "no pick yet";
+    EXPECT_TRUE(list->Loading->activeSelf());
+
+    StorageScenemanager::videoPaths = paths(4);
+    scenes::listPickedVideos(*list);
+    sim.step(0.02f);
+    StorageScenemanager::videoPaths = std::vector<std::string>{path(6), path(5)};
+    scenes::listPickedVideos(*list);
+    sim.step(0.02f);
+
+    const auto r = rows();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(item(r[0]).Path, path(6));
+    EXPECT_EQ(item(r[1]).Path, path(5));
+    EXPECT_FALSE(list->Loading->activeSelf());
+    const auto* first = r[0]->getComponent<engine::ui::RectTransform>();
+    const auto* second = r[1]->getComponent<engine::ui::RectTransform>();
+    EXPECT_NE(first->anchoredPosition(), second->anchoredPosition());
+}
+
+} // namespace
+} // namespace app
