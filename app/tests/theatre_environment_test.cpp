@@ -236,6 +236,7 @@ TEST_F(EnvironmentControlTest, HomeCountsDownOnThePanelThenStopsVrAndLoadsStorag
         EXPECT_EQ(t.message->text, "PLEASE REMOVE YOU VR IN " + std::to_string(11 - second) +
                                        " SECONDS.YOU ARE EXITING THIS SCREEN");
         EXPECT_EQ(t.control->counter, 10 - second);
+        EXPECT_FALSE(t.screen->activeSelf()); // the film does not come back during the countdown
         EXPECT_TRUE(infoLines(engine.log()).empty());
         EXPECT_EQ(engine.activeSceneName(), "theatre");
     }

@@ -52,7 +52,9 @@ void EnvironmentControl::onSeatSelected(engine::Object& selectedSeat) {
 void EnvironmentControl::onFrame() {
     engine().setAmbientLight(lightsOnOff && lightsOnOff->toggled ? kLightsOn : lightsoutColor);
     setActive(subtitle, subTitlesToggle && subTitlesToggle->toggled);
-    if (!seatSelected)
+    // Leaving VR hides the player for good: the panel rule below would bring the film back on the
+    // next frame and play it through the countdown.
+    if (!seatSelected || m_leaving)
         return;
     if (engine().activeSceneName() == "void")
         return;
@@ -106,6 +108,7 @@ void EnvironmentControl::Home() {
             panel->setActive(true);
     setActive(videoControls, false);
     setActive(videoPlayer, false);
+    m_leaving = true;
     startSequence(Countdown(10));
 }
 

@@ -81,6 +81,9 @@ protected:
 
 private:
     void moveToSelectionViewpoint();
+
+    // Set by Home: the countdown to leave VR has begun, and the screen stays dark until the load.
+    bool m_leaving = false;
 };
 
 } // namespace app
