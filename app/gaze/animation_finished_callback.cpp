@@ -1,0 +1,10 @@
+#include "gaze/animation_finished_callback.hpp"
+
+namespace app {
+
+void AnimationFinishedCallback::onStateExit(engine::Animator& animator, std::string_view state) {
+    (void)state;
+    animator.setBool(TrueWhenFinished, false);
+}
+
+} // namespace app

@@ -1,0 +1,12 @@
+#include "gaze/animator_utility.hpp"
+
+#include "engine/animator.hpp"
+
+namespace app {
+
+void AnimatorUtility::SetFloat(float value) {
+    if (engine::Animator* animator = m_animator.get())
+        animator->setFloat(m_parameterName, value);
+}
+
+} // namespace app

@@ -1,0 +1,190 @@
+#include "scenes/engagement_parts.hpp"
+
+#include "engagement/pro_version_marketing.hpp"
+#include "engagement/review_system.hpp"
+#include "flow/storage_scenemanager.hpp"
+#include "gaze/animator_utility.hpp"
+#include "gaze/dynamic_gi.hpp"
+#include "gaze/eye_raycaster.hpp"
+#include "gaze/look_at_anatomy_btns.hpp"
+#include "gaze/set_y_rotation_within_range.hpp"
+#include "gaze/wind.hpp"
+#include "library/selected_movie_list.hpp"
+#include "library/selected_movie_list_item.hpp"
+
+#include "engine/animator.hpp"
+#include "engine/collider.hpp"
+#include "engine/engine.hpp"
+#include "engine/ui/ui.hpp"
+#include "platform/services.hpp"
+
+#include <vector>
+
+namespace app::scenes {
+
+using namespace engine;
+
+namespace {
+
+constexpr Colour kPanel{0.12f, 0.12f, 0.14f, 0.95f};
+constexpr Colour kText{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Colour kMark{0.3f, 0.9f, 0.4f, 1.0f};
+const Vec2 kTopLeft{0.0f, 1.0f};
+
+} // namespace
+
+SelectedMovieList& makePickedVideosList(Object& parent, const platform::Services& services,
+                                        const PickedVideosDef& def) {
+    Object& root =
+        ui::makeElement(parent, {.name = "PickedVideos", .position = def.position, .size = def.size});
+    Object& content = ui::makeElement(
+        root,
+        {.name = "Content", .anchorMin = {0.0f, 0.0f}, .anchorMax = {1.0f, 1.0f}, .size = {0.0f, 0.0f}});
+    ui::TextLabel& loading = ui::makeTextLabel(root, {.name = "Loading",
+                                                      .size = {def.size.x, 60.0f},
+                                                      .text = "Loading...",
+                                                      .fontSize = 36.0f,
+                                                      .colour = kText,
+                                                      .horizontalAlignment = ui::HorizontalAlignment::Centre,
+                                                      .verticalAlignment = ui::VerticalAlignment::Middle});
+
+    // The template stays hidden; its copies are the rows. Nothing on it but the button takes touches.
+    ui::Button& row = ui::makeButton(root, {.name = "PickedVideoRow",
+                                            .anchorMin = kTopLeft,
+                                            .anchorMax = kTopLeft,
+                                            .pivot = kTopLeft,
+                                            .size = def.rowSize,
+                                            .active = false,
+                                            .colour = kPanel});
+    ui::makeRawImage(row.object(), {.name = "Thumbnail",
+                                    .anchorMin = {0.0f, 0.0f},
+                                    .anchorMax = {1.0f, 1.0f},
+                                    .size = {-16.0f, -16.0f},
+                                    .raycastTarget = false});
+    ui::Image& mark = ui::makeImage(row.object(), {.name = "Mark",
+                                                   .anchorMin = {1.0f, 1.0f},
+                                                   .anchorMax = {1.0f, 1.0f},
+                                                   .pivot = {1.0f, 1.0f},
+                                                   .position = {-8.0f, -8.0f},
+                                                   .size = {40.0f, 40.0f},
+                                                   .active = false,
+                                                   .colour = kMark,
+                                                   .raycastTarget = false});
+    row.object().addComponent<SelectedMovieListItem>().seletedObj = &mark.object();
+
+    auto& list = root.addComponent<SelectedMovieList>();
+    list.SelectedMovieItemTemplate = &row.object();
+    list.content = &content;
+    list.Loading = &loading.object();
+    list.gallery = &services.gallery;
+    return list;
+}
+
+void listPickedVideos(SelectedMovieList& list, const PickedVideosDef& def) {
+    Object* content = list.content.get();
+    if (content == nullptr)
+        return;
+    Engine& engine = list.engine();
+    const std::vector<Transform*> earlier = content->transform().children();
+    for (Transform* row : earlier)
+        if (!row->object().destroyed())
+            engine.destroy(row->object());
+    if (Object* loading = list.Loading.get())
+        loading->setActive(true);
+
+    list.genrateMovieList(StorageScenemanager::videoPaths.value_or(std::vector<std::string>{}));
+
+    const int columns = def.columns > 0 ? def.columns : 1;
+    int index = 0;
+    for (Transform* row : content->transform().children()) {
+        if (row->object().destroyed())
+            continue;
+        if (auto* rect = row->object().getComponent<ui::RectTransform>())
+            rect->setAnchoredPosition({float(index % columns) * (def.rowSize.x + def.gap.x),
+                                       -float(index / columns) * (def.rowSize.y + def.gap.y)});
+        ++index;
+    }
+}
+
+ReviewSystem& addReviewSystem(Engine& engine, const platform::Services& services) {
+    auto& review = engine.createObject("ReviewSystem").addComponent<ReviewSystem>();
+    review.reviewService = &services.review;
+    return review;
+}
+
+ProVersionMarketing& makeProVersionPopup(Object& canvas, const platform::Services& services,
+                                         const Settings& settings) {
+    ui::Image& popup = ui::makeImage(
+        canvas, {.name = "ProPopup", .size = {900.0f, 600.0f}, .active = false, .colour = kPanel});
+    ui::makeTextLabel(popup.object(), {.name = "Message",
+                                       .position = {0.0f, 120.0f},
+                                       .size = {820.0f, 260.0f},
+                                       .text = "Matinee Pro: no advertisements, and more theatres.",
+                                       .fontSize = 44.0f,
+                                       .colour = kText,
+                                       .horizontalAlignment = ui::HorizontalAlignment::Centre,
+                                       .verticalAlignment = ui::VerticalAlignment::Middle});
+    ui::Button& getPro = ui::makeButton(popup.object(), {.name = "GetPro",
+                                                         .position = {-200.0f, -180.0f},
+                                                         .size = {340.0f, 120.0f},
+                                                         .text = "Get Pro",
+                                                         .fontSize = 40.0f});
+    ui::Button& close = ui::makeButton(popup.object(), {.name = "Close",
+                                                        .position = {200.0f, -180.0f},
+                                                        .size = {340.0f, 120.0f},
+                                                        .text = "Not now",
+                                                        .fontSize = 40.0f});
+
+    auto& marketing = canvas.engine().createObject("ProVersionMarketing").addComponent<ProVersionMarketing>();
+    marketing.popup = &popup.object();
+    marketing.proPackageId = settings.proPackageId;
+    marketing.links = &services.links;
+    getPro.onClick.addListener([self = Ref<ProVersionMarketing>(marketing)] {
+        if (ProVersionMarketing* m = self.get())
+            m->openProversion();
+    });
+    close.onClick.addListener([shown = popup.object().ref()] {
+        if (Object* p = shown.get())
+            p->setActive(false);
+    });
+    return marketing;
+}
+
+AnimatorUtility& bindDwellProgress(Engine& engine, EyeRaycaster& gaze, Animator& animator,
+                                   const std::string& parameter) {
+    auto& utility = engine.createObject("DwellAnimator").addComponent<AnimatorUtility>(&animator, parameter);
+    gaze.m_onLoad.addListener([self = Ref<AnimatorUtility>(utility)](float progress) {
+        if (AnimatorUtility* u = self.get())
+            u->SetFloat(progress);
+    });
+    return utility;
+}
+
+LookAtAnatomyBtns& faceViewer(Object& object, bool freezeX, Quat offset) {
+    auto& look = object.addComponent<LookAtAnatomyBtns>();
+    look.freezeX = freezeX;
+    look.offset = offset;
+    return look;
+}
+
+SetYRotationWithinRange& addYawFollower(Object& object, float angularSpeed) {
+    auto& follower = object.addComponent<SetYRotationWithinRange>();
+    follower.angularSpeed = angularSpeed;
+    return follower;
+}
+
+DynamicGI& addDynamicGI(Object& object) {
+    return object.addComponent<DynamicGI>();
+}
+
+Wind& makeWindZone(Engine& engine, const WindDef& def) {
+    Object& zone = engine.createObject(
+        {.name = "Wind", .parent = def.parent, .position = def.position, .rotation = def.rotation});
+    zone.addComponent<BoxCollider>(def.size).setTrigger(true);
+    auto& wind = zone.addComponent<Wind>();
+    wind.UseHitCollidersForwardVectorForWindDir = def.useBodyForward;
+    wind.setIntensity(def.intensity);
+    return wind;
+}
+
+} // namespace app::scenes
