@@ -1,0 +1,30 @@
+#pragma once
+
+#include "subtitles/subtitle_item.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace app {
+
+/// Answers "which cue shows at this position" in logarithmic time: the last cue, in list order, whose
+/// interval holds the position, a cue holding the times after its start up to its end inclusive (so a
+/// cue that does not end after it starts, -1 to -1 among them, never shows). Built once per cue list;
+/// it keeps indices only, so it stays valid while the list is unchanged. Main thread only.
+class CueIndex {
+public:
+    CueIndex() = default;
+    explicit CueIndex(const std::vector<subtitles::SubtitleItem>& cues);
+
+    /// Index in the list of the cue showing at `milliseconds`, or none.
+    std::optional<std::size_t> find(std::int64_t milliseconds) const;
+
+private:
+    // The timeline cut where the answer changes: from m_starts[k] up to the next start, cue m_cues[k]
+    // shows (-1: none). Positions before the first start show nothing.
+    std::vector<std::int64_t> m_starts;
+    std::vector<std::int32_t> m_cues;
+};
+
+} // namespace app

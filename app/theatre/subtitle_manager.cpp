@@ -1,0 +1,136 @@
+#include "theatre/subtitle_manager.hpp"
+
+#include "flow/storage_scenemanager.hpp"
+
+#include "engine/engine.hpp"
+#include "engine/ui/dropdown.hpp"
+#include "engine/ui/text_label.hpp"
+#include "platform/video_player.hpp"
+#include "subtitles/stream.hpp"
+#include "subtitles/sub_parser.hpp"
+
+#include <cmath>
+#include <exception>
+
+namespace app {
+
+namespace {
+
+constexpr const char* kCaption = "Subtitles";
+constexpr std::size_t kOptionCharacters = 12;
+
+// The last path segment, cut after 12 characters. Counted in code points, so that a cut never splits
+// a UTF-8 sequence of a non-ASCII name.
+std::string optionLabel(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name =
+        slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+    std::size_t end = 0;
+    for (std::size_t kept = 0; end < name.size() && kept < kOptionCharacters; ++kept) {
+        ++end;
+        while (end < name.size() && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+            ++end;
+    }
+    return std::string(name.substr(0, end));
+}
+
+std::string joinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += '\n';
+        text += lines[i];
+    }
+    return text;
+}
+
+bool noFilesPicked() {
+    return !StorageScenemanager::subPaths || StorageScenemanager::subPaths->empty();
+}
+
+} // namespace
+
+void SubtitleManager::setSrt() {
+    const auto& paths = StorageScenemanager::subPaths;
+    engine::ui::Dropdown* dropdown = subDropdown.get();
+    if (!paths || dropdown == nullptr)
+        return;
+    // Options the scene added itself, or a list that changed under the drop-down, leave indices
+    // without a file: nothing to load then, and the cues on show stay.
+    const int chosen = dropdown->value();
+    if (chosen < 0 || static_cast<std::size_t>(chosen) >= paths->size())
+        return;
+    pathToSrtFile = (*paths)[static_cast<std::size_t>(chosen)];
+
+    const subtitles::SubParser parser;
+    subtitles::FileStream file = subtitles::FileStream::open(pathToSrtFile);
+    std::vector<subtitles::SubtitleItem> cues = parser.ParseStream(
+        file, subtitles::Encoding::Utf8, static_cast<const subtitles::SubtitlesFormat*>(nullptr));
+    // Index first: if building it fails, the previous list and its index stay together.
+    CueIndex lookup(cues);
+    m_index = std::move(lookup);
+    items = std::move(cues);
+}
+
+void SubtitleManager::onStart() {
+    // A first file that fails to load must not leave the drop-down empty and deaf: the user can still
+    // choose another file. The failure is passed on once the set-up is done.
+    std::exception_ptr firstLoad;
+    try {
+        setSrt();
+    } catch (...) {
+        firstLoad = std::current_exception();
+    }
+
+    if (StorageScenemanager::subPaths)
+        for (const std::string& path : *StorageScenemanager::subPaths)
+            optiondata.push_back(optionLabel(path));
+
+    if (engine::ui::Dropdown* dropdown = subDropdown.get()) {
+        dropdown->addOptions(optiondata);
+        if (engine::ui::TextLabel* caption = dropdown->captionText.get())
+            caption->text = kCaption;
+        // Caught here rather than by the engine: a failure escaping the listener would cut the click
+        // short and leave the list open.
+        dropdown->onValueChanged.addListener([self = engine::Ref<SubtitleManager>(this)](int) {
+            SubtitleManager* manager = self.get();
+            if (manager == nullptr)
+                return;
+            try {
+                manager->setSrt();
+            } catch (const std::exception& e) {
+                manager->engine().log().error(e.what());
+            }
+        });
+        if (engine::ui::TextLabel* caption = dropdown->captionText.get())
+            caption->text = kCaption;
+    }
+
+    if (firstLoad)
+        std::rethrow_exception(firstLoad);
+}
+
+void SubtitleManager::onFrame() {
+    if (noFilesPicked()) {
+        if (engine::ui::Dropdown* dropdown = subDropdown.get())
+            if (engine::ui::TextLabel* caption = dropdown->captionText.get())
+                caption->text = kCaption;
+        return;
+    }
+    platform::VideoPlayer* player = vp.get();
+    if (player == nullptr)
+        return;
+    time = std::chrono::milliseconds(std::llround(player->time() * 1000.0));
+    if (!items)
+        return;
+    const std::optional<std::size_t> showing = m_index.find(time.count());
+    if (!showing)
+        return;
+    const subtitles::SubtitleItem& cue = (*items)[*showing];
+    startTime = std::chrono::milliseconds(cue.StartTime);
+    endTime = std::chrono::milliseconds(cue.EndTime);
+    if (engine::ui::TextLabel* label = sub.get())
+        label->text = joinLines(cue.Lines);
+}
+
+} // namespace app
