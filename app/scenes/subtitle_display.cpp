@@ -1,0 +1,70 @@
+#include "scenes/subtitle_display.hpp"
+
+#include "theatre/subtitle_manager.hpp"
+
+#include "engine/engine.hpp"
+#include "engine/ui/ui.hpp"
+#include "platform/video_player.hpp"
+
+namespace app::scenes {
+
+namespace {
+
+// One canvas unit is a millimetre.
+constexpr float kUnitsPerMetre = 1000.0f;
+constexpr float kFontSize = 140.0f;
+constexpr float kLineSpacing = 1.25f;
+const engine::Vec2 kDropdownSize{520.0f, 110.0f};
+
+} // namespace
+
+engine::Object& addSubtitleDisplay(engine::Engine& engine, engine::Object& parent, const Settings& settings,
+                                   platform::VideoPlayer& player, const SubtitleDisplayDef& def) {
+    namespace ui = engine::ui;
+    const float width = def.width * kUnitsPerMetre;
+    const float textHeight = 2.0f * kFontSize * kLineSpacing;
+    const float gap = 40.0f;
+    const engine::Vec2 size{width, textHeight + gap + kDropdownSize.y};
+
+    // The canvas centre sits lower than the text's, so that the text lands on def.position.
+    const float textCentre = size.y * 0.5f - textHeight * 0.5f;
+    ui::Canvas& canvas = ui::makeCanvas(
+        engine, {.name = "Subtitles",
+                 .parent = &parent,
+                 .position = def.position - engine::Vec3(0.0f, textCentre / kUnitsPerMetre, 0.0f),
+                 .rotation = def.rotation,
+                 .size = size,
+                 .metresPerUnit = 1.0f / kUnitsPerMetre});
+    engine::Object& display = canvas.object();
+
+    ui::TextLabel& text = ui::makeTextLabel(display, {.name = "SubtitleText",
+                                                      .position = {0.0f, textCentre},
+                                                      .size = {width, textHeight},
+                                                      .text = "",
+                                                      .fontSize = kFontSize,
+                                                      .colour = {1.0f, 1.0f, 1.0f, 1.0f},
+                                                      .horizontalAlignment = ui::HorizontalAlignment::Centre,
+                                                      .verticalAlignment = ui::VerticalAlignment::Bottom,
+                                                      .wrap = true});
+
+    ui::TransitionColours colours;
+    colours.normal = settings.idleColour;
+    colours.highlighted = settings.hoverColour;
+    colours.selected = settings.hoverColour;
+    ui::Dropdown& files = ui::makeDropdown(
+        display, {.name = "SubtitleFiles",
+                  .position = {(width - kDropdownSize.x) * 0.5f, -size.y * 0.5f + kDropdownSize.y * 0.5f},
+                  .size = kDropdownSize,
+                  .colour = {0.15f, 0.15f, 0.18f, 0.9f},
+                  .fontSize = 60.0f,
+                  .textColour = {0.92f, 0.92f, 0.92f, 1.0f},
+                  .colours = colours});
+
+    auto& manager = display.addComponent<SubtitleManager>();
+    manager.vp = &player;
+    manager.sub = &text;
+    manager.subDropdown = &files;
+    return display;
+}
+
+} // namespace app::scenes
