@@ -1,0 +1,368 @@
+#include "flow/storage_scenemanager.hpp"
+#include "scenes/subtitle_display.hpp"
+#include "theatre/cue_index.hpp"
+#include "theatre/subtitle_manager.hpp"
+
+#include "engine/engine.hpp"
+#include "engine/ui/ui.hpp"
+#include "platform/sim/platform.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace app::test {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::LogLevel;
+using subtitles::SubtitleItem;
+
+constexpr float kFrame = 0.02f;
+// A thousand frames a second, so that a frame number is a position in milliseconds.
+const std::string kFilm = "/videos/film.mp4";
+
+const char* const kHello = R"(1
+00:00:01,000 --> 00:00:03,000
+Hello
+)";
+
+const char* const kOverlapping = R"(1
+00:00:01,000 --> 00:00:03,000
+One
+
+2
+00:00:02,000 --> 00:00:04,000
+Two
+
+3
+00:00:02,500 --> 00:00:02,600
+Inner
+
+4
+00:00:06,000 --> 00:00:07,000
+Line A
+Line B
+)";
+
+const char* const kOther = R"(1
+00:00:01,000 --> 00:00:03,000
+Other file
+)";
+
+/// A theatre-like scene with a screen player stopped at a chosen millisecond, the subtitle display
+/// under the screen, and subtitle files written to a private temporary folder.
+class SubtitleManagerTest : public ::testing::Test {
+protected:
+    SubtitleManagerTest() {
+        dir = fs::temp_directory_path() / ("matinee-subtitles-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        sim.media.addVideo(kFilm, {.frameRate = 1000.0, .frameCount = 100000, .audioTracks = 1});
+        engine.registerScene("theatre", [this](engine::Engine& e) {
+            engine::Object& screen = e.createObject({.name = "Screen", .position = {0.0f, 3.0f, 10.0f}});
+            engine::Object& playerObject = e.createObject({.name = "VideoPlayer", .parent = &screen});
+            player =
+                &static_cast<platform::sim::SimVideoPlayer&>(sim.videoPlayers.addVideoPlayer(playerObject));
+            player->setSource(kFilm);
+            player->prepare();
+            display = &scenes::addSubtitleDisplay(e, screen, Settings{}, *player);
+            manager = display->getComponent<SubtitleManager>();
+            label = manager->sub.get();
+            dropdown = manager->subDropdown.get();
+            label->text = "scene text";
+            if (!ownOptions.empty())
+                dropdown->addOptions(ownOptions);
+        });
+    }
+
+    ~SubtitleManagerTest() override {
+        StorageScenemanager::subPaths.reset();
+        fs::remove_all(dir);
+    }
+
+    std::string write(const std::string& name, const std::string& content) {
+        const fs::path path = dir / name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path.string();
+    }
+
+    /// Loads the scene and runs its first frame, in which the display sets itself up.
+    void enter() {
+        engine.load("theatre");
+        sim.step(kFrame);
+    }
+
+    /// The label after a frame at `milliseconds` of playback.
+    std::string at(std::int64_t milliseconds) {
+        player->setFrame(milliseconds);
+        sim.step(kFrame);
+        return label->text;
+    }
+
+    std::string caption() const { return dropdown->captionText->text; }
+
+    std::vector<std::string> optionTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& option : dropdown->options)
+            texts.push_back(option.text);
+        return texts;
+    }
+
+    std::size_t errorLines() {
+        std::size_t n = 0;
+        for (const auto& line : engine.log().lines())
+            n += line.level == LogLevel::Error;
+        return n;
+    }
+
+    /// Chooses option `index` the way a gaze click does: opens the list and clicks its item.
+    void choose(int index) {
+        dropdown->show();
+        engine::ui::PointerEventData click;
+        dropdown->itemObjects()
+            .at(static_cast<std::size_t>(index))
+            ->getComponent<engine::ui::DropdownItem>()
+            ->onPointerClick(click);
+    }
+
+    fs::path dir;
+    std::vector<std::string> ownOptions;
+    engine::Engine engine;
+    platform::sim::SimPlatform sim{engine};
+    platform::sim::SimVideoPlayer* player = nullptr;
+    engine::Object* display = nullptr;
+    SubtitleManager* manager = nullptr;
+    engine::ui::TextLabel* label = nullptr;
+    engine::ui::Dropdown* dropdown = nullptr;
+};
+
+TEST_F(SubtitleManagerTest, ACueShowsFromJustAfterItsStartToItsEndAndItsTextStaysAfterwards) {
+    StorageScenemanager::subPaths = std::vector{write("hello.srt", kHello)};
+    enter();
+    ASSERT_TRUE(manager->items.has_value());
+    EXPECT_EQ(manager->items->size(), 1u);
+
+    const struct {
+        std::int64_t ms;
+        const char* shown;
+    } steps[] = {
+        {0, "scene text"}, {1000, "scene text"}, {1001, "Hello"}, {3000, "Hello"},
+        {3001, "Hello"},   {50000, "Hello"},     {500, "Hello"}, // seeking back keeps the last text
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.ms);
+        EXPECT_EQ(at(step.ms), step.shown);
+        EXPECT_EQ(manager->time.count(), step.ms);
+    }
+    EXPECT_EQ(manager->startTime.count(), 1000);
+    EXPECT_EQ(manager->endTime.count(), 3000);
+}
+
+TEST_F(SubtitleManagerTest, WhereCuesOverlapTheOneLaterInTheFileShows) {
+    StorageScenemanager::subPaths = std::vector{write("overlap.srt", kOverlapping)};
+    enter();
+
+    const struct {
+        std::int64_t ms;
+        const char* shown;
+    } steps[] = {
+        {1500, "One"}, {2000, "One"}, {2001, "Two"}, {2550, "Inner"},          {2600, "Inner"},
+        {2601, "Two"}, {3500, "Two"}, {4500, "Two"}, {6500, "Line A\nLine B"}, {5000, "Line A\nLine B"},
+        {2200, "Two"}, // the earlier cue One never shows again where Two also holds the position
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.ms);
+        EXPECT_EQ(at(step.ms), step.shown);
+    }
+}
+
+TEST_F(SubtitleManagerTest, OffersEachPickedFileByItsNameCutToTwelveCharacters) {
+    StorageScenemanager::subPaths = std::vector{
+        write("movie_subtitles_english.srt", kHello),
+        write("short.srt", kOther),
+        write("exactly12.srt", kOther),
+        // Twelve characters, not twelve bytes: the cut never splits a character.
+        write("\xC3\xA9t\xC3\xA9-\xC3\xA0-la-plage.srt", kOther),
+    };
+    enter();
+
+    EXPECT_EQ(optionTexts(), (std::vector<std::string>{"movie_subtit", "short.srt", "exactly12.sr",
+                                                       "\xC3\xA9t\xC3\xA9-\xC3\xA0-la-pla"}));
+    EXPECT_EQ(manager->optiondata, optionTexts());
+    EXPECT_EQ(caption(), "Subtitles") << "the word, not the selected label, until the user chooses";
+    EXPECT_EQ(manager->pathToSrtFile, (*StorageScenemanager::subPaths)[0]);
+    EXPECT_EQ(at(2000), "Hello");
+}
+
+TEST_F(SubtitleManagerTest, ChoosingAnotherFileLoadsItAtOnce) {
+    StorageScenemanager::subPaths = std::vector{write("a.srt", kHello), write("b.srt", kOther)};
+    enter();
+    EXPECT_EQ(at(2000), "Hello");
+
+    choose(1);
+    EXPECT_FALSE(dropdown->isExpanded());
+    EXPECT_EQ(manager->pathToSrtFile, (*StorageScenemanager::subPaths)[1]);
+    EXPECT_EQ(caption(), "b.srt");
+    EXPECT_EQ(at(2000), "Other file");
+
+    choose(0);
+    EXPECT_EQ(at(2100), "Hello");
+    EXPECT_EQ(errorLines(), 0u);
+}
+
+TEST_F(SubtitleManagerTest, AFailedLoadAfterAChoiceIsLoggedAndKeepsThePreviousCues) {
+    const struct {
+        const char* what;
+        const char* content; // null: the file vanished after the pick
+    } cases[] = {
+        {"vanished", nullptr},
+        {"blank lines only", "\n   \n\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.log().clear();
+        const std::string second = write("second.srt", c.content ? c.content : "");
+        if (!c.content)
+            fs::remove(second);
+        StorageScenemanager::subPaths = std::vector{write("first.srt", kHello), second};
+        enter();
+        EXPECT_EQ(at(2000), "Hello");
+
+        choose(1);
+        EXPECT_FALSE(dropdown->isExpanded()) << "the failure does not cut the click short";
+        EXPECT_EQ(errorLines(), 1u);
+        if (!c.content) {
+            EXPECT_TRUE(engine.log().contains("Cannot open " + second + ": No such file or directory",
+                                              LogLevel::Error));
+        }
+        EXPECT_EQ(manager->items->size(), 1u);
+        EXPECT_EQ(at(1500), "Hello");
+        EXPECT_EQ(at(4000), "Hello");
+        EXPECT_EQ(errorLines(), 1u) << "the app carries on, frame after frame";
+    }
+}
+
+TEST_F(SubtitleManagerTest, AFailedFirstLoadStillFillsTheDropDownAndListens) {
+    const std::string missing = (dir / "gone.srt").string();
+    StorageScenemanager::subPaths = std::vector{missing, write("there.srt", kHello)};
+    enter();
+
+    EXPECT_TRUE(
+        engine.log().contains("Cannot open " + missing + ": No such file or directory", LogLevel::Error));
+    EXPECT_FALSE(manager->items.has_value());
+    EXPECT_EQ(optionTexts(), (std::vector<std::string>{"gone.srt", "there.srt"}));
+    EXPECT_EQ(caption(), "Subtitles");
+    EXPECT_EQ(at(2000), "scene text");
+    EXPECT_EQ(at(2500), "scene text");
+    EXPECT_EQ(errorLines(), 1u) << "no cue list is no failure";
+
+    choose(1);
+    EXPECT_EQ(at(2000), "Hello");
+}
+
+TEST_F(SubtitleManagerTest, WithoutFilesNothingLoadsAndTheCaptionReadsSubtitlesEveryFrame) {
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "empty list" : "none");
+        StorageScenemanager::subPaths.reset();
+        if (empty)
+            StorageScenemanager::subPaths.emplace();
+        enter();
+        EXPECT_TRUE(dropdown->options.empty());
+        EXPECT_EQ(dropdown->onValueChanged.listenerCount(), 1u);
+        EXPECT_FALSE(manager->items.has_value());
+        dropdown->captionText->text = "changed";
+        EXPECT_EQ(at(2000), "scene text");
+        EXPECT_EQ(caption(), "Subtitles");
+        manager->setSrt();
+        EXPECT_EQ(at(2500), "scene text");
+        EXPECT_EQ(errorLines(), 0u);
+    }
+}
+
+TEST_F(SubtitleManagerTest, AnOptionWithoutAFileLoadsNothing) {
+    // Options of the scene's own come first, so the last option stands past the end of the files.
+    ownOptions = {"Off"};
+    StorageScenemanager::subPaths = std::vector{write("a.srt", kHello)};
+    enter();
+    EXPECT_EQ(optionTexts(), (std::vector<std::string>{"Off", "a.srt"}));
+    EXPECT_EQ(at(2000), "Hello") << "index 0 still stands for the first file";
+
+    dropdown->setValue(1);
+    EXPECT_EQ(manager->pathToSrtFile, (*StorageScenemanager::subPaths)[0]);
+    EXPECT_EQ(at(2100), "Hello");
+    EXPECT_EQ(errorLines(), 0u);
+}
+
+TEST_F(SubtitleManagerTest, TheDisplayHoldsTwoLinesAndHidingItStopsTheLookup) {
+    StorageScenemanager::subPaths = std::vector{write("overlap.srt", kOverlapping)};
+    enter();
+    EXPECT_EQ(display->name(), "Subtitles");
+    EXPECT_EQ(display->transform().parent()->object().name(), "Screen");
+    EXPECT_EQ(at(6500), "Line A\nLine B");
+    const engine::ui::TextBlock block = label->layout();
+    EXPECT_EQ(block.lines.size(), 2u);
+    EXPECT_LE(block.height, label->rectTransform()->size().y);
+
+    display->setActive(false);
+    EXPECT_EQ(at(1500), "Line A\nLine B");
+    display->setActive(true);
+    EXPECT_EQ(at(1500), "One");
+}
+
+// The index must give exactly what a walk over the whole list gives: the last cue that holds the
+// position, start exclusive and end inclusive.
+std::optional<std::size_t> linearLookup(const std::vector<SubtitleItem>& cues, std::int64_t ms) {
+    std::optional<std::size_t> found;
+    for (std::size_t i = 0; i < cues.size(); ++i)
+        if (cues[i].StartTime < ms && ms <= cues[i].EndTime)
+            found = i;
+    return found;
+}
+
+TEST(CueIndexTest, AgreesWithAWalkOverTheWholeList) {
+    std::mt19937 random(20240607);
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        std::uniform_int_distribution<int> count(0, 40);
+        std::uniform_int_distribution<std::int32_t> time(-2, 200);
+        std::vector<SubtitleItem> cues(static_cast<std::size_t>(count(random)));
+        for (auto& cue : cues) {
+            cue.StartTime = time(random);
+            // Mostly proper intervals, some empty, reversed or without times.
+            cue.EndTime = random() % 8 == 0 ? time(random) : cue.StartTime + time(random) % 60;
+            if (random() % 20 == 0)
+                cue.StartTime = cue.EndTime = -1;
+        }
+        const CueIndex index(cues);
+        for (std::int64_t ms = -5; ms <= 270; ++ms)
+            ASSERT_EQ(index.find(ms), linearLookup(cues, ms)) << "at " << ms;
+    }
+}
+
+TEST(CueIndexTest, HandlesTheExtremesOfTheTimeRange) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    const std::vector<SubtitleItem> cues = {
+        {.StartTime = kMin, .EndTime = kMax, .Lines = {"all"}},
+        {.StartTime = kMax - 1, .EndTime = kMax, .Lines = {"last"}},
+        {.StartTime = -1, .EndTime = -1, .Lines = {"never"}},
+        {.StartTime = 10, .EndTime = 10, .Lines = {"never"}},
+        {.StartTime = 30, .EndTime = 20, .Lines = {"never"}},
+    };
+    const CueIndex index(cues);
+    for (const std::int64_t ms :
+         {std::int64_t{kMin}, std::int64_t{kMin} + 1, std::int64_t{-1}, std::int64_t{0}, std::int64_t{10},
+          std::int64_t{25}, std::int64_t{kMax} - 1, std::int64_t{kMax}, std::int64_t{kMax} + 1})
+        EXPECT_EQ(index.find(ms), linearLookup(cues, ms)) << "at " << ms;
+    EXPECT_EQ(CueIndex().find(0), std::nullopt);
+}
+
+} // namespace
+} // namespace app::test
