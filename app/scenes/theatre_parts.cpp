@@ -320,7 +320,8 @@ Object& makeSolid(Engine& engine, const SolidDef& def) {
 }
 
 std::vector<Object*> makeSeatRows(Engine& engine, const SeatRowsDef& def) {
-    static const std::shared_ptr<const Mesh> mesh = seatMesh();
+    // One mesh for the whole block: renderers and colliders share it.
+    const std::shared_ptr<const Mesh> mesh = seatMesh();
     std::vector<Object*> seats;
     for (int row = 0; row < def.rows; ++row)
         for (int i = 0; i < def.seatsPerRow; ++i) {

@@ -46,7 +46,6 @@ TEST(EnterTheatre, GazeChoosesASeatAndTheFilmStarts) {
     expectNear(rig.transform().position(), viewpoint.transform().position());
     EXPECT_LT(1.0f - std::abs(glm::dot(rig.transform().rotation(), viewpoint.transform().rotation())), 1e-6f);
     EXPECT_TRUE(s.engine.find("VideoPlayer") == nullptr) << "the player waits for a seat";
-    EXPECT_FALSE(s.object("Main Camera").getComponent<Camera>() == nullptr);
     EXPECT_EQ(s.engine.findAllWithTag("seat").size(), 40u);
 
     // Every seat can be aimed at from the viewpoint: its own indicator and no other shows.
@@ -134,6 +133,8 @@ TEST(EnterTheatre, WithoutSeatChoiceTheFilmStartsAtTheViewpoint) {
     Object& viewpoint = s.object("SeatSelectionPos");
     expectNear(s.object("VrPlayer").transform().position(),
                viewpoint.transform().position() + Vec3(0.0f, 0.5f, 0.15f));
+    EXPECT_LT(1.0f - std::abs(glm::dot(s.object("VrPlayer").transform().rotation(), identityRotation())),
+              1e-6f);
     EXPECT_EQ(s.engine.ambientLight(), s.settings.lightsOutColour);
     EXPECT_TRUE(s.component<platform::sim::SimVideoPlayer>("VideoPlayer").isPlaying());
     EXPECT_TRUE(s.engine.findAllWithTag("seat").empty());

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "engine/math.hpp"
+#include "settings.hpp"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+class Object;
+} // namespace engine
+namespace platform {
+struct Services;
+}
+
+namespace app {
+class EnvironmentControl;
+class EyeRaycaster;
+class MyCustomToggle;
+} // namespace app
+
+// The library's tiles as the screens and the theatres lay them out, and the gaze rig of the two
+// selection screens.
+//
+// Object names: a video tile is "VideoTile <i>" (raw image, button, setThumbnail) with the children
+// "Title", "Path" and "Favourite" (image, button, videoSelect); a theatre tile is "TheatreTile <scene>"
+// (image, button, SelectScreen) with the child "Title". The gaze rig is "Rig" (VR mode) > "Main Camera"
+// > "ReticleCanvas" > "Reticle", "DwellProgress"; then "EventSystem" and "GazePointer".
+
+namespace app::scenes {
+
+/// A video tile of `size` canvas units at `position` on `parent` (a canvas or an element).
+struct VideoTileDef {
+    int index = 0;
+    engine::Vec2 position{0.0f};
+    engine::Vec2 size{400.0f, 225.0f};
+    float fontSize = 24.0f;
+    /// Adds the favourite marker and the path label (the selection screen).
+    bool favouriteMarker = false;
+    /// Inside a theatre: the player's object and the two panel switches that a choice closes.
+    bool theatreScene = false;
+    engine::Object* videoplayer = nullptr;
+    MyCustomToggle* movieSelectionToggle = nullptr;
+    MyCustomToggle* theatreSelectionToggle = nullptr;
+};
+engine::Object& makeVideoTile(engine::Object& parent, const platform::Services& services,
+                              const Settings& settings, const VideoTileDef& def);
+
+/// A theatre tile loading `scene`, with the theatre's caption.
+struct TheatreTileDef {
+    std::string scene{};
+    engine::Vec2 position{0.0f};
+    engine::Vec2 size{400.0f, 225.0f};
+    float fontSize = 32.0f;
+};
+engine::Object& makeTheatreTile(engine::Object& parent, const Settings& settings, const TheatreTileDef& def);
+
+/// The caption a theatre tile shows for a theatre scene; the name itself for one it does not know.
+std::string theatreCaption(const std::string& scene);
+
+/// The video gallery inside a theatre: `tiles` video tiles (indices 0 to tiles - 1) in rows of three on
+/// `panel`, a 900 x 700 canvas whose top 100 units hold its title.
+struct VideoGalleryDef {
+    engine::Object* panel = nullptr;
+    engine::Object* videoplayer = nullptr;
+    MyCustomToggle* movieSelectionToggle = nullptr;
+    MyCustomToggle* theatreSelectionToggle = nullptr;
+    int tiles = 6;
+};
+/// The tiles made, in index order.
+std::vector<engine::Object*> addVideoGallery(engine::Engine& engine, const VideoGalleryDef& def,
+                                             const platform::Services& services, const Settings& settings);
+
+/// The theatre panel inside a theatre: one theatre tile per scenes::kTheatres on `panel` (a canvas
+/// like the gallery's). The tile of the theatre the panel is in removes itself when first shown.
+std::vector<engine::Object*> addTheatrePanel(engine::Engine& engine, engine::Object& panel,
+                                             const Settings& settings);
+
+/// Both panels, into the controller's videoGallery and theatreObj with its player and switches.
+void addLibraryPanels(engine::Engine& engine, EnvironmentControl& control, const platform::Services& services,
+                      const Settings& settings);
+
+/// What makeGazeRig made.
+struct GazeRig {
+    engine::Object* rig = nullptr;
+    engine::Object* camera = nullptr;
+    EyeRaycaster* gaze = nullptr;
+};
+/// A head-tracked main camera at `eye` on a rig with the VR mode, its reticle and dwell progress, an
+/// event system that sees one eye's image, and a gaze pointer without the seat check.
+GazeRig makeGazeRig(engine::Engine& engine, const platform::Services& services, const Settings& settings,
+                    engine::Vec3 eye = {0.0f, 1.2f, 0.0f});
+
+} // namespace app::scenes

@@ -1,0 +1,143 @@
+#include "scenes/theatre_extras.hpp"
+
+#include "gaze/my_custom_toggle.hpp"
+#include "scenes/theatre_parts.hpp"
+#include "theatre/acceleration_control_script.hpp"
+#include "theatre/environment_control.hpp"
+#include "theatre/mesh_generator_j.hpp"
+#include "theatre/set_time.hpp"
+#include "theatre/videomanager.hpp"
+
+#include "engine/collider.hpp"
+#include "engine/engine.hpp"
+#include "engine/mesh.hpp"
+#include "engine/mesh_renderer.hpp"
+#include "engine/texture.hpp"
+#include "engine/ui/ui.hpp"
+
+#include <cassert>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace app::scenes {
+
+namespace {
+
+using namespace engine;
+
+const Colour kLabelColour{0.92f, 0.92f, 0.92f, 1.0f};
+
+std::shared_ptr<Texture> namedTexture(std::string name) {
+    auto texture = std::make_shared<Texture>();
+    texture->name = std::move(name);
+    texture->width = 1;
+    texture->height = 1;
+    texture->rgba = {255, 255, 255, 255};
+    return texture;
+}
+
+} // namespace
+
+AccelerationControlScript& addLockControl(Engine& engine, const TheatreParts& parts,
+                                          const LockControlDef& def) {
+    assert(parts.control != nullptr && parts.control->videoControls);
+    Object& bar = *parts.control->videoControls;
+
+    ui::RawImage& image =
+        ui::makeRawImage(bar, {.name = "HeadLock", .position = def.position, .size = {80.0f, 80.0f}});
+    Object& switchObject = image.object();
+    auto& button = switchObject.addComponent<ui::Button>();
+    auto& toggle = switchObject.addComponent<MyCustomToggle>();
+    toggle.on = namedTexture("HeadLock-on");
+    toggle.off = namedTexture("HeadLock-off");
+    image.texture = toggle.off;
+    ui::makeTextLabel(switchObject, {.name = "Text",
+                                     .position = {0.0f, -55.0f},
+                                     .size = {110.0f, 24.0f},
+                                     .text = "Lock view",
+                                     .fontSize = 16.0f,
+                                     .colour = kLabelColour,
+                                     .horizontalAlignment = ui::HorizontalAlignment::Centre});
+
+    auto& lock = engine.createObject({.name = "AccelerationControl", .parent = parts.rig})
+                     .addComponent<AccelerationControlScript>();
+    lock.ExitVr = parts.control->Exitvr;
+    lock.gyroToggle = &toggle;
+    lock.videomanager = bar.getComponent<videomanager>();
+
+    // This listener is added before the switch adds its own (when it starts), so it sees the state the
+    // click is leaving: off means the click turns the lock on. Turning it off leaves the view locked
+    // rather than starting another countdown; only a shake unlocks.
+    button.onClick.addListener(
+        [lockRef = Ref<AccelerationControlScript>(lock), toggleRef = Ref<MyCustomToggle>(toggle)] {
+            AccelerationControlScript* script = lockRef.get();
+            MyCustomToggle* lockSwitch = toggleRef.get();
+            if (script != nullptr && lockSwitch != nullptr && !lockSwitch->toggled)
+                script->stop();
+        });
+    return lock;
+}
+
+void addClockAndBattery(Engine& engine, const TheatreParts& parts, platform::Device& device,
+                        const ClockAndBatteryDef& def) {
+    (void)engine;
+    assert(parts.control != nullptr && parts.control->videoControls);
+    Object& bar = *parts.control->videoControls;
+    const auto add = [&](const char* name, Vec2 position, ui::HorizontalAlignment alignment) {
+        ui::TextLabel& label = ui::makeTextLabel(bar, {.name = name,
+                                                       .position = position,
+                                                       .size = {110.0f, 22.0f},
+                                                       .fontSize = def.fontSize,
+                                                       .colour = kLabelColour,
+                                                       .horizontalAlignment = alignment,
+                                                       .verticalAlignment = ui::VerticalAlignment::Middle});
+        label.object().addComponent<setTime>().device = &device;
+    };
+    add("Time", def.timePosition, ui::HorizontalAlignment::Left);
+    add("Battery status", def.batteryPosition, ui::HorizontalAlignment::Right);
+}
+
+std::shared_ptr<Mesh> makeCurvedScreenMesh(Vec2 size, float radius, std::int32_t resolution) {
+    assert(resolution >= 2 && size.x <= 2.0f * radius);
+    // The generator spans (n - 1) / n of the angle and height it is given; ask for n / (n - 1) of both.
+    const float stretch = static_cast<float>(resolution) / static_cast<float>(resolution - 1);
+    const float arc = 2.0f * std::asin(size.x / (2.0f * radius));
+    auto mesh =
+        MeshGeneratorJ::GenerateMesh(resolution, radius, size.y * stretch, glm::degrees(arc) * stretch);
+
+    // Columns run from +x toward +z about the axis; turn the arc's middle to +z, put the middle at the
+    // origin. Seen from the axis the columns then run from right to left, so u is mirrored.
+    const Quat turn = glm::angleAxis(arc * 0.5f - glm::radians(90.0f), kUp);
+    const Vec3 shift{0.0f, -size.y * 0.5f, -radius};
+    std::vector<Vec3> vertices = mesh->vertices();
+    for (Vec3& v : vertices)
+        v = turn * v + shift;
+    std::vector<Vec2> uv = mesh->uv();
+    for (Vec2& t : uv)
+        t.x = 1.0f - t.x;
+    std::vector<std::int32_t> triangles = mesh->triangles();
+    mesh->clear();
+    mesh->setVertices(std::move(vertices));
+    mesh->setTriangles(std::move(triangles));
+    mesh->recalculateNormals();
+    mesh->setUv(std::move(uv));
+    return mesh;
+}
+
+void useCurvedScreen(const TheatreParts& parts, const CurvedScreenDef& def) {
+    assert(parts.screen != nullptr && parts.player != nullptr);
+    auto* picture = parts.player->getComponent<MeshRenderer>();
+    auto* frame = parts.screen->getComponent<MeshRenderer>();
+    assert(picture != nullptr && picture->mesh && frame != nullptr && frame->mesh);
+    const Vec3 pictureSize = picture->mesh->bounds().size();
+    const Vec3 frameSize = frame->mesh->bounds().size();
+    // The picture sits in front of the frame; the frame shares its axis, so the gap stays even.
+    const float gap = -parts.player->transform().localPosition().z;
+    picture->mesh = makeCurvedScreenMesh({pictureSize.x, pictureSize.y}, def.radius, def.resolution);
+    auto frameMesh = makeCurvedScreenMesh({frameSize.x, frameSize.y}, def.radius + gap, def.resolution);
+    frame->mesh = frameMesh;
+    parts.screen->addComponent<MeshCollider>(frameMesh);
+}
+
+} // namespace app::scenes
