@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+// The text of the "userFav" store key. A list whose paths hold no "," is written as the paths joined
+// with "," and nothing else, exactly as earlier versions wrote it. Any other list is written as
+// kEscapedFavourites followed by the paths joined with ",", where "\" escapes "," and "\" inside a
+// path; such text was never written by the plain form, whose first entry is a path.
+
+/// Marks the escaped form; a control character that no picked path begins with.
+inline constexpr char kEscapedFavourites = '\x1f';
+
+/// The stored text for `paths`, in list order; empty entries are left out.
+std::string encodeFavourites(const std::vector<std::string>& paths);
+
+/// The paths in stored order; empty entries (a missing key, a leading ",") are dropped.
+std::vector<std::string> decodeFavourites(std::string_view text);
+
+} // namespace app

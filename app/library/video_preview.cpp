@@ -1,0 +1,27 @@
+#include "library/video_preview.hpp"
+
+#include "engine/object.hpp"
+#include "engine/ui/text_label.hpp"
+#include "library/video_select.hpp"
+#include "platform/video_player.hpp"
+
+namespace app {
+
+void videoPreview::onStart() {
+    vp = object().getComponent<platform::VideoPlayer>();
+}
+
+void videoPreview::onFrame() {
+    const auto& video = videoSelect::video;
+    if (engine::ui::TextLabel* label = path.get())
+        label->text = video.value_or("");
+    platform::VideoPlayer* player = vp.get();
+    if (!video || player == nullptr || *video == player->source())
+        return;
+    player->setPlayOnceEnabled(false);
+    player->setSource(*video);
+    player->setLooping(true);
+    player->play();
+}
+
+} // namespace app

@@ -1,0 +1,68 @@
+#include "library/video_select.hpp"
+
+#include "engine/engine.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/text_label.hpp"
+#include "library/favourites_codec.hpp"
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+bool contains(const std::vector<std::string>& list, const std::string& path) {
+    return std::find(list.begin(), list.end(), path) != list.end();
+}
+
+void showText(const engine::Ref<engine::Object>& holder, const std::string& text) {
+    if (engine::Object* object = holder.get())
+        if (auto* label = object->getComponent<engine::ui::TextLabel>())
+            label->text = text;
+}
+
+} // namespace
+
+void videoSelect::onCreate() {
+    favList = decodeFavourites(engine().store().getString(kStoreKey, ""));
+}
+
+void videoSelect::onStart() {
+    showText(videoName, filename);
+    showText(videopath, filepath.value_or(""));
+    if (auto* button = object().getComponent<engine::ui::Button>()) {
+        // A clone's button arrives with the original's listener, which would toggle the original's path.
+        if (m_listener != 0)
+            button->onClick.removeListener(m_listener);
+        m_listener = button->onClick.addListener([self = engine::Ref<videoSelect>(this)] {
+            if (videoSelect* marker = self.get(); marker != nullptr && marker->filepath)
+                marker->toggleFavList(*marker->filepath);
+        });
+    }
+    if (!filepath)
+        engine().destroy(object());
+}
+
+void videoSelect::onFrame() {
+    if (auto* image = object().getComponent<engine::ui::Image>())
+        image->colour = filepath && contains(favList, *filepath) ? favColor : normalColor;
+}
+
+void videoSelect::onDestroy() {
+    if (auto* button = object().getComponent<engine::ui::Button>(); button != nullptr && m_listener != 0)
+        button->onClick.removeListener(m_listener);
+    m_listener = 0;
+}
+
+void videoSelect::toggleFavList(const std::string& path) {
+    if (auto it = std::find(favList.begin(), favList.end(), path); it != favList.end())
+        favList.erase(it);
+    else if (favList.size() >= kCapacity)
+        engine().log().info("Cannot add list aleady full ");
+    else
+        favList.push_back(path);
+    engine().store().setString(kStoreKey, encodeFavourites(favList));
+}
+
+} // namespace app

@@ -1,0 +1,175 @@
+#include "library_support.hpp"
+
+#include "library/favourites_codec.hpp"
+#include "library/video_select.hpp"
+
+#include "engine/ui/ui.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace app::library_test {
+namespace {
+
+using Paths = std::vector<std::string>;
+
+TEST(FavouritesCodec, ReadsThePlainJoinedFormAsBeforeWithoutEmptyEntries) {
+    const struct {
+        const char* stored;
+        Paths paths;
+    } cases[] = {
+        {"", {}},
+        {"/v/a.mp4", {"/v/a.mp4"}},
+        {"/v/a.mp4,/v/b.mp4", {"/v/a.mp4", "/v/b.mp4"}},
+        // What a fresh install wrote: the phantom empty entry first.
+        {",/v/a.mp4", {"/v/a.mp4"}},
+        {"/v/a.mp4,,/v/b.mp4,", {"/v/a.mp4", "/v/b.mp4"}},
+        {",", {}},
+        // A backslash meant nothing to the plain form and still means nothing.
+        {"/v/a\\,b.mp4", {"/v/a\\", "b.mp4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(decodeFavourites(c.stored), c.paths);
+    }
+}
+
+TEST(FavouritesCodec, WritesListsWithoutCommasInThePlainForm) {
+    EXPECT_EQ(encodeFavourites({}), "");
+    EXPECT_EQ(encodeFavourites({"/v/a.mp4"}), "/v/a.mp4");
+    EXPECT_EQ(encodeFavourites({"/v/a.mp4", "/v/b\\c.mp4"}), "/v/a.mp4,/v/b\\c.mp4");
+    EXPECT_EQ(encodeFavourites({"", "/v/a.mp4"}), "/v/a.mp4");
+}
+
+TEST(FavouritesCodec, AnyPathSurvivesTheRoundTrip) {
+    const Paths cases[] = {
+        {"/v/a,b.mp4"},
+        {"/v/a.mp4", "/v/one, two.mp4", "/v/b.mp4"},
+        {",", ",,", "/v/x"},
+        {"/v/back\\slash,comma.mp4", "/v/trailing\\"},
+        {"\\", "\\,"},
+        {std::string(1, kEscapedFavourites) + "/v/marked.mp4"},
+        {"/v/a.mp4", std::string(1, kEscapedFavourites) + "later"},
+    };
+    for (const Paths& paths : cases) {
+        const std::string stored = encodeFavourites(paths);
+        SCOPED_TRACE(stored);
+        EXPECT_EQ(decodeFavourites(stored), paths);
+    }
+}
+
+// Markers made by a scene, one per path; the first marker's button is returned for clicking.
+class FavouritesTest : public LibraryTest {
+protected:
+    static constexpr engine::Colour kFav{1.0f, 0.8f, 0.0f, 1.0f};
+    static constexpr engine::Colour kNormal{0.3f, 0.3f, 0.3f, 1.0f};
+
+    void enterMarkers(Paths paths) {
+        markers.clear();
+        enter("MovieSelection", [this, paths](engine::Engine& e) {
+            engine::Object& parent = canvas(e);
+            for (std::size_t i = 0; i < paths.size(); ++i) {
+                auto& button = engine::ui::makeButton(parent, {.name = "Marker " + std::to_string(i)});
+                auto& marker = button.object().addComponent<videoSelect>();
+                marker.filepath = paths[i];
+                marker.favColor = kFav;
+                marker.normalColor = kNormal;
+                markers.push_back(&button);
+            }
+        });
+    }
+    void click(std::size_t i) { markers[i]->click(); }
+    engine::Colour tint(std::size_t i) {
+        return markers[i]->object().getComponent<engine::ui::Image>()->colour;
+    }
+    std::string stored() { return disk.getString(videoSelect::kStoreKey); }
+
+    std::vector<engine::ui::Button*> markers;
+};
+
+TEST_F(FavouritesTest, FirstFavouriteOnAFreshInstallIsStoredWithoutAPhantomEntry) {
+    enterMarkers({"/v/a.mp4"});
+    EXPECT_TRUE(videoSelect::favList.empty());
+    click(0);
+    EXPECT_EQ(stored(), "/v/a.mp4");
+    EXPECT_EQ(videoSelect::favList, Paths{"/v/a.mp4"});
+    step();
+    EXPECT_EQ(tint(0), kFav);
+}
+
+TEST_F(FavouritesTest, AFavouriteClickedAgainIsRemovedAndUntintedByTheNextFrame) {
+    disk.setString(videoSelect::kStoreKey, "/v/a.mp4,/v/b.mp4");
+    enterMarkers({"/v/a.mp4", "/v/b.mp4"});
+    EXPECT_EQ(tint(0), kFav);
+    click(0);
+    EXPECT_EQ(stored(), "/v/b.mp4");
+    step();
+    EXPECT_EQ(tint(0), kNormal);
+    EXPECT_EQ(tint(1), kFav);
+}
+
+TEST_F(FavouritesTest, FavouritesWithCommasSurviveARestart) {
+    enterMarkers({"/v/a.mp4", "/v/one, two.mp4"});
+    click(1);
+    click(0);
+    restart();
+    videoSelect::favList.clear(); // a new process: the static starts empty
+    enterMarkers({"/v/a.mp4", "/v/one, two.mp4", "/v/c.mp4"});
+    EXPECT_EQ(videoSelect::favList, (Paths{"/v/one, two.mp4", "/v/a.mp4"}));
+    EXPECT_EQ(tint(1), kFav);
+    EXPECT_EQ(tint(2), kNormal);
+    click(1);
+    EXPECT_EQ(decodeFavourites(stored()), Paths{"/v/a.mp4"});
+}
+
+TEST_F(FavouritesTest, LegacyValueWithThePhantomEntryLeavesAllTwelvePlacesForPaths) {
+    Paths paths;
+    for (int i = 0; i < 13; ++i)
+        paths.push_back("/v/" + std::to_string(i) + ".mp4");
+    disk.setString(videoSelect::kStoreKey, ",/v/0.mp4");
+    enterMarkers(paths);
+    EXPECT_EQ(videoSelect::favList, Paths{"/v/0.mp4"});
+    for (std::size_t i = 1; i < 12; ++i)
+        click(i);
+    EXPECT_EQ(videoSelect::favList.size(), 12u);
+    EXPECT_EQ(logCount("Cannot add list aleady full "), 0);
+
+    const std::string full = stored();
+    click(12);
+    EXPECT_EQ(logCount("Cannot add list aleady full "), 1);
+    EXPECT_EQ(videoSelect::favList.size(), 12u);
+    EXPECT_EQ(stored(), full);
+
+    // Removing one makes room again.
+    click(3);
+    click(12);
+    EXPECT_EQ(videoSelect::favList.back(), "/v/12.mp4");
+    EXPECT_EQ(videoSelect::favList.size(), 12u);
+}
+
+TEST_F(FavouritesTest, MarkerWithoutAPathRemovesItselfAndShowsItsTexts) {
+    engine::Object* nameLabel = nullptr;
+    engine::Object* pathLabel = nullptr;
+    engine::Ref<engine::Object> bare;
+    enter("MovieSelection", [&](engine::Engine& e) {
+        engine::Object& parent = canvas(e);
+        nameLabel = &engine::ui::makeTextLabel(parent, {.name = "Name"}).object();
+        pathLabel = &engine::ui::makeTextLabel(parent, {.name = "Path"}).object();
+        auto& named = engine::ui::makeButton(parent, {.name = "Named"}).object().addComponent<videoSelect>();
+        named.videoName = nameLabel;
+        named.videopath = pathLabel;
+        named.filename = "a.mp4";
+        named.filepath = "/v/a.mp4";
+        auto& button = engine::ui::makeButton(parent, {.name = "Bare"});
+        button.object().addComponent<videoSelect>();
+        bare = button.object().ref();
+    });
+    EXPECT_EQ(bare.get(), nullptr);
+    EXPECT_EQ(nameLabel->getComponent<engine::ui::TextLabel>()->text, "a.mp4");
+    EXPECT_EQ(pathLabel->getComponent<engine::ui::TextLabel>()->text, "/v/a.mp4");
+}
+
+} // namespace
+} // namespace app::library_test
