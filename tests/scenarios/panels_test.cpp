@@ -86,6 +86,7 @@ TEST(Panels, HomeCountsDownAndLeavesVrForTheStorageScreen) {
     Scenario s;
     s.enter(app::scenes::kClassicHall);
     s.chooseSeat("Seat C2");
+    auto& player = s.component<platform::sim::SimVideoPlayer>("VideoPlayer");
     ASSERT_TRUE(s.sim.vr.isRunning());
     lookAway(s);
     ASSERT_GT(s.dwellClick("Home"), 0);
@@ -103,6 +104,9 @@ TEST(Panels, HomeCountsDownAndLeavesVrForTheStorageScreen) {
     std::vector<Shown> texts;
     while (s.engine.activeSceneName() != app::scenes::kStorageAccess && s.engine.time() - home < 12.0f) {
         s.frames(1);
+        if (s.engine.activeSceneName() == app::scenes::kClassicHall) {
+            EXPECT_FALSE(player.isPlaying()) << "the film came back during the countdown";
+        }
         if (Object* label = s.engine.find("ExitMessage")) {
             const std::string& text = label->getComponent<ui::TextLabel>()->text;
             if (texts.empty() || texts.back().text != text)
