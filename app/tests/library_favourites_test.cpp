@@ -1,12 +1,14 @@
 #include "library_support.hpp"
 
 #include "library/favourites_codec.hpp"
+#include "library/video_preview.hpp"
 #include "library/video_select.hpp"
 
 #include "engine/ui/ui.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,31 @@ TEST_F(FavouritesTest, MarkerWithoutAPathRemovesItselfAndShowsItsTexts) {
     EXPECT_EQ(bare.get(), nullptr);
     EXPECT_EQ(nameLabel->getComponent<engine::ui::TextLabel>()->text, "a.mp4");
     EXPECT_EQ(pathLabel->getComponent<engine::ui::TextLabel>()->text, "/v/a.mp4");
+}
+
+TEST_F(LibraryTest, PreviewStaysIdleWhileNothingIsPreviewedAndStartsOnceForAPath) {
+    sim().media.addVideo("/v/a.mp4");
+    platform::sim::SimVideoPlayer* player = nullptr;
+    engine::ui::TextLabel* label = nullptr;
+    enter("MovieSelection", [&](engine::Engine& e) {
+        engine::Object& parent = canvas(e);
+        label = &engine::ui::makeTextLabel(parent, {.name = "PreviewPath", .text = "placeholder"});
+        engine::Object& screen = e.createObject("Preview");
+        player = &static_cast<platform::sim::SimVideoPlayer&>(sim().videoPlayers.addVideoPlayer(screen));
+        screen.addComponent<videoPreview>().path = label;
+    });
+    step(3);
+    EXPECT_EQ(label->text, "");
+    EXPECT_TRUE(player->calls().empty());
+
+    videoSelect::video = "/v/a.mp4";
+    step(3);
+    EXPECT_EQ(label->text, "/v/a.mp4");
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_TRUE(player->looping());
+    EXPECT_FALSE(player->playOnceEnabled());
+    EXPECT_EQ(std::count(player->calls().begin(), player->calls().end(), "play"), 1)
+        << "started once, not every frame";
 }
 
 } // namespace
