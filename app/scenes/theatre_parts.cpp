@@ -15,6 +15,7 @@
 #include "platform/services.hpp"
 #include "platform/video_player.hpp"
 #include "platform/vr.hpp"
+#include "scenes/subtitle_display.hpp"
 #include "theatre/audio_manager.hpp"
 #include "theatre/environment_control.hpp"
 #include "theatre/select_seat.hpp"
@@ -413,12 +414,9 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
     parts.screen = &screen;
     parts.player = &playerObject;
 
-    ui::Canvas& subtitleCanvas = ui::makeCanvas(
-        engine, {.name = "Subtitles",
-                 .position = def.screenCentre + Vec3(0.0f, -def.screenSize.y * 0.5f + 0.4f, -0.1f),
-                 .size = {def.screenSize.x * 1000.0f * 0.8f, 400.0f}});
-    makeLabel(subtitleCanvas.object(), "SubtitleText", {0.0f, 0.0f}, {def.screenSize.x * 800.0f, 400.0f}, "",
-              140.0f);
+    Object& subtitles = addSubtitleDisplay(
+        engine, screen, settings, player,
+        {.position = {0.0f, -def.screenSize.y * 0.5f - 0.4f, -0.1f}, .width = def.screenSize.x * 0.8f});
 
     auto& control = rig.addComponent<EnvironmentControl>();
     parts.control = &control;
@@ -447,7 +445,7 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
     control.lightsoutColor = settings.lightsOutColour;
     control.lightsOnOff = bar.lights;
     control.subTitlesToggle = bar.subtitles;
-    control.subtitle = &subtitleCanvas.object();
+    control.subtitle = &subtitles;
     control.Exitvr = &exitText.object();
     control.hasSeatSelecton = def.hasSeatSelection;
     control.videoGalleryToggle = bar.videoGallery;

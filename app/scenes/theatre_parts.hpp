@@ -109,8 +109,8 @@ struct TheatreParts {
 
 /// The rig with its controller, camera (head pose driver, VR mode), reticle and dwell progress, the
 /// seat indicator template and selection viewpoint, the screen with its collider and video player,
-/// the subtitle display, the control bar with its switches, the message panel, both panels, the gaze
-/// pointer, the bar's visibility manager, the event system and the click sound.
+/// the subtitle display under the screen, the control bar with its switches, the message panel, both panels,
+/// the gaze pointer, the bar's visibility manager, the event system and the click sound.
 TheatreParts makeTheatreParts(engine::Engine& engine, const platform::Services& services,
                               const Settings& settings, const TheatreDef& def);
 

@@ -46,6 +46,7 @@ TEST(EnterTheatre, GazeChoosesASeatAndTheFilmStarts) {
     expectNear(rig.transform().position(), viewpoint.transform().position());
     EXPECT_LT(1.0f - std::abs(glm::dot(rig.transform().rotation(), viewpoint.transform().rotation())), 1e-6f);
     EXPECT_TRUE(s.engine.find("VideoPlayer") == nullptr) << "the player waits for a seat";
+    EXPECT_NE(s.engine.find("Subtitles"), nullptr) << "the subtitle switch acts before a seat is chosen";
     EXPECT_EQ(s.engine.findAllWithTag("seat").size(), 40u);
 
     // Every seat can be aimed at from the viewpoint: its own indicator and no other shows.
