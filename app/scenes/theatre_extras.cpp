@@ -79,9 +79,7 @@ AccelerationControlScript& addLockControl(Engine& engine, const TheatreParts& pa
     return lock;
 }
 
-void addClockAndBattery(Engine& engine, const TheatreParts& parts, platform::Device& device,
-                        const ClockAndBatteryDef& def) {
-    (void)engine;
+void addClockAndBattery(const TheatreParts& parts, platform::Device& device, const ClockAndBatteryDef& def) {
     assert(parts.control != nullptr && parts.control->videoControls);
     Object& bar = *parts.control->videoControls;
     const auto add = [&](const char* name, Vec2 position, ui::HorizontalAlignment alignment) {

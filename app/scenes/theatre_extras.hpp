@@ -41,7 +41,7 @@ struct ClockAndBatteryDef {
 
 /// The "Time" and "Battery status" labels, each with its setTime, in the control bar's top corners.
 /// `device` outlives the scene. Call after makeTheatreParts.
-void addClockAndBattery(engine::Engine& engine, const TheatreParts& parts, platform::Device& device,
+void addClockAndBattery(const TheatreParts& parts, platform::Device& device,
                         const ClockAndBatteryDef& def = {});
 
 /// A curved strip of `size` metres (chord width, height), bent on a circle of `radius` metres

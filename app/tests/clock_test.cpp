@@ -91,7 +91,7 @@ TEST_F(ClockTest, TheTheatreHelperPutsBothLabelsOnTheControlBar) {
     engine.registerScene("theatre", [&](engine::Engine& e) {
         const scenes::TheatreParts parts =
             scenes::makeTheatreParts(e, sim.services(), Settings{}, {.hasSeatSelection = false});
-        scenes::addClockAndBattery(e, parts, sim.device);
+        scenes::addClockAndBattery(parts, sim.device);
     });
     engine.load("theatre");
     // Seated at once, looking up into empty space: the control bar shows.
