@@ -79,8 +79,8 @@ std::shared_ptr<Texture> namedTexture(std::string name) {
     return texture;
 }
 
-// Binds a control's event to an operation of a behaviour; the listener outlives nothing, because the
-// behaviour may be destroyed before the control.
+// Binds a control's event to an operation of a behaviour through a weak reference: the behaviour may
+// go before the control.
 template <class T, class... Args> void bind(Event<Args...>& event, T& target, void (T::*operation)()) {
     event.addListener([ref = Ref<T>(target), operation](Args...) {
         if (T* t = ref.get())
