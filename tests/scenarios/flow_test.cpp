@@ -1,4 +1,4 @@
-// The chain of scenes around the theatres: the splash, the placeholder screens, and what survives the
+// The chain of scenes around the theatres: the splash, the selection screens, and what survives the
 // changes between them.
 
 #include "scenario.hpp"
@@ -21,7 +21,7 @@ TEST(Flow, TheSplashWaitsThenLoadsTheStorageScreen) {
     EXPECT_EQ(s.engine.activeSceneName(), app::scenes::kSplash);
     s.step(0.2f);
     EXPECT_EQ(s.engine.activeSceneName(), app::scenes::kStorageAccess);
-    EXPECT_EQ(s.component<ui::TextLabel>("Title").text, app::scenes::kStorageAccess);
+    EXPECT_NE(s.object("StorageManager").getComponent<app::StorageScenemanager>(), nullptr);
 }
 
 TEST(Flow, TheatreButtonsLeadToTheSelectionScreensAndTheClickSoundStaysOnePerButton) {
@@ -46,7 +46,7 @@ TEST(Flow, TheatreButtonsLeadToTheSelectionScreensAndTheClickSoundStaysOnePerBut
     ASSERT_GT(s.dwellClick("ToTheatreSelection"), 0);
     s.frames(1);
     EXPECT_EQ(s.engine.activeSceneName(), app::scenes::kTheatreSelection);
-    EXPECT_EQ(s.component<ui::TextLabel>("Title").text, app::scenes::kTheatreSelection);
+    s.object("TheatreTile " + std::string(app::scenes::kClassicHall));
     EXPECT_TRUE(s.sim.vr.isRunning()) << "the selection screens stay in VR";
 
     s.enter(app::scenes::kScreeningRoom);

@@ -3,6 +3,8 @@
 
 #include "scenario.hpp"
 
+#include "flow/storage_scenemanager.hpp"
+
 #include "engine/ui/ui.hpp"
 #include "gaze/eye_raycaster.hpp"
 #include "gaze/my_custom_toggle.hpp"
@@ -138,7 +140,7 @@ TEST(Panels, HomeCountsDownAndLeavesVrForTheStorageScreen) {
     EXPECT_NE(first, lines.end()) << "the four lines in order";
     EXPECT_FALSE(s.sim.vr.isRunning());
     EXPECT_FALSE(s.sim.vr.isInitialized());
-    EXPECT_EQ(s.component<ui::TextLabel>("Title").text, app::scenes::kStorageAccess);
+    EXPECT_NE(s.object("StorageManager").getComponent<app::StorageScenemanager>(), nullptr);
 }
 
 } // namespace
