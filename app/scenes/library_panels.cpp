@@ -1,5 +1,6 @@
 #include "scenes/library_panels.hpp"
 
+#include "engine/animator.hpp"
 #include "engine/camera.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/ui.hpp"
@@ -11,6 +12,7 @@
 #include "library/video_select.hpp"
 #include "platform/services.hpp"
 #include "platform/vr.hpp"
+#include "scenes/engagement_parts.hpp"
 #include "scenes/scene_names.hpp"
 #include "theatre/environment_control.hpp"
 
@@ -219,6 +221,9 @@ GazeRig makeGazeRig(Engine& engine, const platform::Services& services, const Se
         if (ui::RectTransform* rect = bar.get())
             rect->setSizeDelta({40.0f * std::clamp(progress, 0.0f, 1.0f), 4.0f});
     });
+    auto& dwellAnimator = dwell.object().addComponent<Animator>();
+    dwellAnimator.addState({.name = "Dwell"});
+    bindDwellProgress(engine, gaze, dwellAnimator);
     out.gaze = &gaze;
     return out;
 }

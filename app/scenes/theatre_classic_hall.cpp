@@ -1,4 +1,7 @@
 #include "engine/engine.hpp"
+#include "platform/services.hpp"
+#include "scenes/library_panels.hpp"
+#include "scenes/theatre_extras.hpp"
 #include "scenes/theatre_parts.hpp"
 #include "scenes/theatres.hpp"
 
@@ -55,11 +58,15 @@ void buildClassicHall(Engine& engine, const platform::Services& services, const 
                    .colour = floor * 1.2f});
     makeSeatRows(engine, seats);
 
-    makeTheatreParts(engine, services, settings,
-                     {.viewpoint = {0.0f, 5.2f, -6.5f},
-                      .viewpointRotation = glm::angleAxis(glm::radians(20.0f), kRight),
-                      .screenCentre = {0.0f, 4.2f, 11.5f},
-                      .screenSize = {9.6f, 5.4f}});
+    const TheatreParts parts =
+        makeTheatreParts(engine, services, settings,
+                         {.viewpoint = {0.0f, 5.2f, -6.5f},
+                          .viewpointRotation = glm::angleAxis(glm::radians(20.0f), kRight),
+                          .screenCentre = {0.0f, 4.2f, 11.5f},
+                          .screenSize = {9.6f, 5.4f}});
+    addLibraryPanels(engine, *parts.control, services, settings);
+    addLockControl(engine, parts);
+    addClockAndBattery(parts, services.device);
 }
 
 } // namespace app::scenes

@@ -1,5 +1,6 @@
 #include "scenes/theatre_parts.hpp"
 
+#include "engine/animator.hpp"
 #include "engine/audio.hpp"
 #include "engine/camera.hpp"
 #include "engine/collider.hpp"
@@ -15,6 +16,7 @@
 #include "platform/services.hpp"
 #include "platform/video_player.hpp"
 #include "platform/vr.hpp"
+#include "scenes/engagement_parts.hpp"
 #include "scenes/subtitle_display.hpp"
 #include "theatre/audio_manager.hpp"
 #include "theatre/environment_control.hpp"
@@ -475,6 +477,9 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
         if (ui::RectTransform* rect = bar.get())
             rect->setSizeDelta({40.0f * std::clamp(progress, 0.0f, 1.0f), 4.0f});
     });
+    auto& dwellAnimator = dwell.object().addComponent<Animator>();
+    dwellAnimator.addState({.name = "Dwell"});
+    bindDwellProgress(engine, gaze, dwellAnimator);
     parts.gaze = &gaze;
 
     auto& visibility = engine.createObject("CameraRaycatManager").addComponent<CameraRaycatManager>();

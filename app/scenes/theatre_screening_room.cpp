@@ -1,4 +1,7 @@
 #include "engine/engine.hpp"
+#include "platform/services.hpp"
+#include "scenes/library_panels.hpp"
+#include "scenes/theatre_extras.hpp"
 #include "scenes/theatre_parts.hpp"
 #include "scenes/theatres.hpp"
 
@@ -45,12 +48,15 @@ void buildScreeningRoom(Engine& engine, const platform::Services& services, cons
                           .colour = {0.25f, 0.2f, 0.15f, 1.0f},
                           .selectable = false});
 
-    makeTheatreParts(engine, services, settings,
-                     {.viewpoint = {0.0f, 0.7f, -1.5f},
-                      .hasSeatSelection = false,
-                      .screenCentre = {0.0f, 1.6f, 4.3f},
-                      .screenSize = {3.6f, 2.0f},
-                      .changeSeatButton = false});
+    const TheatreParts parts = makeTheatreParts(engine, services, settings,
+                                                {.viewpoint = {0.0f, 0.7f, -1.5f},
+                                                 .hasSeatSelection = false,
+                                                 .screenCentre = {0.0f, 1.6f, 4.3f},
+                                                 .screenSize = {3.6f, 2.0f},
+                                                 .changeSeatButton = false});
+    addLibraryPanels(engine, *parts.control, services, settings);
+    addLockControl(engine, parts);
+    addClockAndBattery(parts, services.device);
 }
 
 } // namespace app::scenes

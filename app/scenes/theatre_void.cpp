@@ -1,4 +1,7 @@
 #include "engine/engine.hpp"
+#include "platform/services.hpp"
+#include "scenes/library_panels.hpp"
+#include "scenes/theatre_extras.hpp"
 #include "scenes/theatre_parts.hpp"
 #include "scenes/theatres.hpp"
 
@@ -20,13 +23,19 @@ void buildVoid(Engine& engine, const platform::Services& services, const Setting
                           .seatsPerRow = 6,
                           .colour = {0.12f, 0.12f, 0.16f, 1.0f}});
 
-    makeTheatreParts(engine, services, settings,
-                     {.viewpoint = {0.0f, 3.5f, -4.0f},
-                      .viewpointRotation = glm::angleAxis(glm::radians(25.0f), kRight),
-                      .screenCentre = {0.0f, 3.2f, 12.0f},
-                      .screenSize = {11.2f, 6.3f},
-                      .screenFrameColour = {0.0f, 0.0f, 0.0f, 1.0f},
-                      .indicatorColour = {0.4f, 0.6f, 1.0f, 1.0f}});
+    const TheatreParts parts =
+        makeTheatreParts(engine, services, settings,
+                         {.viewpoint = {0.0f, 3.5f, -4.0f},
+                          .viewpointRotation = glm::angleAxis(glm::radians(25.0f), kRight),
+                          .screenCentre = {0.0f, 3.2f, 12.0f},
+                          .screenSize = {11.2f, 6.3f},
+                          .screenFrameColour = {0.0f, 0.0f, 0.0f, 1.0f},
+                          .indicatorColour = {0.4f, 0.6f, 1.0f, 1.0f}});
+    addLibraryPanels(engine, *parts.control, services, settings);
+    addLockControl(engine, parts);
+    addClockAndBattery(parts, services.device);
+    // The seats are 12 m from the floating screen.
+    useCurvedScreen(parts, {.radius = 12.0f});
 }
 
 } // namespace app::scenes

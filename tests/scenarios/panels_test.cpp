@@ -3,9 +3,10 @@
 
 #include "scenario.hpp"
 
-#include "flow/storage_scenemanager.hpp"
-
+#include "engine/animator.hpp"
+#include "engine/collider.hpp"
 #include "engine/ui/ui.hpp"
+#include "flow/storage_scenemanager.hpp"
 #include "gaze/eye_raycaster.hpp"
 #include "gaze/my_custom_toggle.hpp"
 #include "platform/sim/video.hpp"
@@ -28,6 +29,44 @@ bool shown(const Scenario& s, std::string_view name) {
 void lookAway(Scenario& s) {
     s.lookIntoSpace();
     s.frames(1);
+}
+
+// Objects by name whether shown or not; the panels' tiles stay inactive until a panel opens.
+int countNamed(const Scenario& s, std::string_view prefix) {
+    return int(std::count_if(s.engine.objects().begin(), s.engine.objects().end(), [&](const Object* o) {
+        return !o->destroyed() && o->name().starts_with(prefix);
+    }));
+}
+
+TEST(Panels, EveryTheatreCarriesTheLibraryPanelsTheLockTheClockAndTheDwellAnimator) {
+    struct Case {
+        std::string_view theatre;
+        std::string_view seat; // empty without seat choice
+        bool curved;
+    };
+    for (const Case& c :
+         {Case{app::scenes::kClassicHall, "Seat A4", false}, Case{app::scenes::kScreeningRoom, "", false},
+          Case{app::scenes::kVoid, "Seat A3", true}}) {
+        SCOPED_TRACE(c.theatre);
+        Scenario s;
+        s.enter(c.theatre);
+        EXPECT_EQ(countNamed(s, "VideoTile "), 6);
+        EXPECT_EQ(countNamed(s, "TheatreTile "), int(app::scenes::kTheatres.size()));
+        for (std::string_view name : {"HeadLock", "AccelerationControl", "Time", "Battery status"})
+            EXPECT_EQ(countNamed(s, name), 1) << name;
+        EXPECT_EQ(s.object("Screen").getComponent<MeshCollider>() != nullptr, c.curved);
+
+        if (!c.seat.empty())
+            s.chooseSeat(c.seat);
+        lookAway(s);
+        s.lookAt("PlayPause");
+        s.step(s.settings.dwellTime * 0.5f);
+        const float progress = s.component<Animator>("DwellProgress").getFloat("Progress");
+        EXPECT_GT(progress, 0.3f);
+        EXPECT_LT(progress, 0.7f);
+        EXPECT_NEAR(s.object("DwellProgress").getComponent<ui::RectTransform>()->sizeDelta().x,
+                    40.0f * progress, 1e-3f);
+    }
 }
 
 TEST(Panels, AGalleryTakesTheScreensPlaceAndGivesItBackAFrameAfterClosing) {
