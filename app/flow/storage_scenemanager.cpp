@@ -4,6 +4,7 @@
 #include "engine/animation.hpp"
 #include "engine/audio.hpp"
 #include "engine/engine.hpp"
+#include "library/selected_movie_list.hpp"
 #include "platform/device.hpp"
 #include "platform/pickers.hpp"
 #include "scenes/scene_names.hpp"
@@ -100,6 +101,8 @@ void StorageScenemanager::onVideosPicked(std::optional<std::vector<std::string>>
     for (const std::string& path : *paths)
         log.info(path);
     videoPaths = std::move(paths);
+    if (SelectedMovieList* list = pickedList.get())
+        scenes::listPickedVideos(*list, pickedLayout);
     log.info(videoPath.value_or(""));
 
     if (anim) {

@@ -3,6 +3,7 @@
 #include "engine/behaviour.hpp"
 #include "engine/ref.hpp"
 #include "engine/sequence.hpp"
+#include "scenes/engagement_parts.hpp"
 
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@ class MediaGallery;
 namespace app {
 
 class AdManager;
+class SelectedMovieList;
 
 /// The storage access screen's behaviour, and the owner of the picks that every later screen reads.
 /// The statics live for the whole run: no scene change clears them, and "none" (no pick yet) stays
@@ -38,6 +40,10 @@ public:
     engine::Ref<engine::Animation> anim;
     /// The screen's interstitial behaviour; a successful video pick runs its show sequence.
     engine::Ref<AdManager> adManager;
+    /// The list that shows the picked videos on the subtitle step, laid out by pickedLayout; refilled
+    /// on every video pick that stores paths.
+    engine::Ref<SelectedMovieList> pickedList;
+    scenes::PickedVideosDef pickedLayout{};
     /// Platform services, set by the scene; they outlive every scene.
     platform::MediaGallery* gallery = nullptr;
     platform::FilePicker* filePicker = nullptr;

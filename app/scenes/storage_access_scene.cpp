@@ -8,7 +8,9 @@
 #include "engine/ui/ui.hpp"
 #include "flow/scene_loader.hpp"
 #include "flow/storage_scenemanager.hpp"
+#include "library/selected_movie_list.hpp"
 #include "platform/services.hpp"
+#include "scenes/engagement_parts.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -137,12 +139,23 @@ void buildStorageAccess(Engine& engine, const platform::Services& services, cons
     ui::Button& skip = makeAction(subtitleStep, "SkipButton", "Skip", 540.0f, kSecondary);
     ui::Button& back = makeAction(subtitleStep, "BackButton", "Back", 340.0f, kSecondary);
 
+    // Between the hint and the buttons: one row of three picks, or two rows of smaller ones.
+    const PickedVideosDef picked{
+        .position = {0.0f, 100.0f}, .size = {1000.0f, 360.0f}, .rowSize = {300.0f, 170.0f}};
+    SelectedMovieList& pickedList = makePickedVideosList(subtitleStep, services, picked);
+
     StorageScenemanager& manager = engine.createObject("StorageManager").addComponent<StorageScenemanager>();
     manager.anim = &anim;
+    manager.pickedList = &pickedList;
+    manager.pickedLayout = picked;
     manager.adManager = &ads;
     manager.gallery = &services.gallery;
     manager.filePicker = &services.filePicker;
     manager.device = &services.device;
+
+    // The touch screen, never the headset, is where the review and the paid edition are offered.
+    addReviewSystem(engine, services);
+    makeProVersionPopup(canvas.object(), services, settings);
 
     const Ref<StorageScenemanager> target(manager);
     selectVideos.onClick.addListener([target] {

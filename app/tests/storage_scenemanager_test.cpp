@@ -45,6 +45,34 @@ TEST_F(StorageScreenTest, VideoPickOpensTheGalleryAfterHalfASecondThenStoresLogs
     EXPECT_EQ(engine.activeSceneName(), scenes::kStorageAccess);
 }
 
+// The subtitle step lists what the last stored pick holds; a cancelled pick keeps the rows.
+TEST_F(StorageScreenTest, TheSubtitleStepListsTheVideosOfTheLastStoredPick) {
+    openScreen();
+    const auto rows = [&] {
+        std::size_t shown = 0;
+        for (engine::Transform* row : engine.find("Content")->transform().children())
+            shown += !row->object().destroyed() && row->object().activeSelf();
+        return shown;
+    };
+    EXPECT_EQ(rows(), 0u);
+
+    sim.gallery.answerNext({"/v/a.mp4", "/v/b.mp4", "/v/c.mp4"});
+    press("SelectVideosButton");
+    run(kPickAndSlide);
+    EXPECT_EQ(rows(), 3u);
+    EXPECT_EQ(engine.find("Loading"), nullptr);
+
+    sim.gallery.answerNext({"/v/d.mp4"});
+    press("SelectVideosButton");
+    run(kPickAndSlide);
+    EXPECT_EQ(rows(), 1u);
+
+    sim.gallery.cancelNext();
+    press("SelectVideosButton");
+    run(kPickAndSlide);
+    EXPECT_EQ(rows(), 1u);
+}
+
 TEST_F(StorageScreenTest, VideoPickBeforeAnyChoiceLogsAnEmptyChosenPath) {
     openScreen();
     sim.gallery.answerNext({"/v/a.mp4"});

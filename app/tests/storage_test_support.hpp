@@ -47,10 +47,12 @@ protected:
         StorageScenemanager::videoPath.reset();
     }
 
-    /// Loads the storage screen and runs its first frame.
+    /// Loads the storage screen and runs its first frames: on every opening after the first the review
+    /// prompt's request and launch answer a frame each, and their lines belong to the review's tests.
     void openScreen() {
         engine.load(scenes::kStorageAccess);
-        sim.step(kFrame);
+        for (int i = 0; i < 3; ++i)
+            sim.step(kFrame);
         ASSERT_EQ(engine.activeSceneName(), scenes::kStorageAccess);
     }
 
