@@ -1,6 +1,6 @@
 // Compares the line matchers with RE2 compiled from the same patterns on arbitrary bytes: same
 // answer, same groups at the same places. RE2 reads the bytes as Latin-1, as the matchers do.
-#include "line_patterns.hpp"
+#include "patterns.hpp"
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "subtitles/microdvd_parser.hpp"
 
-#include "line_patterns.hpp"
+#include "patterns.hpp"
 #include "subtitles/errors.hpp"
 #include "subtitles/line_reader.hpp"
 #include "subtitles/text.hpp"

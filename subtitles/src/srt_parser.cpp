@@ -69,42 +69,14 @@ std::vector<SubtitleItem> SrtParser::ParseStream(Stream& srtStream, Encoding enc
 
 bool SrtParser::TryParseTimecodeLine(std::string_view line, std::int32_t& startTc,
                                      std::int32_t& endTc) const {
-    // Every arrow form starts with '-', so only the dashes need a closer look.
-    std::size_t arrows = 0;
-    std::size_t firstEnd = 0, firstStart = 0;
-    std::size_t at = 0;
-    for (; at < line.size(); ++at) {
-        if (line[at] != '-') {
-            continue;
-        }
-        std::size_t matched = 0;
-        for (const std::string_view delimiter : _delimiters) {
-            // Arrows are three bytes or fewer: compare in place rather than through memcmp.
-            std::size_t k = 0;
-            while (k < delimiter.size() && at + k < line.size() && line[at + k] == delimiter[k]) {
-                ++k;
-            }
-            if (k == delimiter.size()) {
-                matched = k;
-                break;
-            }
-        }
-        if (matched == 0) {
-            continue;
-        }
-        if (++arrows == 1) {
-            firstStart = at;
-            firstEnd = at + matched;
-        }
-        at += matched - 1;
-    }
-    if (arrows != 1) {
+    const auto sides = patterns::splitAtSingleArrow(line, _delimiters);
+    if (!sides) {
         startTc = kNoTime;
         endTc = kNoTime;
         return false;
     }
-    startTc = ParseSrtTimecode(line.substr(0, firstStart));
-    endTc = ParseSrtTimecode(line.substr(firstEnd));
+    startTc = ParseSrtTimecode(sides->first);
+    endTc = ParseSrtTimecode(sides->second);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "subtitles/vtt_parser.hpp"
 
-#include "line_patterns.hpp"
+#include "patterns.hpp"
 #include "subtitles/errors.hpp"
 #include "subtitles/text.hpp"
 #include "subtitles/time_span.hpp"
@@ -87,40 +87,14 @@ std::vector<SubtitleItem> VttParser::ParseStream(Stream& stream, Encoding encodi
 
 bool VttParser::TryParseTimecodeLine(std::string_view line, std::int32_t& startTc,
                                      std::int32_t& endTc) const {
-    // Every arrow form starts with '-', so only the dashes need a closer look.
-    std::size_t arrows = 0;
-    std::size_t firstStart = 0, firstEnd = 0;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        const void* dash = std::memchr(line.data() + at, '-', line.size() - at);
-        if (!dash) {
-            break;
-        }
-        at = static_cast<std::size_t>(static_cast<const char*>(dash) - line.data());
-        std::size_t matched = 0;
-        for (const std::string_view delimiter : _delimiters) {
-            if (line.substr(at, delimiter.size()) == delimiter) {
-                matched = delimiter.size();
-                break;
-            }
-        }
-        if (matched == 0) {
-            ++at;
-            continue;
-        }
-        if (++arrows == 1) {
-            firstStart = at;
-            firstEnd = at + matched;
-        }
-        at += matched;
-    }
-    if (arrows != 1) {
+    const auto sides = patterns::splitAtSingleArrow(line, _delimiters);
+    if (!sides) {
         startTc = kNoTime;
         endTc = kNoTime;
         return false;
     }
-    startTc = ParseVttTimecode(line.substr(0, firstStart));
-    endTc = ParseVttTimecode(line.substr(firstEnd));
+    startTc = ParseVttTimecode(sides->first);
+    endTc = ParseVttTimecode(sides->second);
     return true;
 }
 

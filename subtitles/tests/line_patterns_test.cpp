@@ -1,4 +1,4 @@
-#include "line_patterns.hpp"
+#include "patterns.hpp"
 
 #include <gtest/gtest.h>
 #include <random>
