@@ -8,12 +8,25 @@
 
 namespace app {
 
+namespace {
+
+template <class T> T* cachedFind(engine::Engine& engine, engine::Ref<T>& cache) {
+    T* found = cache.get();
+    if (found == nullptr || !found->object().activeInHierarchy() || found->object().destroyed()) {
+        found = engine.findObjectOfType<T>();
+        cache = found;
+    }
+    return found;
+}
+
+} // namespace
+
 void onHoverButtons::onFrame() {
-    const auto* pointer = engine().findObjectOfType<EyeRaycaster>();
+    const auto* pointer = cachedFind(engine(), m_pointer);
     if (pointer == nullptr)
         return;
     auto* sound = object().getComponent<engine::AudioSource>();
-    if (const auto* sfx = engine().findObjectOfType<OnClickSFX>(); sfx != nullptr && sound != nullptr)
+    if (const auto* sfx = cachedFind(engine(), m_clickSound); sfx != nullptr && sound != nullptr)
         sound->clip = sfx->otherScenes;
     objInfoc = pointer->obj;
 

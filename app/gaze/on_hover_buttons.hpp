@@ -11,6 +11,9 @@ class Object;
 
 namespace app {
 
+class EyeRaycaster;
+class OnClickSFX;
+
 /// On a button whose object also carries a raw image (its picture) and an audio source (its hover
 /// sound): while the gaze pointer's focus is this object the picture takes `hoverColor`, otherwise
 /// white; the hover sound starts each time the button becomes the focus. Main thread only.
@@ -28,6 +31,10 @@ protected:
 private:
     // Whether this object was the focus on the previous frame, so the sound starts once per focus.
     bool m_focused = false;
+    // Searching every object for these each frame cost most of a theatre frame; a cached one is
+    // searched for again only once it is gone or hidden, when the search could answer otherwise.
+    engine::Ref<EyeRaycaster> m_pointer;
+    engine::Ref<OnClickSFX> m_clickSound;
 };
 
 } // namespace app

@@ -197,6 +197,18 @@ TEST_F(HoverTest, DoesNothingWithoutAGazePointer) {
     EXPECT_EQ(picture->colour, kHover);
 }
 
+// The button keeps the pointer it found; a hidden one must give way to the pointer shown instead.
+TEST_F(HoverTest, FollowsTheGazePointerThatReplacesAHiddenOne) {
+    gaze->object().setActive(false);
+    auto& other = engine.createObject("OtherGaze").addComponent<EyeRaycaster>();
+    other.vr = &sim.vr;
+    other.m_loadingTime = kDwell;
+    lookAt(*hover);
+    step(4);
+    EXPECT_EQ(hover->objInfoc, &hover->object());
+    EXPECT_EQ(picture->colour, kHover);
+}
+
 // --- Click sounds across scene changes ---
 
 class ClickSoundTest : public ::testing::Test {
