@@ -79,7 +79,9 @@ TEST_F(Evening, FromTheSplashToTheFilmAndHomeAgain) {
     // loaded advertisement shows two seconds after the pick.
     s.sim.gallery.answerNext({std::string(kFirst), std::string(kSecond)});
     press("SelectVideosButton");
-    s.step(0.6f);
+    s.step(0.45f);
+    EXPECT_TRUE(s.sim.gallery.picks().empty()) << "the gallery opens half a second after the press";
+    s.step(0.15f);
     EXPECT_EQ(app::StorageScenemanager::videoPaths, (Paths{std::string(kFirst), std::string(kSecond)}));
     EXPECT_EQ(pickedRows(), 2u);
     // The gallery answered half a second after the press.
@@ -109,6 +111,7 @@ TEST_F(Evening, FromTheSplashToTheFilmAndHomeAgain) {
     EXPECT_EQ(titleOf("VideoTile 0"), "first.mp4");
     EXPECT_EQ(titleOf("VideoTile 1"), "second.mp4");
     EXPECT_EQ(s.engine.find("VideoTile 2"), nullptr);
+    EXPECT_NE(s.component<ui::RawImage>("VideoTile 0").texture, nullptr) << "its thumbnail";
     Object& tile = s.object("VideoTile 1");
     const float rest = tile.transform().localScale().x;
     s.lookAt("VideoTile 1");
@@ -129,10 +132,13 @@ TEST_F(Evening, FromTheSplashToTheFilmAndHomeAgain) {
     auto& player = s.component<platform::sim::SimVideoPlayer>("VideoPlayer");
     EXPECT_EQ(player.source(), kSecond);
     EXPECT_TRUE(player.isPlaying());
+    EXPECT_EQ(s.engine.ambientLight(), s.settings.lightsOutColour);
 
     // The subtitle under the screen follows the playback time.
     s.lookAt("Screen");
     s.step(2.0f);
+    EXPECT_EQ(s.engine.find("VideoControls"), nullptr) << "the bar makes way for the film";
+    ASSERT_EQ(s.component<ui::Dropdown>("SubtitleFiles").options.size(), 1u);
     ASSERT_GT(player.time(), 1.0);
     ASSERT_LT(player.time(), 4.0);
     EXPECT_EQ(s.component<ui::TextLabel>("SubtitleText").text, "Good evening.");
