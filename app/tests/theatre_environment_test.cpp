@@ -192,16 +192,16 @@ TEST_F(EnvironmentControlTest, TheVoidTheatreIgnoresThePanels) {
 }
 
 TEST_F(EnvironmentControlTest, SelectionScreensLoadByName) {
-    const std::pair<void (EnvironmentControl::*)(), const char*> cases[] = {
-        {&EnvironmentControl::movieSelection, "MovieSelection"},
-        {&EnvironmentControl::theatreSelection, "TheatreSelection"},
+    const std::pair<void (*)(EnvironmentControl&), const char*> cases[] = {
+        {[](EnvironmentControl& c) { c.movieSelection(); }, "MovieSelection"},
+        {[](EnvironmentControl& c) { c.theatreSelection(); }, "TheatreSelection"},
     };
     for (const auto& [operation, scene] : cases) {
         SCOPED_TRACE(scene);
         enter("theatre");
         sim.vr.initialize();
         sim.vr.start();
-        (t.control->*operation)();
+        operation(*t.control);
         run(1);
         EXPECT_EQ(engine.activeSceneName(), scene);
         EXPECT_TRUE(sim.vr.isRunning());
