@@ -14,6 +14,7 @@
 #include "platform/vr.hpp"
 #include "scenes/engagement_parts.hpp"
 #include "scenes/scene_names.hpp"
+#include "scenes/theatre_parts.hpp"
 #include "theatre/environment_control.hpp"
 
 #include <algorithm>
@@ -226,6 +227,31 @@ GazeRig makeGazeRig(Engine& engine, const platform::Services& services, const Se
     bindDwellProgress(engine, gaze, dwellAnimator);
     out.gaze = &gaze;
     return out;
+}
+
+engine::ui::Canvas& makeSelectionStage(engine::Engine& engine, const platform::Services& services,
+                                       const Settings& settings, const SelectionStageDef& def) {
+    const GazeRig rig = makeGazeRig(engine, services, settings);
+    const engine::Vec3 eye = rig.rig->transform().position();
+    engine::ui::Canvas& canvas = engine::ui::makeCanvas(
+        engine,
+        {.name = def.canvasName, .position = eye + engine::Vec3(0.0f, 0.0f, 2.0f), .size = def.canvasSize});
+    faceViewer(canvas.object());
+    // Lit only by itself: the tiles float in darkness.
+    addDynamicGI(makeSolid(engine, {.name = "Floor",
+                                    .position = {eye.x, 0.0f, eye.z + 1.0f},
+                                    .mesh = boxMesh({6.0f, 0.05f, 6.0f}),
+                                    .colour = {0.05f, 0.05f, 0.07f, 1.0f}}));
+    engine::ui::makeTextLabel(canvas.object(),
+                              {.name = "Heading",
+                               .position = {0.0f, def.headingY},
+                               .size = {1200.0f, 70.0f},
+                               .text = def.heading,
+                               .fontSize = 56.0f,
+                               .colour = {0.92f, 0.92f, 0.92f, 1.0f},
+                               .horizontalAlignment = engine::ui::HorizontalAlignment::Centre,
+                               .verticalAlignment = engine::ui::VerticalAlignment::Middle});
+    return canvas;
 }
 
 } // namespace app::scenes

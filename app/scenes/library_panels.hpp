@@ -9,6 +9,9 @@
 namespace engine {
 class Engine;
 class Object;
+namespace ui {
+class Canvas;
+}
 } // namespace engine
 namespace platform {
 struct Services;
@@ -91,5 +94,18 @@ struct GazeRig {
 /// event system that sees one eye's image, and a gaze pointer without the seat check.
 GazeRig makeGazeRig(engine::Engine& engine, const platform::Services& services, const Settings& settings,
                     engine::Vec3 eye = {0.0f, 1.2f, 0.0f});
+
+/// How a selection screen's stage looks: its canvas, a heading above the tiles.
+struct SelectionStageDef {
+    std::string canvasName;
+    engine::Vec2 canvasSize{2000.0f, 1000.0f};
+    std::string heading;
+    float headingY = 0.0f;
+};
+/// The stage both selection screens share: the gaze rig, a canvas two metres ahead at eye height that
+/// keeps facing the viewer (a canvas unit is a millimetre), a dark self-lit floor and the heading.
+/// Returns the canvas the tiles go on.
+engine::ui::Canvas& makeSelectionStage(engine::Engine& engine, const platform::Services& services,
+                                       const Settings& settings, const SelectionStageDef& def);
 
 } // namespace app::scenes
