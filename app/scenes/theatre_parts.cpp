@@ -412,7 +412,9 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
                                               .colour = kWhite});
     playerObject.setActive(false);
     platform::VideoPlayer& player = services.videoPlayers.addVideoPlayer(playerObject);
-    playerObject.getComponent<MeshRenderer>()->texture = player.outputTexture();
+    auto& picture = *playerObject.getComponent<MeshRenderer>();
+    picture.texture = player.outputTexture();
+    picture.lit = false;
     parts.screen = &screen;
     parts.player = &playerObject;
 

@@ -17,6 +17,8 @@ public:
     std::shared_ptr<const Mesh> mesh;
     Colour colour{1.0f, 1.0f, 1.0f, 1.0f};
     std::shared_ptr<const Texture> texture;
+    /// False draws colour and texture as they are, whatever the light: a surface that shines (a screen).
+    bool lit = true;
 
     /// Asks the backend to refresh lighting that depends on the ambient colour; counted per request.
     void updateGlobalIllumination() { ++m_illuminationRequests; }

@@ -15,6 +15,9 @@ struct Texture {
     std::vector<std::uint8_t> rgba;
     /// Bumped by whoever changes the pixels, so that a backend knows to upload them again.
     std::uint64_t revision = 0;
+    /// A backend's own GPU texture holding the pixels (a video frame decoded on the GPU), 0 for none.
+    /// When set, renderers draw it instead of `rgba`; `width` and `height` still give its size.
+    std::uint32_t gpuTexture = 0;
 };
 
 } // namespace engine

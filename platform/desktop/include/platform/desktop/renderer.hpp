@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+namespace platform::desktop {
+
+class Font;
+
+/// How one frame is laid out on the window's drawable.
+struct View {
+    /// Drawable size in pixels.
+    int width = 0;
+    int height = 0;
+    /// Two eye views side by side, each half the width (a VR scene); otherwise one view.
+    bool stereo = false;
+    /// Metres between the two eye cameras.
+    float eyeSeparation = 0.064f;
+    /// Barrel distortion of each eye's image, for a viewer's lenses.
+    bool lensDistortion = false;
+};
+
+/// What the last frame cost the GPU side.
+struct FrameStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    /// Textures (re)uploaded from their pixels during the frame.
+    int textureUploads = 0;
+};
+
+/// Draws an engine's scene with OpenGL ES 3.0: every active MeshRenderer under the ambient light (or
+/// as it is when not lit), then the canvases (world space in the scene, screen space over it), from
+/// the main camera, once or per eye. Keeps GPU copies of meshes, textures and glyphs, refreshed by their
+/// version and revision numbers. Needs a current context whose entry points loadGl() has loaded, for
+/// its whole life. Main thread only.
+class Renderer {
+public:
+    /// `font` draws the text labels and must outlive the renderer.
+    explicit Renderer(Font& font);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Draws one frame into the default framebuffer.
+    void render(engine::Engine& engine, const View& view);
+
+    /// The default framebuffer's pixels: RGBA, rows from the top.
+    std::vector<std::uint8_t> readPixels(int width, int height) const;
+
+    const FrameStats& stats() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+/// Writes RGBA pixels, rows from the top, as a PNG file; false when the file cannot be written.
+bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
+
+} // namespace platform::desktop
