@@ -1,0 +1,173 @@
+# Sourced by every case in cases/: runs the program, waits for its lines, checks its screenshots.
+# Expects MATINEE, SHOT_CHECK, E2E_OUT, E2E_MEDIA, E2E_CASE and E2E_WORK (run.sh sets the last two),
+# and DISPLAY from xvfb-run. A failed check is counted and the case goes on, so that one run shows
+# every measurement; e2e_finish turns the count into the exit status.
+set -uo pipefail
+
+[[ -n ${E2E_STARTED:-} ]] && : >"$E2E_STARTED"
+
+e2e_failures=0
+e2e_runs=0
+matinee_pid=""
+matinee_stdout=""
+matinee_stderr=""
+
+# Each case starts from nothing: no settings file, no store, no cache of thumbnails, no sound card.
+export HOME="$E2E_WORK/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
+export XDG_PICTURES_DIR="$E2E_WORK/pictures"
+export SDL_AUDIODRIVER=dummy GSETTINGS_BACKEND=memory
+mkdir -p -- "$HOME" "$XDG_PICTURES_DIR"
+
+# Wall-clock limits, only against hangs; what the cases wait for is counted in app time.
+: "${E2E_RUN_LIMIT:=150}"
+: "${E2E_WAIT_LIMIT:=90}"
+
+e2e_log() { printf '[%s] %s\n' "$E2E_CASE" "$*"; }
+
+e2e_fail() {
+    e2e_log "FAIL: $*"
+    e2e_failures=$((e2e_failures + 1))
+}
+
+# The artefact path of this case's screenshot NAME.
+shot() { printf '%s/%s-%s.png' "$E2E_OUT" "$E2E_CASE" "$1"; }
+
+# A picked media file by name.
+media() { printf '%s/%s' "$E2E_MEDIA" "$1"; }
+
+# Keeps the pointer out of the way (outside any window) unless a case moves it.
+park_pointer() { xdotool mousemove 1919 1199 >/dev/null 2>&1 || true; }
+
+# matinee_start ARG...: starts the program in the background with its output in the work directory.
+matinee_start() {
+    e2e_runs=$((e2e_runs + 1))
+    matinee_stdout="$E2E_WORK/run$e2e_runs.stdout"
+    matinee_stderr="$E2E_WORK/run$e2e_runs.stderr"
+    printf '%q ' "$MATINEE" "$@" >"$E2E_WORK/run$e2e_runs.command"
+    e2e_log "run $e2e_runs: matinee $*"
+    timeout -k 5 "$E2E_RUN_LIMIT" "$MATINEE" "$@" >"$matinee_stdout" 2>"$matinee_stderr" &
+    matinee_pid=$!
+}
+
+# matinee_wait: waits for the program to end; its exit status is the function's.
+matinee_wait() {
+    local status=0
+    wait "$matinee_pid" || status=$?
+    matinee_pid=""
+    if ((status == 124 || status == 137)); then
+        e2e_log "run $e2e_runs: killed after ${E2E_RUN_LIMIT}s"
+    fi
+    if ((status != 0)); then
+        e2e_log "run $e2e_runs: exit status $status; last lines of stderr:"
+        tail -n 20 -- "$matinee_stderr" | sed 's/^/    /'
+    fi
+    return "$status"
+}
+
+# matinee_run ARG...: runs the program to its end and requires exit status 0.
+matinee_run() {
+    matinee_start "$@"
+    local status=0
+    matinee_wait || status=$?
+    ((status == 0)) || e2e_fail "run $e2e_runs exited with status $status"
+    return "$status"
+}
+
+matinee_stop() {
+    if [[ -n $matinee_pid ]]; then
+        kill -TERM "$matinee_pid" 2>/dev/null || true
+        wait "$matinee_pid" 2>/dev/null || true
+        matinee_pid=""
+    fi
+}
+trap matinee_stop EXIT
+
+# wait_line REGEX: waits until a whole stdout line of the running program matches REGEX (extended).
+wait_line() {
+    local pattern=$1 waited=0
+    while ! grep -Eq -- "^($pattern)\$" "$matinee_stdout" 2>/dev/null; do
+        if [[ -z $matinee_pid ]] || ! kill -0 "$matinee_pid" 2>/dev/null; then
+            e2e_fail "the program ended before printing a line matching '$pattern'"
+            return 1
+        fi
+        if ((waited >= E2E_WAIT_LIMIT * 10)); then
+            e2e_fail "no line matching '$pattern' within ${E2E_WAIT_LIMIT}s"
+            return 1
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    e2e_log "saw: $(grep -E -m1 -- "^($pattern)\$" "$matinee_stdout")"
+}
+
+# expect_line REGEX: the last run's stdout has a whole line matching REGEX.
+expect_line() {
+    if grep -Eq -- "^($1)\$" "$matinee_stdout"; then
+        e2e_log "ok: stdout has '$1'"
+    else
+        e2e_fail "stdout has no line matching '$1'; it was:"
+        sed 's/^/    /' -- "$matinee_stdout"
+    fi
+}
+
+# expect_stderr REGEX: some line of the last run's stderr matches REGEX.
+expect_stderr() {
+    if grep -Eq -- "$1" "$matinee_stderr"; then
+        e2e_log "ok: stderr has '$1'"
+    else
+        e2e_fail "stderr has nothing matching '$1'"
+    fi
+}
+
+# expect_shot NAME SCENE: the last run wrote screenshot NAME of SCENE and said so.
+expect_shot() {
+    local path line
+    path=$(shot "$1")
+    line="screenshot $path scene=$2"
+    if grep -Fxq -- "$line" "$matinee_stdout"; then
+        e2e_log "ok: stdout has '$line'"
+    else
+        e2e_fail "stdout has no line '$line'; it was:"
+        sed 's/^/    /' -- "$matinee_stdout"
+    fi
+    [[ -s $path ]] || e2e_fail "no screenshot file $path"
+}
+
+# check WHAT SHOT-CHECK-ARG...: one image check; prints what was measured.
+check() {
+    local what=$1
+    shift
+    local output status=0
+    output=$("$SHOT_CHECK" "$@" 2>&1) || status=$?
+    if ((status == 0)); then
+        e2e_log "ok: $what: $output"
+    else
+        e2e_fail "$what: $output"
+    fi
+}
+
+# window_id: the program's window (no window manager here, so it is found by its title).
+window_id() {
+    local id="" waited=0
+    while [[ -z $id ]]; do
+        id=$(xdotool search --onlyvisible --name Matinee 2>/dev/null | head -n 1)
+        [[ -n $id ]] && break
+        if ((waited >= E2E_WAIT_LIMIT * 10)) || ! kill -0 "$matinee_pid" 2>/dev/null; then
+            return 1
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    printf '%s' "$id"
+}
+
+e2e_finish() {
+    matinee_stop
+    if ((e2e_failures > 0)); then
+        e2e_log "$e2e_failures check(s) failed; screenshots in $E2E_OUT, logs in $E2E_WORK"
+        exit 1
+    fi
+    e2e_log "all checks passed"
+    exit 0
+}

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Makes the small media files the end-to-end cases pick: two short videos with sound and a subtitle
+# file, written to DIR. Run once per build tree (a CTest fixture); files already there are kept.
+set -euo pipefail
+
+dir=${1:?usage: make_media.sh DIR}
+mkdir -p -- "$dir"
+work=$(mktemp -d -- "$dir/.making.XXXXXX")
+trap 'rm -rf -- "$work"' EXIT
+
+make() {
+    local name=$1
+    shift
+    [[ -s $dir/$name ]] && return 0
+    ffmpeg -hide_banner -loglevel error -nostdin -y "$@" "$work/$name"
+    # A rename, so that a case never sees half a file.
+    mv -- "$work/$name" "$dir/$name"
+}
+
+make clip-a.mp4 -f lavfi -i "testsrc2=size=320x180:rate=30:duration=4" \
+    -f lavfi -i "sine=frequency=440:duration=4" -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest
+make clip-b.mkv -f lavfi -i "smptebars=size=320x180:rate=25:duration=3" \
+    -f lavfi -i "sine=frequency=880:duration=3" -c:v libx264 -pix_fmt yuv420p -c:a libopus -shortest
+
+if [[ ! -s $dir/clip-a.srt ]]; then
+    cat > "$work/clip-a.srt" <<'SRT'
+1
+00:00:00,500 --> 00:00:03,500
+Hello from the first clip
+SRT
+    mv -- "$work/clip-a.srt" "$dir/clip-a.srt"
+fi
