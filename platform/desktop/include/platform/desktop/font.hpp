@@ -34,21 +34,47 @@ struct Glyph {
     engine::Vec2 uvBottomRight{0.0f};
 };
 
+/// A glyph set on a line by Font::placeLine().
+struct PlacedGlyph {
+    char32_t codePoint = 0;
+    /// Lives as long as the font; its uv follow the atlas when it grows.
+    const Glyph* glyph = nullptr;
+    /// Pen position on the baseline where the glyph is drawn, canvas units from the line's start.
+    float penX = 0.0f;
+};
+
 /// A scalable font face (FreeType), rasterised on demand into a glyph atlas. Main thread only.
+///
+/// Setting a line: UTF-8 is decoded with every ill-formed sequence read as one U+FFFD. The pen starts
+/// at 0; for each code point `cur` after `prev` (kerning is 0 before the first), the glyph is drawn at
+/// pen + kerning(prev, cur) * fontSize and then pen += (advance + kerning(prev, cur)) * fontSize, in that
+/// float order. The line's width is the final pen. placeLine() and FontTextLayout::measure() both follow
+/// this rule, so a renderer that draws what placeLine() gives draws exactly what the labels measured.
+///
+/// The atlas doubles (width, then height, alternately) when full, up to kMaxAtlasSize a side; glyph
+/// bitmaps keep their pixel positions and their uv are rewritten in place, so a renderer should read
+/// uv after it has placed all of a frame's text and upload the atlas when its revision changed. Past
+/// the cap a new glyph keeps its advance but draws as the missing-glyph box.
 class Font {
 public:
-    /// The font file fontconfig picks for a family name ("DejaVu Sans"), or none.
+    static constexpr int kMaxAtlasSize = 4096;
+    /// Empty pixels around every bitmap in the atlas, so that filtering never reads a neighbour.
+    static constexpr int kAtlasPadding = 2;
+
+    /// The font file fontconfig picks for a family name ("DejaVu Sans"), or none. fontconfig falls
+    /// back to some other installed family when the name is unknown; that file is returned too.
     static std::optional<std::string> find(std::string_view family);
 
     /// Loads a face; throws std::runtime_error naming the file when it is missing or not a font.
-    /// `pixelsPerEm` is the rasterising size: text drawn larger on screen is magnified from it.
+    /// `pixelsPerEm` (1 to 1024) is the rasterising size: text drawn larger on screen is magnified
+    /// from it. Printable ASCII and Latin-1 are rasterised at once.
     explicit Font(const std::string& path, int pixelsPerEm = 64);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
     /// The glyph of a code point, rasterised into the atlas on first use; a code point the face lacks
-    /// gives the face's missing-glyph box.
+    /// gives the face's missing-glyph box. The reference stays valid for the font's life.
     const Glyph& glyph(char32_t codePoint);
     /// Kerning between two code points, em.
     float kerning(char32_t left, char32_t right) const;
@@ -57,6 +83,12 @@ public:
     float descender() const;
     /// Distance between baselines, em.
     float lineHeight() const;
+    int pixelsPerEm() const;
+
+    /// One line of UTF-8 text set by the rule above; `width`, when given, receives the final pen.
+    std::vector<PlacedGlyph> placeLine(std::string_view text, float fontSize, float* width = nullptr);
+    /// The width placeLine() gives, without the glyph list.
+    float measure(std::string_view text, float fontSize);
 
     const GlyphAtlas& atlas() const;
 
@@ -66,7 +98,8 @@ private:
 };
 
 /// The labels' text layout measured with a real font (advances and kerning), so that what the engine
-/// breaks and aligns is what the renderer draws.
+/// breaks and aligns is what the renderer draws (see Font for the pen rule). Rasterises glyphs it has
+/// not seen. Main thread only.
 class FontTextLayout final : public engine::ui::TextLayout {
 public:
     /// `font` must outlive the layout.
