@@ -1,0 +1,121 @@
+#pragma once
+
+#include "engine/log.hpp"
+#include "engine/store.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::desktop {
+
+/// Where the store lives by default: $XDG_DATA_HOME/matinee/store.json, or
+/// $HOME/.local/share/matinee/store.json when XDG_DATA_HOME is unset, empty or relative (as the base
+/// directory rules say). None when neither gives an absolute directory.
+std::optional<std::filesystem::path> defaultStorePath(const char* xdgDataHome, const char* home);
+/// The same, read from this process's environment.
+std::optional<std::filesystem::path> defaultStorePath();
+
+/// The steps of JsonStore::save(), in order, at which a fault hook is asked whether to go on.
+enum class SaveStage {
+    /// The temporary file exists beside the store file, still empty.
+    TempCreated,
+    /// The whole text is in the temporary file and synced to the disk; the store file is untouched.
+    TempWritten,
+    /// The temporary file has replaced the store file; the directory is not synced yet.
+    Renamed,
+};
+
+/// The key-value store of the desktop: a JSON object file, loaded when constructed and written by
+/// save() (and by the destructor when something changed since). Reads and writes in between work on
+/// memory only. Typing follows engine::MemoryStore: a key holds a float or a string, and reading it as
+/// the other type gives the fallback.
+///
+/// The file is one JSON object, a member per key:
+///   - a float is a JSON number; NaN and the infinities, which JSON has no numbers for, are
+///     {"float": "nan"}, {"float": "inf"} and {"float": "-inf"};
+///   - a string of valid UTF-8 is a JSON string; any other string is {"bytes": "<base64>"}, so every
+///     byte sequence comes back as it went in;
+///   - a member name is the key when the key is valid UTF-8 and does not begin with U+001F; any other
+///     key is written as U+001F "bytes:" followed by the base64 of its bytes.
+/// A member of another shape is dropped at load, with a log line naming it.
+///
+/// Saving is atomic: the text goes to a temporary file in the same directory (0600), which is synced
+/// and renamed over the store file, and then the directory is synced; a crash at any point leaves
+/// either the old file or the new one whole. The directory is made (0700, parents too) when missing.
+/// Temporary files a crash left behind are removed at load. A file that cannot be read or parsed is
+/// renamed aside to "<name>.corrupt-YYYYMMDD-HHMMSS" and the store starts empty; if even that fails,
+/// the store never saves, so that it does not write over what it could not read. A failed save keeps
+/// every value in memory and is retried by the next save(). Problems go to the reporter, each distinct
+/// one once in a row.
+///
+/// Two processes on one file do not merge: the last save wins. Main thread only.
+class JsonStore : public engine::KeyValueStore {
+public:
+    using Reporter = std::function<void(engine::LogLevel, std::string_view)>;
+    /// Called at each stage of a save; returning false stops the save right there, as a crash would
+    /// (nothing is cleaned up). For tests.
+    using FaultHook = std::function<bool(SaveStage)>;
+
+    /// Loads `path`. Problems go to `reporter`, or to stderr when it is empty.
+    explicit JsonStore(std::filesystem::path path, Reporter reporter = {});
+    /// Saves when there are unsaved changes.
+    ~JsonStore() override;
+    JsonStore(const JsonStore&) = delete;
+    JsonStore& operator=(const JsonStore&) = delete;
+
+    bool hasKey(std::string_view key) const override { return m_values.hasKey(key); }
+    float getFloat(std::string_view key, float fallback = 0.0f) const override {
+        return m_values.getFloat(key, fallback);
+    }
+    void setFloat(std::string_view key, float value) override;
+    std::string getString(std::string_view key, std::string_view fallback = {}) const override {
+        return m_values.getString(key, fallback);
+    }
+    void setString(std::string_view key, std::string_view value) override;
+    void deleteKey(std::string_view key) override;
+
+    /// Writes the values when they changed since the last successful save.
+    void save() override;
+    /// Like save(), and says whether the file now holds the values.
+    bool trySave();
+
+    /// Changes not yet on disk.
+    bool dirty() const { return m_dirty; }
+    /// The last problem met (load or save); empty when the last save succeeded.
+    const std::string& lastError() const { return m_lastError; }
+    /// Where an unreadable file was moved at load; empty when it was not.
+    const std::filesystem::path& setAside() const { return m_setAside; }
+    const std::filesystem::path& path() const { return m_path; }
+    const engine::MemoryStore& values() const { return m_values; }
+
+    /// Where problems go from now on (an engine's log, once there is one); empty means stderr.
+    void setReporter(Reporter reporter) { m_reporter = std::move(reporter); }
+    void setFaultHook(FaultHook hook) { m_faultHook = std::move(hook); }
+
+    /// The file's text for `values`, as save() writes it.
+    static std::string serialize(const engine::MemoryStore& values);
+    /// Values parsed from a file's text; none when the text is not a JSON object. Members of an unknown
+    /// shape are left out, their names given to `dropped`.
+    static std::optional<engine::MemoryStore>
+    parse(std::string_view text, const std::function<void(std::string_view)>& dropped = {});
+
+private:
+    void load();
+    bool write(const std::string& text);
+    void problem(std::string message);
+
+    std::filesystem::path m_path;
+    Reporter m_reporter;
+    FaultHook m_faultHook;
+    engine::MemoryStore m_values;
+    std::filesystem::path m_setAside;
+    std::string m_lastError;
+    std::string m_lastReported;
+    bool m_dirty = false;
+    bool m_saveDisabled = false;
+};
+
+} // namespace platform::desktop

@@ -1,0 +1,392 @@
+// The desktop's key-value store: a JSON file under the XDG data directory, replaced atomically.
+// Limitations: one writer at a time; the whole file is rewritten by every save. Depends on
+// nlohmann-json and POSIX file calls.
+#include "platform/desktop/json_store.hpp"
+
+#include "services/text_bytes.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace platform::desktop {
+
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr char kEscapedKey = '\x1f';
+constexpr std::string_view kEscapedKeyPrefix = "\x1f"
+                                               "bytes:";
+constexpr std::string_view kTempInfix = ".tmp-";
+
+std::string errnoText(int error) {
+    return std::strerror(error);
+}
+
+std::string inQuotes(const fs::path& path) {
+    return "\"" + path.string() + "\"";
+}
+
+json encodeValue(const engine::MemoryStore::Value& value) {
+    if (const float* number = std::get_if<float>(&value)) {
+        if (std::isnan(*number))
+            return json{{"float", "nan"}};
+        if (std::isinf(*number))
+            return json{{"float", *number > 0 ? "inf" : "-inf"}};
+        return static_cast<double>(*number);
+    }
+    const std::string& text = std::get<std::string>(value);
+    if (services::isValidUtf8(text))
+        return text;
+    return json{{"bytes", services::base64Encode(text)}};
+}
+
+std::string encodeKey(const std::string& key) {
+    if (services::isValidUtf8(key) && (key.empty() || key.front() != kEscapedKey))
+        return key;
+    return std::string(kEscapedKeyPrefix) + services::base64Encode(key);
+}
+
+std::optional<std::string> decodeKey(const std::string& name) {
+    if (name.empty() || name.front() != kEscapedKey)
+        return name;
+    if (name.compare(0, kEscapedKeyPrefix.size(), kEscapedKeyPrefix) != 0)
+        return std::nullopt;
+    return services::base64Decode(std::string_view(name).substr(kEscapedKeyPrefix.size()));
+}
+
+std::optional<engine::MemoryStore::Value> decodeValue(const json& value) {
+    if (value.is_number()) {
+        // Beyond float's range the conversion is undefined; such a number can only mean "huge".
+        const double number = value.get<double>();
+        if (std::abs(number) > std::numeric_limits<float>::max())
+            return number > 0 ? std::numeric_limits<float>::infinity()
+                              : -std::numeric_limits<float>::infinity();
+        return static_cast<float>(number);
+    }
+    if (value.is_string())
+        return value.get<std::string>();
+    if (!value.is_object() || value.size() != 1)
+        return std::nullopt;
+    if (auto bytes = value.find("bytes"); bytes != value.end() && bytes->is_string()) {
+        if (auto decoded = services::base64Decode(bytes->get_ref<const std::string&>()))
+            return std::move(*decoded);
+        return std::nullopt;
+    }
+    if (auto special = value.find("float"); special != value.end() && special->is_string()) {
+        const std::string& name = special->get_ref<const std::string&>();
+        if (name == "nan")
+            return std::numeric_limits<float>::quiet_NaN();
+        if (name == "inf")
+            return std::numeric_limits<float>::infinity();
+        if (name == "-inf")
+            return -std::numeric_limits<float>::infinity();
+    }
+    return std::nullopt;
+}
+
+// Makes `dir` and its missing parents, each 0700. False with errno set on failure.
+bool makeDirectories(const fs::path& dir) {
+    if (dir.empty())
+        return true;
+    struct stat info {};
+    if (::stat(dir.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return true;
+        errno = ENOTDIR;
+        return false;
+    }
+    if (dir.has_parent_path() && dir.parent_path() != dir && !makeDirectories(dir.parent_path()))
+        return false;
+    return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+bool writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+void syncDirectory(const fs::path& dir) {
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The file's bytes, or none with errno set.
+std::optional<std::string> readFile(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    int error = 0;
+    if (::fstat(fd, &info) != 0)
+        error = errno;
+    else if (!S_ISREG(info.st_mode))
+        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    if (error != 0) {
+        ::close(fd);
+        errno = error;
+        return std::nullopt;
+    }
+    std::string text;
+    text.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            ::close(fd);
+            errno = error;
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return text;
+}
+
+std::string timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+} // namespace
+
+std::optional<fs::path> defaultStorePath(const char* xdgDataHome, const char* home) {
+    fs::path base;
+    if (xdgDataHome != nullptr && fs::path(xdgDataHome).is_absolute())
+        base = xdgDataHome;
+    else if (home != nullptr && fs::path(home).is_absolute())
+        base = fs::path(home) / ".local" / "share";
+    else
+        return std::nullopt;
+    return base / "matinee" / "store.json";
+}
+
+std::optional<fs::path> defaultStorePath() {
+    return defaultStorePath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+JsonStore::JsonStore(fs::path path, Reporter reporter)
+    : m_path(std::move(path)), m_reporter(std::move(reporter)) {
+    load();
+}
+
+JsonStore::~JsonStore() {
+    if (m_dirty)
+        trySave();
+}
+
+void JsonStore::setFloat(std::string_view key, float value) {
+    m_values.setFloat(key, value);
+    m_dirty = true;
+}
+
+void JsonStore::setString(std::string_view key, std::string_view value) {
+    m_values.setString(key, value);
+    m_dirty = true;
+}
+
+void JsonStore::deleteKey(std::string_view key) {
+    if (!m_values.hasKey(key))
+        return;
+    m_values.deleteKey(key);
+    m_dirty = true;
+}
+
+void JsonStore::save() {
+    trySave();
+}
+
+bool JsonStore::trySave() {
+    if (!m_dirty)
+        return true;
+    if (m_saveDisabled) {
+        problem("store: not saving over " + inQuotes(m_path) + ", which could not be read nor moved aside");
+        return false;
+    }
+    std::string text;
+    try {
+        text = serialize(m_values);
+    } catch (const std::exception& e) {
+        // Every string is checked before it goes in, so this would be a fault of ours.
+        problem(std::string("store: cannot encode the values: ") + e.what());
+        return false;
+    }
+    if (!write(text))
+        return false;
+    m_dirty = false;
+    m_lastError.clear();
+    m_lastReported.clear();
+    return true;
+}
+
+std::string JsonStore::serialize(const engine::MemoryStore& values) {
+    json object = json::object();
+    for (const auto& [key, value] : values.values())
+        object[encodeKey(key)] = encodeValue(value);
+    return object.dump(2) + "\n";
+}
+
+std::optional<engine::MemoryStore> JsonStore::parse(std::string_view text,
+                                                    const std::function<void(std::string_view)>& dropped) {
+    json object = json::parse(text.begin(), text.end(), nullptr, false);
+    if (object.is_discarded() || !object.is_object())
+        return std::nullopt;
+    engine::MemoryStore values;
+    for (const auto& [name, value] : object.items()) {
+        const std::optional<std::string> key = decodeKey(name);
+        std::optional<engine::MemoryStore::Value> decoded =
+            key ? decodeValue(value) : std::optional<engine::MemoryStore::Value>();
+        if (!decoded) {
+            if (dropped)
+                dropped(name);
+            continue;
+        }
+        if (const float* number = std::get_if<float>(&*decoded))
+            values.setFloat(*key, *number);
+        else
+            values.setString(*key, std::get<std::string>(*decoded));
+    }
+    return values;
+}
+
+void JsonStore::load() {
+    const fs::path dir = m_path.parent_path();
+    const std::string tempPrefix = m_path.filename().string() + std::string(kTempInfix);
+    std::error_code ignored;
+    for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ignored), end; !ignored && it != end;
+         it.increment(ignored)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, tempPrefix.size(), tempPrefix) == 0 && it->is_regular_file(ignored))
+            fs::remove(it->path(), ignored);
+    }
+
+    std::optional<std::string> text = readFile(m_path);
+    if (!text && (errno == ENOENT || errno == ENOTDIR))
+        return;
+    std::string reason;
+    if (!text) {
+        reason = errnoText(errno);
+    } else {
+        auto dropped = [this](std::string_view name) {
+            problem("store: dropped \"" + std::string(name) + "\" of " + inQuotes(m_path) +
+                    ": not a float or a string");
+        };
+        if (std::optional<engine::MemoryStore> values = parse(*text, dropped)) {
+            m_values = std::move(*values);
+            return;
+        }
+        reason = "not a JSON object";
+    }
+
+    // Kept aside, not deleted: a person may want it back, and the next save must not destroy it.
+    const std::string base = m_path.string() + ".corrupt-" + timestamp();
+    fs::path aside = base;
+    for (int n = 2; n < 1000 && fs::symlink_status(aside, ignored).type() != fs::file_type::not_found; ++n)
+        aside = base + "-" + std::to_string(n);
+    if (std::rename(m_path.c_str(), aside.c_str()) == 0) {
+        m_setAside = aside;
+        syncDirectory(dir);
+        problem("store: cannot read " + inQuotes(m_path) + " (" + reason + "); moved it to " +
+                inQuotes(aside) + " and started empty");
+    } else {
+        m_saveDisabled = true;
+        problem("store: cannot read " + inQuotes(m_path) + " (" + reason + ") nor move it aside (" +
+                errnoText(errno) + "); starting empty and not saving");
+    }
+}
+
+bool JsonStore::write(const std::string& text) {
+    const fs::path dir = m_path.parent_path();
+    if (!makeDirectories(dir)) {
+        problem("store: cannot make " + inQuotes(dir) + ": " + errnoText(errno));
+        return false;
+    }
+    std::string temp = m_path.string() + std::string(kTempInfix) + "XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        problem("store: cannot write in " + inQuotes(dir) + ": " + errnoText(errno));
+        return false;
+    }
+    auto stopped = [this](SaveStage stage) { return m_faultHook && !m_faultHook(stage); };
+    auto fail = [&](const std::string& what, int error) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        problem("store: cannot " + what + " " + inQuotes(fs::path(temp)) + ": " + errnoText(error));
+        return false;
+    };
+    if (stopped(SaveStage::TempCreated)) {
+        ::close(fd);
+        problem("store: save interrupted");
+        return false;
+    }
+    if (!writeAll(fd, text))
+        return fail("write", errno);
+    if (::fsync(fd) != 0)
+        return fail("sync", errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        problem("store: cannot close " + inQuotes(fs::path(temp)) + ": " + errnoText(error));
+        return false;
+    }
+    if (stopped(SaveStage::TempWritten)) {
+        problem("store: save interrupted");
+        return false;
+    }
+    if (std::rename(temp.c_str(), m_path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        problem("store: cannot replace " + inQuotes(m_path) + ": " + errnoText(error));
+        return false;
+    }
+    if (stopped(SaveStage::Renamed)) {
+        problem("store: save interrupted");
+        return false;
+    }
+    syncDirectory(dir);
+    return true;
+}
+
+void JsonStore::problem(std::string message) {
+    m_lastError = message;
+    if (message == m_lastReported)
+        return;
+    m_lastReported = std::move(message);
+    if (m_reporter)
+        m_reporter(engine::LogLevel::Error, m_lastReported);
+    else
+        std::fprintf(stderr, "%s\n", m_lastReported.c_str());
+}
+
+} // namespace platform::desktop
