@@ -222,12 +222,22 @@ TEST(SimVideoPlayer, UnreadableSourceNeverPlays) {
     EXPECT_FALSE(f.player.isPrepared());
     EXPECT_TRUE(f.player.openFailed());
     EXPECT_EQ(f.player.frameCount(), 0u);
+    EXPECT_EQ(f.player.error(), "Cannot play \"missing.mp4\": the file cannot be opened");
+
+    // A file that is there but broken fails with the reason the test gave it.
+    f.sim.media.addVideo("/storage/broken.mp4", {.failure = "the picture cannot be decoded"});
+    f.player.setSource("/storage/broken.mp4");
+    EXPECT_TRUE(f.player.error().empty()) << "a new source clears the old error";
+    f.player.prepare();
+    EXPECT_FALSE(f.player.isPrepared());
+    EXPECT_EQ(f.player.error(), "Cannot play \"broken.mp4\": the picture cannot be decoded");
 
     // Switching to a readable source recovers.
     f.player.setSource(kFilm);
     f.player.play();
     EXPECT_TRUE(f.player.isPlaying());
     EXPECT_FALSE(f.player.openFailed());
+    EXPECT_TRUE(f.player.error().empty());
 }
 
 TEST(SimVideoPlayer, ChangingTheSourceStopsAndStartsTheNewVideoFromItsBeginning) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 class Object;
@@ -41,6 +42,9 @@ public:
     /// Opens the source and reads its length, frame count and tracks.
     virtual void prepare() = 0;
     virtual bool isPrepared() const = 0;
+    /// Why the source cannot be played (missing, unreadable, no picture), a sentence fit to show the
+    /// viewer; empty while nothing went wrong. Cleared by setSource.
+    virtual std::string_view error() const { return {}; }
     /// Starts or resumes playback, preparing first if needed. Ignored while inactive.
     virtual void play() = 0;
     /// Pauses a playing video; otherwise ignored.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fmt/format.h>
 
 namespace platform::sim {
@@ -49,6 +50,7 @@ void SimVideoPlayer::setSource(std::string path) {
     m_video = {};
     m_position = 0.0;
     m_openFailed = false;
+    m_error.clear();
 }
 
 void SimVideoPlayer::setPlayOnceEnabled(bool play) {
@@ -67,9 +69,16 @@ bool SimVideoPlayer::open() {
     if (m_state != State::Unprepared)
         return true;
     const SimVideo* video = m_library->find(m_source);
-    m_openFailed = video == nullptr || video->frameCount == 0 || video->frameRate <= 0.0;
-    if (m_openFailed)
+    m_openFailed =
+        video == nullptr || video->frameCount == 0 || video->frameRate <= 0.0 || !video->failure.empty();
+    if (m_openFailed) {
+        m_error = fmt::format("Cannot play \"{}\": {}", std::filesystem::path(m_source).filename().string(),
+                              video == nullptr          ? "the file cannot be opened"
+                              : !video->failure.empty() ? video->failure
+                                                        : "it has no frames");
         return false;
+    }
+    m_error.clear();
     m_video = *video;
     m_state = State::Stopped;
     // A seek made before the video was known lands inside it now.

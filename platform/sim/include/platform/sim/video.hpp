@@ -20,6 +20,8 @@ struct SimVideo {
     /// Pixels.
     int width = 1280;
     int height = 720;
+    /// When set, the file is there but cannot be played: opening it fails with this reason.
+    std::string failure{};
 };
 
 /// The simulated storage: which paths are readable videos. Players and the thumbnail service look
@@ -80,8 +82,9 @@ public:
     void clearCalls() { m_calls.clear(); }
     /// Times a non-looping video ran to its end, or a looping one wrapped.
     int endsReached() const { return m_endsReached; }
-    /// Set when the last prepare found no video at the source.
+    /// Set when the last prepare found no video at the source, or one that fails.
     bool openFailed() const { return m_openFailed; }
+    std::string_view error() const override { return m_error; }
 
 protected:
     void onActivated() override;
@@ -106,6 +109,7 @@ private:
     std::uint64_t m_playFrame = 0; // engine frame in which playback last began
     int m_endsReached = 0;
     bool m_openFailed = false;
+    std::string m_error;
     struct Track {
         bool mute = false;
         float volume = 1.0f;
