@@ -83,4 +83,8 @@ void SimAdvertising::closeShown() {
     }
 }
 
+void SimAdvertising::forgetReleasedInterstitials() {
+    std::erase_if(m_interstitials, [](const std::shared_ptr<SimInterstitial>& ad) { return ad.use_count() == 1; });
+}
+
 } // namespace platform::sim

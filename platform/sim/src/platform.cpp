@@ -49,4 +49,12 @@ Services SimPlatform::services() {
     };
 }
 
+void SimPlatform::forgetRecords() {
+    gallery.forgetPicks();
+    gallery.forgetThumbnailRequests();
+    filePicker.forgetPicks();
+    ads.forgetReleasedInterstitials();
+    links.forgetLinks();
+}
+
 } // namespace platform::sim

@@ -73,6 +73,8 @@ public:
     int initializeCalls() const { return m_initializeCalls; }
     /// Every interstitial created, oldest first; the sim keeps them all alive.
     const std::vector<std::shared_ptr<SimInterstitial>>& interstitials() const { return m_interstitials; }
+    /// Lets go of the interstitials that nothing but the sim holds any more.
+    void forgetReleasedInterstitials();
     /// Interstitials shown so far.
     int shown() const { return m_shown; }
 

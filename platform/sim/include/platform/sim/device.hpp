@@ -53,6 +53,7 @@ class SimLinkOpener : public LinkOpener {
 public:
     void openLink(std::string_view link) override { m_links.emplace_back(link); }
     const std::vector<std::string>& links() const { return m_links; }
+    void forgetLinks() { m_links.clear(); }
 
 private:
     std::vector<std::string> m_links;

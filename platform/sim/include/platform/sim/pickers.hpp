@@ -41,6 +41,8 @@ public:
 
     /// Every pick so far, oldest first.
     const std::vector<Pick>& picks() const { return m_picks; }
+    /// Forgets the picks recorded so far (a long run's records would grow without end).
+    void forgetPicks() { m_picks.clear(); }
 
 protected:
     explicit SimPickerScript(SimScheduler& scheduler) : m_scheduler(scheduler) {}
@@ -81,6 +83,7 @@ public:
     using MediaGallery::videoThumbnail;
 
     const std::vector<ThumbnailRequest>& thumbnailRequests() const { return m_thumbnails; }
+    void forgetThumbnailRequests() { m_thumbnails.clear(); }
 
 private:
     const SimMediaLibrary& m_library;

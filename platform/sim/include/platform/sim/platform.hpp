@@ -48,6 +48,9 @@ public:
     void pump();
 
     Services services();
+    /// Forgets what the services recorded for tests (picks, thumbnail requests, released
+    /// interstitials, links), so that a long run measures the app and not the records.
+    void forgetRecords();
     engine::Engine& engine() const { return m_engine; }
     SimStore& store() { return *m_store; }
 
