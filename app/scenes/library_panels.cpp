@@ -13,6 +13,8 @@
 #include "platform/services.hpp"
 #include "platform/vr.hpp"
 #include "scenes/engagement_parts.hpp"
+#include "scenes/icons.hpp"
+#include "scenes/reticle.hpp"
 #include "scenes/scene_names.hpp"
 #include "scenes/theatre_parts.hpp"
 #include "theatre/environment_control.hpp"
@@ -193,20 +195,7 @@ GazeRig makeGazeRig(Engine& engine, const platform::Services& services, const Se
     out.rig = &rig;
     out.camera = &camera;
 
-    // Nothing of the reticle is a ray-cast target, or the gaze would always find it.
-    ui::Canvas& reticleCanvas = ui::makeCanvas(
-        engine,
-        {.name = "ReticleCanvas", .parent = &camera, .position = {0.0f, 0.0f, 1.0f}, .size = {60.0f, 60.0f}});
-    auto dot = std::make_shared<Texture>(
-        Texture{.name = "reticle", .width = 1, .height = 1, .rgba = {255, 255, 255, 255}});
-    ui::makeRawImage(reticleCanvas.object(),
-                     {.name = "Reticle", .size = {12.0f, 12.0f}, .texture = dot, .raycastTarget = false});
-    ui::Image& dwell = ui::makeImage(reticleCanvas.object(), {.name = "DwellProgress",
-                                                              .pivot = {0.0f, 0.5f},
-                                                              .position = {-20.0f, -14.0f},
-                                                              .size = {0.0f, 4.0f},
-                                                              .colour = settings.hoverColour,
-                                                              .raycastTarget = false});
+    ui::Image& dwell = *makeReticle(engine, camera, settings).dwell;
 
     auto& events = engine.createObject("EventSystem").addComponent<ui::EventSystem>();
     events.eventCamera = camera.getComponent<Camera>();
@@ -218,10 +207,7 @@ GazeRig makeGazeRig(Engine& engine, const platform::Services& services, const Se
     gaze.vr = &services.vr;
     // These screens have no seats.
     gaze.CanSelect3d = false;
-    gaze.m_onLoad.addListener([bar = Ref<ui::RectTransform>(dwell.rectTransform())](float progress) {
-        if (ui::RectTransform* rect = bar.get())
-            rect->setSizeDelta({40.0f * std::clamp(progress, 0.0f, 1.0f), 4.0f});
-    });
+    fillDwellBar(gaze, dwell);
     auto& dwellAnimator = dwell.object().addComponent<Animator>();
     dwellAnimator.addState({.name = "Dwell"});
     bindDwellProgress(engine, gaze, dwellAnimator);

@@ -1,6 +1,8 @@
 #include "scenes/theatre_extras.hpp"
 
 #include "gaze/my_custom_toggle.hpp"
+#include "scenes/bar_controls.hpp"
+#include "scenes/icons.hpp"
 #include "scenes/theatre_parts.hpp"
 #include "theatre/acceleration_control_script.hpp"
 #include "theatre/environment_control.hpp"
@@ -22,43 +24,19 @@
 
 namespace app::scenes {
 
-namespace {
-
 using namespace engine;
-
-const Colour kLabelColour{0.92f, 0.92f, 0.92f, 1.0f};
-
-std::shared_ptr<Texture> namedTexture(std::string name) {
-    auto texture = std::make_shared<Texture>();
-    texture->name = std::move(name);
-    texture->width = 1;
-    texture->height = 1;
-    texture->rgba = {255, 255, 255, 255};
-    return texture;
-}
-
-} // namespace
 
 AccelerationControlScript& addLockControl(Engine& engine, const TheatreParts& parts,
                                           const LockControlDef& def) {
     assert(parts.control != nullptr && parts.control->videoControls);
     Object& bar = *parts.control->videoControls;
 
-    ui::RawImage& image =
-        ui::makeRawImage(bar, {.name = "HeadLock", .position = def.position, .size = {80.0f, 80.0f}});
-    Object& switchObject = image.object();
-    auto& button = switchObject.addComponent<ui::Button>();
-    auto& toggle = switchObject.addComponent<MyCustomToggle>();
-    toggle.on = namedTexture("HeadLock-on");
-    toggle.off = namedTexture("HeadLock-off");
-    image.texture = toggle.off;
-    ui::makeTextLabel(switchObject, {.name = "Text",
-                                     .position = {0.0f, -55.0f},
-                                     .size = {110.0f, 24.0f},
-                                     .text = "Lock view",
-                                     .fontSize = 16.0f,
-                                     .colour = kLabelColour,
-                                     .horizontalAlignment = ui::HorizontalAlignment::Centre});
+    auto& toggle = makeSwitch(bar, {.name = "HeadLock",
+                                    .caption = "Lock view",
+                                    .position = def.position,
+                                    .highlight = parts.hoverColour});
+    Object& switchObject = toggle.object();
+    auto& button = *switchObject.getComponent<ui::Button>();
 
     auto& lock = engine.createObject({.name = "AccelerationControl", .parent = parts.rig})
                      .addComponent<AccelerationControlScript>();
@@ -87,7 +65,7 @@ void addClockAndBattery(const TheatreParts& parts, platform::Device& device, con
                                                        .position = position,
                                                        .size = {110.0f, 22.0f},
                                                        .fontSize = def.fontSize,
-                                                       .colour = kLabelColour,
+                                                       .colour = kBarTextColour,
                                                        .horizontalAlignment = alignment,
                                                        .verticalAlignment = ui::VerticalAlignment::Middle});
         label.object().addComponent<setTime>().device = &device;

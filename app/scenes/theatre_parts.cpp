@@ -16,7 +16,10 @@
 #include "platform/services.hpp"
 #include "platform/video_player.hpp"
 #include "platform/vr.hpp"
+#include "scenes/bar_controls.hpp"
 #include "scenes/engagement_parts.hpp"
+#include "scenes/icons.hpp"
+#include "scenes/reticle.hpp"
 #include "scenes/subtitle_display.hpp"
 #include "theatre/audio_manager.hpp"
 #include "theatre/environment_control.hpp"
@@ -72,15 +75,6 @@ struct MeshBuilder {
     }
 };
 
-std::shared_ptr<Texture> namedTexture(std::string name) {
-    auto texture = std::make_shared<Texture>();
-    texture->name = std::move(name);
-    texture->width = 1;
-    texture->height = 1;
-    texture->rgba = {255, 255, 255, 255};
-    return texture;
-}
-
 // Binds a control's event to an operation of a behaviour through a weak reference: the behaviour may
 // go before the control.
 template <class T, class... Args> void bind(Event<Args...>& event, T& target, void (T::*operation)()) {
@@ -91,52 +85,8 @@ template <class T, class... Args> void bind(Event<Args...>& event, T& target, vo
 }
 
 const Colour kWhite{1.0f};
-const Colour kPanelColour{0.08f, 0.08f, 0.1f, 0.85f};
-const Colour kLabelColour{0.92f, 0.92f, 0.92f, 1.0f};
-
-// A labelled switch: raw image (its picture), button and toggle on one object.
-MyCustomToggle& makeSwitch(Object& parent, std::string name, Vec2 position, bool toggled) {
-    ui::RawImage& image =
-        ui::makeRawImage(parent, {.name = name, .position = position, .size = {80.0f, 80.0f}});
-    Object& object = image.object();
-    object.addComponent<ui::Button>();
-    auto& toggle = object.addComponent<MyCustomToggle>();
-    toggle.on = namedTexture(name + "-on");
-    toggle.off = namedTexture(name + "-off");
-    toggle.toggled = toggled;
-    image.texture = toggled ? toggle.on : toggle.off;
-    ui::makeTextLabel(object, {.name = "Text",
-                               .position = {0.0f, -55.0f},
-                               .size = {110.0f, 24.0f},
-                               .text = name,
-                               .fontSize = 16.0f,
-                               .colour = kLabelColour,
-                               .horizontalAlignment = ui::HorizontalAlignment::Centre});
-    return toggle;
-}
-
-// A navigation button that tints and sounds under the gaze: raw image, button, audio source and hover
-// behaviour on one object.
-ui::Button& makeHoverButton(Object& parent, const Settings& settings, std::string name, std::string text,
-                            Vec2 position) {
-    ui::RawImage& image =
-        ui::makeRawImage(parent, {.name = std::move(name), .position = position, .size = {150.0f, 60.0f}});
-    Object& object = image.object();
-    auto& button = object.addComponent<ui::Button>();
-    auto& sound = object.addComponent<AudioSource>();
-    sound.clip = std::make_shared<AudioClip>(AudioClip{.name = "hover", .length = 0.2f});
-    object.addComponent<onHoverButtons>().hoverColor = settings.hoverColour;
-    ui::makeTextLabel(object, {.name = "Text",
-                               .anchorMin = Vec2(0.0f),
-                               .anchorMax = Vec2(1.0f),
-                               .size = Vec2(0.0f),
-                               .text = std::move(text),
-                               .fontSize = 18.0f,
-                               .colour = {0.1f, 0.1f, 0.1f, 1.0f},
-                               .horizontalAlignment = ui::HorizontalAlignment::Centre,
-                               .verticalAlignment = ui::VerticalAlignment::Middle});
-    return button;
-}
+const Colour kPanelColour{0.06f, 0.065f, 0.08f, 0.9f};
+const Colour kLabelColour = kBarTextColour;
 
 ui::TextLabel& makeLabel(Object& parent, std::string name, Vec2 position, Vec2 size, std::string text,
                          float fontSize,
@@ -159,7 +109,9 @@ ui::Canvas& makePanelCanvas(Engine& engine, Object& parent, std::string name, Ve
                                                  .position = position,
                                                  .rotation = rotation,
                                                  .size = size});
-    canvas.object().addComponent<ui::Image>().colour = kPanelColour;
+    auto& background = canvas.object().addComponent<ui::Image>();
+    background.colour = kPanelColour;
+    background.sprite.texture = paintPanel("panel", {.size = size, .cornerRadius = 36.0f, .shade = 0.75f});
     if (!active)
         canvas.object().setActive(false);
     return canvas;
@@ -170,6 +122,38 @@ Quat facingEye(Vec3 localPosition) {
     return glm::angleAxis(std::atan2(localPosition.x, localPosition.z), kUp) *
            glm::angleAxis(std::atan2(-localPosition.y, glm::length(Vec2(localPosition.x, localPosition.z))),
                           kRight);
+}
+
+// The picture of a child graphic that a builder made (a slider's "Fill" or "Handle").
+void setSprite(Object& control, std::string_view child, std::shared_ptr<Texture> texture) {
+    for (Transform* t : control.transform().children())
+        if (t->object().name() == child)
+            if (auto* image = t->object().getComponent<ui::Image>())
+                image->sprite.texture = texture;
+}
+
+// A dark drop-down with a note at its left and its list in the same colours.
+void dressDropdown(ui::Dropdown& dropdown, Vec2 size, const Settings& settings) {
+    Object& object = dropdown.object();
+    object.getComponent<ui::Image>()->sprite.texture =
+        paintPanel("field", {.size = size, .cornerRadius = 12.0f, .shade = 0.8f});
+    const float icon = size.y * 0.5f;
+    ui::makeRawImage(object, {.name = "Icon",
+                              .position = {-size.x * 0.5f + icon, 0.0f},
+                              .size = Vec2(icon),
+                              .colour = kLabelColour,
+                              .texture = paintIcon("audio-track"),
+                              .raycastTarget = false});
+    if (ui::TextLabel* caption = dropdown.captionText.get())
+        if (ui::RectTransform* rect = caption->rectTransform()) {
+            rect->setAnchoredPosition({icon * 0.75f + 4.0f, 0.0f});
+            rect->setSizeDelta({-icon * 1.5f - 16.0f, 0.0f});
+        }
+    dropdown.listColour = {0.14f, 0.15f, 0.18f, 0.97f};
+    dropdown.itemColour = {0.2f, 0.21f, 0.25f, 1.0f};
+    ui::TransitionColours items = dropdown.itemColours;
+    items.highlighted = settings.hoverColour;
+    dropdown.itemColours = items;
 }
 
 struct ControlBar {
@@ -198,18 +182,30 @@ ControlBar makeControlBar(Engine& engine, Object& rig, const Settings& settings,
     ui::TextLabel& elapsed =
         makeLabel(bar, "ElapsedTime", {-440.0f, 170.0f}, {100.0f, 30.0f}, "00:00", 20.0f);
     ui::TextLabel& total = makeLabel(bar, "TotalTime", {440.0f, 170.0f}, {110.0f, 30.0f}, "00:00:00", 20.0f);
-    ui::Slider& progress = ui::makeSlider(
-        bar,
-        {.name = "ProgressBar", .position = {0.0f, 170.0f}, .size = {740.0f, 12.0f}, .interactable = false});
+    ui::Slider& progress = ui::makeSlider(bar, {.name = "ProgressBar",
+                                                .position = {0.0f, 170.0f},
+                                                .size = {740.0f, 12.0f},
+                                                .colour = {1.0f, 1.0f, 1.0f, 0.22f},
+                                                .fillColour = settings.hoverColour,
+                                                .interactable = false});
     for (ui::Graphic* g : progress.object().getComponents<ui::Graphic>())
         g->raycastTarget = false;
+    const auto track = paintPanel("track", {.size = {740.0f, 12.0f}, .cornerRadius = 6.0f, .pixels = 16});
+    progress.object().getComponent<ui::Image>()->sprite.texture = track;
+    setSprite(progress.object(), "Fill", track);
 
-    // Row 2: the seek bar, dragged by the gaze; its collider is what its hover colour tests.
+    // Row 2: the seek bar, dragged by the gaze; its collider is what its hover colour tests. It shows
+    // as a faint band with a line through it, lit by the hover colour while the gaze is on it.
     ui::Slider& seek = ui::makeSlider(bar, {.name = "SeekBar",
                                             .position = {0.0f, 115.0f},
                                             .size = {740.0f, 40.0f},
+                                            .fillColour = {1.0f, 1.0f, 1.0f, 0.0f},
                                             .handleWidth = 12.0f,
                                             .colours = {.normal = settings.idleColour}});
+    seek.object().getComponent<ui::Image>()->sprite.texture = paintPanel(
+        "seek-band", {.size = {740.0f, 40.0f}, .cornerRadius = 20.0f, .fillAlpha = 0.08f, .pixels = 32});
+    setSprite(seek.object(), "Handle",
+              paintPanel("seek-handle", {.size = {12.0f, 40.0f}, .cornerRadius = 6.0f, .pixels = 16}));
     seek.object().addComponent<BoxCollider>(Vec3(740.0f, 40.0f, 10.0f));
     auto& seekController = seek.object().addComponent<videoSeekBarController>();
     seekController.videoPlayer = &player;
@@ -221,13 +217,21 @@ ControlBar makeControlBar(Engine& engine, Object& rig, const Settings& settings,
     seekBar.interactableSLider = &seek;
 
     // Row 3: play/pause, volume, audio track, and the sound and picture switches.
-    ui::Button& playPause =
-        ui::makeButton(bar, {.name = "PlayPause", .position = {-420.0f, 25.0f}, .size = {90.0f, 90.0f}});
+    ui::makeRawImage(bar, {.name = "PlayDisc",
+                           .position = {-420.0f, 25.0f},
+                           .size = {100.0f, 100.0f},
+                           .colour = {1.0f, 1.0f, 1.0f, 0.14f},
+                           .texture = paintPanel("disc", {.size = Vec2(100.0f), .cornerRadius = 50.0f}),
+                           .raycastTarget = false});
+    ui::Button& playPause = ui::makeButton(bar, {.name = "PlayPause",
+                                                 .position = {-420.0f, 25.0f},
+                                                 .size = {90.0f, 90.0f},
+                                                 .colours = {.highlighted = settings.hoverColour}});
     auto& manager = bar.addComponent<videomanager>();
     manager.videoPlayer = &player;
     manager.PlayButton = playPause.object().getComponent<ui::Image>();
-    manager.play = ui::Sprite{.texture = namedTexture("play")};
-    manager.Pause = ui::Sprite{.texture = namedTexture("pause")};
+    manager.play = ui::Sprite{.texture = paintIcon("play")};
+    manager.Pause = ui::Sprite{.texture = paintIcon("pause")};
     manager.PlayButton->sprite = manager.Pause;
     manager.ElapsedTime = &elapsed;
     manager.TotalTime = &total;
@@ -237,31 +241,69 @@ ControlBar makeControlBar(Engine& engine, Object& rig, const Settings& settings,
                                        .position = {-250.0f, 25.0f},
                                        .size = {160.0f, 30.0f},
                                        .value = 1.0f,
-                                       .handleWidth = 10.0f});
+                                       .colour = {1.0f, 1.0f, 1.0f, 0.22f},
+                                       .fillColour = {0.92f, 0.92f, 0.92f, 1.0f},
+                                       .handleWidth = 10.0f,
+                                       .colours = {.highlighted = settings.hoverColour}});
+    const auto volumeTrack =
+        paintPanel("track", {.size = {160.0f, 30.0f}, .cornerRadius = 15.0f, .pixels = 24});
+    out.volume->object().getComponent<ui::Image>()->sprite.texture = volumeTrack;
+    setSprite(out.volume->object(), "Fill", volumeTrack);
+    setSprite(out.volume->object(), "Handle",
+              paintPanel("handle", {.size = {10.0f, 30.0f}, .cornerRadius = 5.0f, .pixels = 16}));
+
+    const Vec2 tracksSize{170.0f, 50.0f};
     out.tracks = &ui::makeDropdown(bar, {.name = "AudioTracks",
                                          .position = {-60.0f, 25.0f},
-                                         .size = {170.0f, 50.0f},
+                                         .size = tracksSize,
                                          .options = {"Track 1", "Track 2", "Track 3"},
-                                         .fontSize = 18.0f});
-    out.mute = &makeSwitch(bar, "Mute", {110.0f, 35.0f}, false);
-    out.lights = &makeSwitch(bar, "Lights", {220.0f, 35.0f}, true);
-    out.subtitles = &makeSwitch(bar, "SubtitlesSwitch", {330.0f, 35.0f}, true);
-    out.videoGallery = &makeSwitch(bar, "VideoGalleryToggle", {-420.0f, -120.0f}, false);
-    out.theatrePanel = &makeSwitch(bar, "TheatrePanelToggle", {-300.0f, -120.0f}, false);
+                                         .colour = {0.2f, 0.21f, 0.25f, 1.0f},
+                                         .fontSize = 18.0f,
+                                         .textColour = kLabelColour,
+                                         .colours = {.highlighted = settings.hoverColour}});
+    dressDropdown(*out.tracks, tracksSize, settings);
+
+    out.mute = &makeSwitch(
+        bar,
+        {.name = "Mute", .caption = "Mute", .position = {110.0f, 35.0f}, .highlight = settings.hoverColour});
+    out.lights = &makeSwitch(bar, {.name = "Lights",
+                                   .caption = "Lights",
+                                   .position = {220.0f, 35.0f},
+                                   .toggled = true,
+                                   .highlight = settings.hoverColour});
+    out.subtitles = &makeSwitch(bar, {.name = "SubtitlesSwitch",
+                                      .caption = "Subtitles",
+                                      .position = {330.0f, 35.0f},
+                                      .toggled = true,
+                                      .highlight = settings.hoverColour});
+    out.videoGallery = &makeSwitch(bar, {.name = "VideoGalleryToggle",
+                                         .caption = "Gallery",
+                                         .position = {-420.0f, -120.0f},
+                                         .highlight = settings.hoverColour});
+    out.theatrePanel = &makeSwitch(bar, {.name = "TheatrePanelToggle",
+                                         .caption = "Theatres",
+                                         .position = {-300.0f, -120.0f},
+                                         .highlight = settings.hoverColour});
     bind(out.videoGallery->object().getComponent<ui::Button>()->onClick, control,
          &EnvironmentControl::gallery);
     bind(out.theatrePanel->object().getComponent<ui::Button>()->onClick, control,
          &EnvironmentControl::theatre);
 
     // Row 4: leaving the seat or the theatre.
+    const auto hover = [&](std::string name, std::string text, std::string icon, float x) -> ui::Button& {
+        return makeHoverButton(bar, {.name = std::move(name),
+                                     .text = std::move(text),
+                                     .icon = std::move(icon),
+                                     .position = {x, -120.0f},
+                                     .hoverColour = settings.hoverColour});
+    };
     if (changeSeatButton)
-        bind(makeHoverButton(bar, settings, "ChangeSeat", "Change seat", {-130.0f, -120.0f}).onClick, control,
+        bind(hover("ChangeSeat", "Change seat", "change-seat", -130.0f).onClick, control,
              &EnvironmentControl::changeSeat);
-    bind(makeHoverButton(bar, settings, "Home", "Home", {40.0f, -120.0f}).onClick, control,
-         &EnvironmentControl::Home);
-    bind(makeHoverButton(bar, settings, "ToMovieSelection", "Videos", {210.0f, -120.0f}).onClick, control,
+    bind(hover("Home", "Home", "home", 40.0f).onClick, control, &EnvironmentControl::Home);
+    bind(hover("ToMovieSelection", "All videos", "videos", 210.0f).onClick, control,
          &EnvironmentControl::movieSelection);
-    bind(makeHoverButton(bar, settings, "ToTheatreSelection", "Theatres", {380.0f, -120.0f}).onClick, control,
+    bind(hover("ToTheatreSelection", "All theatres", "theatres", 380.0f).onClick, control,
          &EnvironmentControl::theatreSelection);
     return out;
 }
@@ -361,6 +403,7 @@ void ensureClickSound(Engine& engine) {
 TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services, const Settings& settings,
                               const TheatreDef& def) {
     TheatreParts parts;
+    parts.hoverColour = settings.hoverColour;
 
     Object& viewpoint = engine.createObject(
         {.name = "SeatSelectionPos", .position = def.viewpoint, .rotation = def.viewpointRotation});
@@ -381,21 +424,10 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
     parts.rig = &rig;
     parts.camera = &camera;
 
-    // The reticle sits a metre ahead of the eye; nothing of it is a ray-cast target, or the gaze would
-    // always find it.
-    ui::Canvas& reticleCanvas = ui::makeCanvas(
-        engine,
-        {.name = "ReticleCanvas", .parent = &camera, .position = {0.0f, 0.0f, 1.0f}, .size = {60.0f, 60.0f}});
-    ui::RawImage& reticle = ui::makeRawImage(reticleCanvas.object(), {.name = "Reticle",
-                                                                      .size = {12.0f, 12.0f},
-                                                                      .texture = namedTexture("reticle"),
-                                                                      .raycastTarget = false});
-    ui::Image& dwell = ui::makeImage(reticleCanvas.object(), {.name = "DwellProgress",
-                                                              .pivot = {0.0f, 0.5f},
-                                                              .position = {-20.0f, -14.0f},
-                                                              .size = {0.0f, 4.0f},
-                                                              .colour = settings.hoverColour,
-                                                              .raycastTarget = false});
+    // The reticle sits a metre ahead of the eye.
+    const Reticle marks = makeReticle(engine, camera, settings);
+    ui::RawImage& reticle = *marks.ring;
+    ui::Image& dwell = *marks.dwell;
 
     // The screen: a frame that the gaze hits, and in front of it the picture, shown while it plays.
     Object& screen =
@@ -475,10 +507,7 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
     auto& gaze = engine.createObject("GazePointer").addComponent<EyeRaycaster>();
     gaze.m_loadingTime = settings.dwellTime;
     gaze.vr = &services.vr;
-    gaze.m_onLoad.addListener([bar = Ref<ui::RectTransform>(dwell.rectTransform())](float progress) {
-        if (ui::RectTransform* rect = bar.get())
-            rect->setSizeDelta({40.0f * std::clamp(progress, 0.0f, 1.0f), 4.0f});
-    });
+    fillDwellBar(gaze, dwell);
     auto& dwellAnimator = dwell.object().addComponent<Animator>();
     dwellAnimator.addState({.name = "Dwell"});
     bindDwellProgress(engine, gaze, dwellAnimator);

@@ -105,6 +105,8 @@ struct TheatreParts {
     engine::Object* screen = nullptr;
     engine::Object* player = nullptr;
     EyeRaycaster* gaze = nullptr;
+    /// The settings' hover colour, for controls added to the bar later.
+    engine::Colour hoverColour{1.0f};
 };
 
 /// The rig with its controller, camera (head pose driver, VR mode), reticle and dwell progress, the

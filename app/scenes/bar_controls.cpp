@@ -1,0 +1,75 @@
+#include "scenes/bar_controls.hpp"
+
+#include "engine/audio.hpp"
+#include "engine/engine.hpp"
+#include "engine/ui/ui.hpp"
+#include "gaze/my_custom_toggle.hpp"
+#include "gaze/on_hover_buttons.hpp"
+#include "scenes/icons.hpp"
+
+#include <memory>
+
+namespace app::scenes {
+
+using namespace engine;
+
+MyCustomToggle& makeSwitch(Object& parent, const SwitchDef& def) {
+    ui::RawImage& image =
+        ui::makeRawImage(parent, {.name = def.name, .position = def.position, .size = {80.0f, 80.0f}});
+    Object& object = image.object();
+    auto& button = object.addComponent<ui::Button>();
+    ui::TransitionColours colours = button.colours();
+    colours.highlighted = def.highlight;
+    button.setColours(colours);
+    auto& toggle = object.addComponent<MyCustomToggle>();
+    toggle.on = paintIcon(def.name + "-on");
+    toggle.off = paintIcon(def.name + "-off");
+    toggle.toggled = def.toggled;
+    image.texture = def.toggled ? toggle.on : toggle.off;
+    ui::makeTextLabel(object, {.name = "Text",
+                               .position = {0.0f, -55.0f},
+                               .size = {120.0f, 24.0f},
+                               .text = def.caption,
+                               .fontSize = 17.0f,
+                               .colour = kBarCaptionColour,
+                               .horizontalAlignment = ui::HorizontalAlignment::Centre});
+    return toggle;
+}
+
+ui::Button& makeHoverButton(Object& parent, const HoverButtonDef& def) {
+    ui::RawImage& image = ui::makeRawImage(
+        parent, {.name = def.name,
+                 .position = def.position,
+                 .size = def.size,
+                 .texture = paintPanel(
+                     "pill", {.size = def.size, .cornerRadius = def.size.y * 0.5f, .shade = 0.82f})});
+    Object& object = image.object();
+    auto& button = object.addComponent<ui::Button>();
+    auto& sound = object.addComponent<AudioSource>();
+    sound.clip = std::make_shared<AudioClip>(AudioClip{.name = "hover", .length = 0.2f});
+    object.addComponent<onHoverButtons>().hoverColor = def.hoverColour;
+
+    // The icon sits at the left end, in the round of the pill; the text takes the rest.
+    const Colour ink{0.1f, 0.1f, 0.12f, 1.0f};
+    const float iconSize = def.size.y * 0.5f;
+    const float inset = def.size.y * 0.5f;
+    ui::makeRawImage(object, {.name = "Icon",
+                              .position = {-def.size.x * 0.5f + inset, 0.0f},
+                              .size = Vec2(iconSize),
+                              .colour = ink,
+                              .texture = paintIcon(def.icon),
+                              .raycastTarget = false});
+    ui::makeTextLabel(object, {.name = "Text",
+                               .anchorMin = Vec2(0.0f),
+                               .anchorMax = Vec2(1.0f),
+                               .position = {inset * 0.5f + 2.0f, 0.0f},
+                               .size = {-inset - 12.0f, 0.0f},
+                               .text = def.text,
+                               .fontSize = 18.0f,
+                               .colour = ink,
+                               .horizontalAlignment = ui::HorizontalAlignment::Centre,
+                               .verticalAlignment = ui::VerticalAlignment::Middle});
+    return button;
+}
+
+} // namespace app::scenes
