@@ -1,0 +1,48 @@
+#pragma once
+
+#include "desktop/command_line.hpp"
+
+#include <optional>
+#include <vector>
+
+namespace app::desktop {
+
+/// When a run takes its screenshots and ends, by app time (the engine clock after a frame). The run
+/// ends once every screenshot is written and the quit time, if any, is reached; with neither it runs
+/// until the window closes. Pure.
+class RunSchedule {
+public:
+    RunSchedule(std::vector<ScreenshotRequest> screenshots, std::optional<double> quitAfter);
+
+    /// The screenshots due after a frame that ended at `appTime`, by time, ties in the order given;
+    /// each is handed out once.
+    std::vector<ScreenshotRequest> due(double appTime);
+    /// Whether the run should end after the frame that ended at `appTime`.
+    bool finished(double appTime) const;
+    /// Screenshots not handed out yet.
+    std::size_t pending() const { return m_screenshots.size() - m_next; }
+
+private:
+    std::vector<ScreenshotRequest> m_screenshots;
+    std::size_t m_next = 0;
+    std::optional<double> m_quitAfter;
+    bool m_hadScreenshots;
+};
+
+/// What a run cost, for the line it prints at exit.
+struct RunStats {
+    std::uint64_t frames = 0;
+    /// Wall-clock seconds from the first frame to the end.
+    double seconds = 0.0;
+    /// CPU time of the whole process (every thread, the GL driver's included).
+    double cpuSeconds = 0.0;
+    /// The longest time between two frames' starts.
+    double maxFrameSeconds = 0.0;
+    /// CPU time of the main thread in input, services, the engine step and video painting: ours, outside GL.
+    double appCpuSeconds = 0.0;
+};
+
+/// "stats frames=N seconds=S fps=F cpu_ms_per_frame=C max_frame_ms=M app_ms_per_frame=A".
+std::string formatStats(const RunStats& stats);
+
+} // namespace app::desktop

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "settings.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app::desktop {
+
+/// The settings of the desktop program: the app's own and the shell's.
+struct DesktopSettings {
+    /// dwellTime, splashWait, adUnitId and proPackageId come from the file; the rest stay as built.
+    Settings app;
+    /// Barrel distortion of each eye's image for a viewer's lenses (key L toggles it).
+    bool lensDistortion = false;
+    /// Frames per second at most; 0 uncapped.
+    int frameCap = 60;
+    /// Metres between the eye cameras.
+    float eyeSeparation = 0.064f;
+};
+
+/// Settings read from a file, or why they could not be.
+struct LoadedSettings {
+    std::optional<DesktopSettings> settings;
+    /// One line per unknown key (the file is still used).
+    std::vector<std::string> warnings;
+    /// One line naming the file and, for a bad value, the key; empty on success.
+    std::string error;
+};
+
+inline constexpr int kMaxFrameCap = 1000;
+
+/// Reads a settings file's text: a JSON object (comments allowed) whose keys override the defaults
+/// of DesktopSettings. Keys: "dwellTime" (seconds, above 0), "splashWait" (seconds, 0 or more),
+/// "adUnitId" and "proPackageId" (strings), "lensDistortion" (true or false), "frameCap" (a whole
+/// number from 0 to kMaxFrameCap), "eyeSeparation" (metres, 0 to 1). `origin` names the file in
+/// messages. Pure.
+LoadedSettings parseSettings(std::string_view text, const std::string& origin);
+/// parseSettings of a file; an unreadable file is an error naming it.
+LoadedSettings loadSettingsFile(const std::filesystem::path& path);
+
+/// Where the user's settings file lives: $XDG_CONFIG_HOME/matinee/settings.json, with
+/// XDG_CONFIG_HOME defaulting to $HOME/.config (a relative value is ignored, as the XDG rules say).
+/// None without either variable. Does not look at the file.
+std::optional<std::filesystem::path> userSettingsPath(const char* xdgConfigHome, const char* home);
+
+} // namespace app::desktop
