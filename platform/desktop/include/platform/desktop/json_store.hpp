@@ -91,7 +91,9 @@ public:
     const std::filesystem::path& path() const { return m_path; }
     const engine::MemoryStore& values() const { return m_values; }
 
-    /// Where problems go from now on (an engine's log, once there is one); empty means stderr.
+    /// Where problems go from now on (an engine's log, once there is one); empty means stderr. The store
+    /// outlives the engine it serves and its destructor may still report: set it back to empty before
+    /// the engine whose log it writes to goes.
     void setReporter(Reporter reporter) { m_reporter = std::move(reporter); }
     void setFaultHook(FaultHook hook) { m_faultHook = std::move(hook); }
 
