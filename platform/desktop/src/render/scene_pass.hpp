@@ -1,0 +1,66 @@
+#pragma once
+
+// The meshes of a scene, drawn from one eye under the scene's ambient light.
+
+#include "engine/math.hpp"
+#include "render/eyes.hpp"
+#include "render/gl_handles.hpp"
+
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+namespace platform::desktop {
+struct FrameStats;
+}
+
+namespace platform::desktop::render {
+
+class MeshCache;
+class TextureCache;
+struct GpuMesh;
+
+/// Draws every MeshRenderer that is enabled on an active object: colour times texture, lit by a
+/// hemisphere term and a soft key light from above and behind the audience, both scaled by the
+/// ambient light, so that surfaces read as solid with the house lights up and fall to black with them
+/// down; an unlit renderer keeps its colour. Both faces are drawn, each lit on the side the eye sees.
+/// Opaque renderers go first, front to back, then translucent ones (colour alpha below 1) back to
+/// front, blended, without writing depth. Meshes wholly outside an eye's view are skipped for that
+/// eye. Main thread, with the context current.
+class ScenePass {
+public:
+    ScenePass(MeshCache& meshes, TextureCache& textures);
+
+    /// Gathers the frame's renderers (uploading what changed), sorted for an eye at `eye`.
+    void collect(engine::Engine& engine, const engine::Vec3& eye);
+    /// Draws them into the current viewport.
+    void draw(const Eye& eye, const engine::Colour& ambient, FrameStats& stats) const;
+    std::size_t itemCount() const { return m_opaque.size() + m_blended.size(); }
+
+private:
+    struct Item {
+        const GpuMesh* mesh = nullptr;
+        engine::Mat4 model{1.0f};
+        engine::Mat4 normalMatrix{1.0f};
+        engine::Colour colour{1.0f};
+        GLuint texture = 0;
+        bool lit = true;
+        float distance = 0.0f;
+        // Bounding sphere in the world.
+        engine::Vec3 centre{0.0f};
+        float radius = 0.0f;
+    };
+    void drawItems(const std::vector<Item>& items, const Eye& eye, FrameStats& stats) const;
+
+    MeshCache* m_meshes;
+    TextureCache* m_textures;
+    GlProgram m_program;
+    GLint m_viewProjection = -1, m_model = -1, m_normalMatrix = -1, m_colour = -1, m_lit = -1, m_eye = -1,
+          m_ambient = -1, m_texture = -1;
+    std::vector<Item> m_opaque;
+    std::vector<Item> m_blended;
+};
+
+} // namespace platform::desktop::render

@@ -1,0 +1,22 @@
+#pragma once
+
+// Compiling and linking the renderer's GLSL ES 3.00 programs.
+
+#include "render/gl_handles.hpp"
+
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+
+namespace platform::desktop::render {
+
+/// What every shader source starts with: GLSL ES 3.00, which WebGL2 runs too.
+inline constexpr std::string_view kShaderPrefix = "#version 300 es\nprecision mediump float;\n";
+
+/// A linked program from two source bodies (without the prefix), with the attribute locations given.
+/// Throws std::runtime_error with GL's info log when a stage does not compile or the program does not
+/// link: the sources are ours, so that is a fault of the build, not of the data.
+GlProgram buildProgram(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
+                       std::initializer_list<std::pair<GLuint, const char*>> attributes);
+
+} // namespace platform::desktop::render

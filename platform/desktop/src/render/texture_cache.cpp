@@ -1,0 +1,82 @@
+#include "render/texture_cache.hpp"
+
+#include "engine/texture.hpp"
+
+namespace platform::desktop::render {
+
+namespace {
+
+bool hasPixels(const engine::Texture& t) {
+    return t.width > 0 && t.height > 0 &&
+           t.rgba.size() >= static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4;
+}
+
+} // namespace
+
+TextureCache::TextureCache() : m_white(makeTexture()) {
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glBindTexture(GL_TEXTURE_2D, m_white.get());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+GLuint TextureCache::resolve(const std::shared_ptr<const engine::Texture>& texture) {
+    if (!texture)
+        return m_white.get();
+    if (texture->gpuTexture != 0)
+        return texture->gpuTexture;
+    if (!hasPixels(*texture))
+        return m_white.get();
+
+    auto [it, added] = m_entries.try_emplace(texture.get());
+    Entry& entry = it->second;
+    // A texture freed and another made at the same address is a new texture.
+    if (!added && entry.source.lock() != texture) {
+        entry = Entry{};
+        added = true;
+    }
+    if (added || entry.revision != texture->revision) {
+        entry.source = texture;
+        upload(entry, *texture);
+    }
+    return entry.texture.get();
+}
+
+void TextureCache::upload(Entry& entry, const engine::Texture& texture) {
+    if (!entry.texture)
+        entry.texture = makeTexture();
+    glBindTexture(GL_TEXTURE_2D, entry.texture.get());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Icons are seen small and far: without mipmaps they shimmer. Only power-of-two sizes get them:
+    // llvmpipe stalls the draw that samples a mipmapped texture of any other size (3-4 ms each,
+    // measured). A texture that changes again is a moving picture; rebuilding its mipmaps every
+    // frame would cost more than they give, so it is filtered from its base level alone.
+    const auto powerOfTwo = [](int n) { return (n & (n - 1)) == 0; };
+    const bool mipmaps = entry.uploads == 0 && powerOfTwo(texture.width) && powerOfTwo(texture.height);
+    if (entry.width == texture.width && entry.height == texture.height) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture.width, texture.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        texture.rgba.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     texture.rgba.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        entry.width = texture.width;
+        entry.height = texture.height;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    if (mipmaps)
+        glGenerateMipmap(GL_TEXTURE_2D);
+    entry.revision = texture.revision;
+    ++entry.uploads;
+    ++m_uploads;
+}
+
+void TextureCache::sweep() {
+    std::erase_if(m_entries, [](const auto& item) { return item.second.source.expired(); });
+}
+
+} // namespace platform::desktop::render

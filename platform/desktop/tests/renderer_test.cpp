@@ -1,0 +1,557 @@
+#include "platform/desktop/renderer.hpp"
+
+#include "engine/camera.hpp"
+#include "engine/engine.hpp"
+#include "engine/mesh.hpp"
+#include "engine/mesh_renderer.hpp"
+#include "engine/ui/ui.hpp"
+#include "platform/desktop/font.hpp"
+#include "platform/desktop/screen_fit.hpp"
+#include "render/mesh_cache.hpp"
+#include "renderer_gl_context.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace platform::desktop {
+namespace {
+
+using namespace engine;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    int luminance() const { return (r * 3 + g * 6 + b) / 10; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+bool near(const Rgb& c, const Rgb& expected, int tolerance = 3) {
+    return std::abs(c.r - expected.r) <= tolerance && std::abs(c.g - expected.g) <= tolerance &&
+           std::abs(c.b - expected.b) <= tolerance;
+}
+
+/// A frame read back, addressed like GL and ScreenFit: x right, y up from the bottom row.
+struct Frame {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba; // rows from the top
+
+    Rgb at(int x, int y) const {
+        const std::size_t i = (std::size_t(height - 1 - y) * std::size_t(width) + std::size_t(x)) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+    Rgb at(Vec2 p) const { return at(int(std::floor(p.x)), int(std::floor(p.y))); }
+
+    /// Mean x of the pixels in columns [x0, x1) that pass `pick`; none when no pixel does.
+    template <class Pick> std::optional<float> centroidX(int x0, int x1, Pick pick) const {
+        double sum = 0.0;
+        int count = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (pick(at(x, y))) {
+                    sum += x + 0.5;
+                    ++count;
+                }
+        if (count == 0)
+            return std::nullopt;
+        return float(sum / count);
+    }
+};
+
+std::shared_ptr<Mesh> cube(float size) {
+    // Each face its own four corners, so that the normals stay flat.
+    auto mesh = std::make_shared<Mesh>();
+    std::vector<Vec3> v;
+    std::vector<std::int32_t> t;
+    const float h = size * 0.5f;
+    const Vec3 axes[3] = {kRight, kUp, kForward};
+    for (int a = 0; a < 3; ++a)
+        for (float sign : {-1.0f, 1.0f}) {
+            const Vec3 n = axes[a] * sign, u = axes[(a + 1) % 3], w = axes[(a + 2) % 3];
+            const auto base = std::int32_t(v.size());
+            for (Vec2 c : {Vec2(-1, -1), Vec2(-1, 1), Vec2(1, 1), Vec2(1, -1)})
+                v.push_back((n + u * c.x + w * c.y) * h);
+            t.insert(t.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+    mesh->setVertices(std::move(v));
+    mesh->setTriangles(std::move(t));
+    mesh->recalculateNormals();
+    return mesh;
+}
+
+// A square in the xy plane facing -z (towards a camera looking down +z), uv over its whole face.
+std::shared_ptr<Mesh> quad(float size, bool normals = true, bool reversed = false) {
+    auto mesh = std::make_shared<Mesh>();
+    const float h = size * 0.5f;
+    mesh->setVertices({{-h, -h, 0.0f}, {-h, h, 0.0f}, {h, h, 0.0f}, {h, -h, 0.0f}});
+    mesh->setUv({{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}});
+    if (reversed)
+        mesh->setTriangles({0, 2, 1, 0, 3, 2});
+    else
+        mesh->setTriangles({0, 1, 2, 0, 2, 3});
+    if (normals)
+        mesh->recalculateNormals();
+    return mesh;
+}
+
+class RendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_context = new renderer_test::GlContext(kWidth, kHeight);
+        if (!s_context->ready())
+            return;
+        if (const auto path = Font::find("DejaVu Sans"))
+            s_font = new Font(*path);
+    }
+    static void TearDownTestSuite() {
+        delete s_font;
+        s_font = nullptr;
+        delete s_context;
+        s_context = nullptr;
+    }
+
+    void SetUp() override {
+        if (!s_context->ready())
+            GTEST_SKIP() << "no GL ES 3.0 context: " << s_context->error();
+        if (s_font == nullptr)
+            GTEST_SKIP()
+                << "no font found for \"DejaVu Sans\" (fonts-dejavu-core is installed by scripts/setup)";
+        ASSERT_EQ(s_context->width(), kWidth);
+        ASSERT_EQ(s_context->height(), kHeight);
+        renderer = std::make_unique<Renderer>(*s_font);
+    }
+    void TearDown() override { ui::setTextLayout(nullptr); }
+
+    Camera& addCamera(Vec3 position = Vec3(0.0f), Quat rotation = identityRotation(),
+                      Colour clear = {0.0f, 0.0f, 0.0f, 1.0f}) {
+        Object& object = engine.createObject({.name = "Main Camera",
+                                              .tag = std::string(Camera::kMainCameraTag),
+                                              .position = position,
+                                              .rotation = rotation});
+        Camera& camera = object.addComponent<Camera>();
+        camera.clearColour = clear;
+        return camera;
+    }
+    MeshRenderer& addSolid(std::shared_ptr<Mesh> mesh, Vec3 position, Colour colour, bool lit = true,
+                           Object* parent = nullptr) {
+        Object& object = engine.createObject({.name = "Solid", .parent = parent, .position = position});
+        auto& r = object.addComponent<MeshRenderer>();
+        r.mesh = std::move(mesh);
+        r.colour = colour;
+        r.lit = lit;
+        return r;
+    }
+
+    Frame draw(View view = {.width = kWidth, .height = kHeight}) {
+        renderer->render(engine, view);
+        return {kWidth, kHeight, renderer->readPixels(kWidth, kHeight)};
+    }
+
+    // Where a world point lands in the window, pixels from the bottom left, for a mono view.
+    static Vec2 project(const Camera& camera, Vec3 world, int width = kWidth, int height = kHeight) {
+        const glm::vec4 clip =
+            camera.projection(float(width) / float(height)) * camera.view() * glm::vec4(world, 1.0f);
+        const Vec2 ndc = Vec2(clip) / clip.w;
+        return (ndc * 0.5f + 0.5f) * Vec2(float(width), float(height));
+    }
+
+    static inline renderer_test::GlContext* s_context = nullptr;
+    static inline Font* s_font = nullptr;
+    Engine engine;
+    std::unique_ptr<Renderer> renderer;
+};
+
+TEST_F(RendererTest, LitSurfacesFollowTheHouseLightsAndShowTheirShape) {
+    // From above and in front, a cube shows its top and its front face.
+    const Quat down = glm::angleAxis(std::atan2(1.5f, 3.0f), kRight);
+    Camera& camera = addCamera({0.0f, 1.5f, 0.0f}, down);
+    addSolid(cube(1.0f), {0.0f, 0.0f, 3.0f}, {0.8f, 0.8f, 0.8f, 1.0f});
+    const Vec2 top = project(camera, {0.0f, 0.5f, 3.0f});
+    const Vec2 front = project(camera, {0.0f, -0.2f, 2.5f});
+
+    engine.setAmbientLight({0.55f, 0.55f, 0.55f, 1.0f});
+    const Frame on = draw();
+    engine.setAmbientLight({0.02f, 0.02f, 0.02f, 1.0f});
+    const Frame off = draw();
+
+    EXPECT_GT(on.at(top).luminance(), 120) << on.at(top);
+    EXPECT_GT(on.at(front).luminance(), 60) << on.at(front);
+    EXPECT_GT(std::abs(on.at(top).luminance() - on.at(front).luminance()), 15)
+        << "faces turned differently to the light look alike: " << on.at(top) << " " << on.at(front);
+    EXPECT_LT(off.at(top).luminance(), 16) << off.at(top);
+    EXPECT_LT(off.at(front).luminance(), 16) << off.at(front);
+    EXPECT_TRUE(near(on.at(4, 4), {0, 0, 0})) << "the background is the camera's clear colour";
+}
+
+TEST_F(RendererTest, UnlitSurfaceKeepsItsColourInTheDark) {
+    Camera& camera = addCamera();
+    addSolid(quad(1.0f), {0.0f, 0.0f, 2.0f}, {1.0f, 0.2f, 0.0f, 1.0f}, false);
+    engine.setAmbientLight({0.02f, 0.02f, 0.03f, 1.0f});
+    const Frame frame = draw();
+    EXPECT_TRUE(near(frame.at(project(camera, {0.0f, 0.0f, 2.0f})), {255, 51, 0}))
+        << frame.at(kWidth / 2, kHeight / 2);
+}
+
+TEST_F(RendererTest, BothFacesDrawAndMeshesWithoutNormalsAreLitFlat) {
+    // The same square four ways: its normals computed or absent, its winding either way. Every one
+    // draws, and lit alike, since each face is lit on the side the eye sees.
+    struct Case {
+        bool normals;
+        bool reversed;
+    };
+    const Case cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+    engine.setAmbientLight({0.55f, 0.55f, 0.55f, 1.0f});
+    Camera& camera = addCamera();
+    std::optional<Rgb> first;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "normals " << c.normals << ", reversed " << c.reversed);
+        MeshRenderer& solid =
+            addSolid(quad(1.0f, c.normals, c.reversed), {0.0f, 0.0f, 2.0f}, {0.6f, 0.6f, 0.6f, 1.0f});
+        const Rgb seen = draw().at(project(camera, {0.0f, 0.0f, 2.0f}));
+        EXPECT_GT(seen.luminance(), 40) << seen;
+        if (!first)
+            first = seen;
+        EXPECT_TRUE(near(seen, *first, 2)) << seen << " against " << *first;
+        engine.destroy(solid.object());
+        engine.step(0.0f);
+    }
+}
+
+TEST_F(RendererTest, TexturePixelsShowTheRightWayUpAndUploadOncePerRevision) {
+    Camera& camera = addCamera();
+    auto texture = std::make_shared<Texture>();
+    texture->width = 2;
+    texture->height = 2;
+    // Rows from the bottom: red, green; then blue, white.
+    texture->rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    MeshRenderer& screen = addSolid(quad(2.0f), {0.0f, 0.0f, 2.0f}, Colour(1.0f), false);
+    screen.texture = texture;
+    const auto seen = [&](const Frame& f, float x, float y) { return f.at(project(camera, {x, y, 2.0f})); };
+
+    Frame frame = draw();
+    EXPECT_TRUE(near(seen(frame, -0.5f, -0.5f), {255, 0, 0})) << seen(frame, -0.5f, -0.5f);
+    EXPECT_TRUE(near(seen(frame, 0.5f, -0.5f), {0, 255, 0})) << seen(frame, 0.5f, -0.5f);
+    EXPECT_TRUE(near(seen(frame, -0.5f, 0.5f), {0, 0, 255})) << seen(frame, -0.5f, 0.5f);
+    EXPECT_TRUE(near(seen(frame, 0.5f, 0.5f), {255, 255, 255})) << seen(frame, 0.5f, 0.5f);
+    EXPECT_EQ(renderer->stats().textureUploads, 1);
+
+    // New pixels without a new revision are not looked at; the revision brings them.
+    for (std::size_t i = 0; i < texture->rgba.size(); i += 4) {
+        texture->rgba[i] = 255;
+        texture->rgba[i + 1] = 255;
+        texture->rgba[i + 2] = 0;
+    }
+    frame = draw();
+    EXPECT_TRUE(near(seen(frame, -0.5f, -0.5f), {255, 0, 0}));
+    EXPECT_EQ(renderer->stats().textureUploads, 0);
+    ++texture->revision;
+    frame = draw();
+    EXPECT_TRUE(near(seen(frame, -0.5f, -0.5f), {255, 255, 0})) << seen(frame, -0.5f, -0.5f);
+    EXPECT_EQ(renderer->stats().textureUploads, 1);
+    draw();
+    EXPECT_EQ(renderer->stats().textureUploads, 0);
+}
+
+TEST_F(RendererTest, TextureWithoutPixelsDrawsWhiteAndABackendTextureIsBoundAsItIs) {
+    Camera& camera = addCamera();
+    auto texture = std::make_shared<Texture>();
+    texture->width = 640;
+    texture->height = 360; // a video's size, before its first frame
+    MeshRenderer& screen = addSolid(quad(2.0f), {0.0f, 0.0f, 2.0f}, {1.0f, 1.0f, 0.5f, 1.0f}, false);
+    screen.texture = texture;
+    const Vec2 centre = project(camera, {0.0f, 0.0f, 2.0f});
+    EXPECT_TRUE(near(draw().at(centre), {255, 255, 128}));
+
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    const std::uint8_t cyan[4] = {0, 200, 200, 255};
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, cyan);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    texture->gpuTexture = name;
+    const Frame frame = draw();
+    EXPECT_TRUE(near(frame.at(centre), {0, 200, 100})) << frame.at(centre);
+    EXPECT_EQ(renderer->stats().textureUploads, 0);
+    glDeleteTextures(1, &name);
+}
+
+TEST_F(RendererTest, StereoEyesSeeANearObjectApartByItsParallaxAndTheFarOneTogether) {
+    Camera& camera = addCamera();
+    const float separation = 0.064f, nearZ = 0.5f, farZ = 50.0f;
+    // Flat squares, so that no side face shifts what each eye sees; the far one above the near one.
+    addSolid(quad(0.05f), {0.0f, 0.0f, nearZ}, {1.0f, 0.0f, 0.0f, 1.0f}, false);
+    addSolid(quad(4.0f), {0.0f, 5.0f, farZ}, {0.0f, 1.0f, 0.0f, 1.0f}, false);
+    const Frame frame =
+        draw({.width = kWidth, .height = kHeight, .stereo = true, .eyeSeparation = separation});
+
+    const int half = kWidth / 2;
+    const auto red = [](Rgb c) { return c.r > 128 && c.g < 64; };
+    const auto green = [](Rgb c) { return c.g > 128 && c.r < 64; };
+    const auto leftRed = frame.centroidX(0, half, red), rightRed = frame.centroidX(half, kWidth, red);
+    const auto leftGreen = frame.centroidX(0, half, green), rightGreen = frame.centroidX(half, kWidth, green);
+    ASSERT_TRUE(leftRed && rightRed && leftGreen && rightGreen);
+
+    // Parallel eyes: a point at depth z moves by separation / z in view space between them, which the
+    // projection scales by its x factor into a half-width eye.
+    const float xScale = camera.projection(float(half) / float(kHeight))[0][0];
+    const auto disparity = [&](float z) { return separation / z * xScale * float(half) * 0.5f; };
+    // The left eye sits to the left, so it sees things further to the right in its image.
+    EXPECT_NEAR(*leftRed - (*rightRed - float(half)), disparity(nearZ), 1.0f);
+    EXPECT_NEAR(*leftGreen - (*rightGreen - float(half)), disparity(farZ), 0.5f);
+    EXPECT_LT(disparity(farZ), 0.5f);
+    // Each eye is centred on the camera's axis, not on the drawable.
+    EXPECT_NEAR(*leftGreen, float(half) * 0.5f, 1.0f);
+}
+
+TEST_F(RendererTest, ScreenCanvasLandsWhereScreenFitPutsItInEachEye) {
+    struct Case {
+        const char* name;
+        bool stereo;
+    };
+    const Case cases[] = {{"mono", false}, {"stereo", true}};
+    addCamera(Vec3(0.0f), identityRotation(), {0.2f, 0.2f, 0.2f, 1.0f});
+    const Vec2 size{1080.0f, 1920.0f};
+    ui::Canvas& canvas = ui::makeCanvas(engine, {.renderMode = ui::RenderMode::ScreenSpace, .size = size});
+    ui::makeImage(canvas.object(), {.anchorMin = Vec2(0.0f),
+                                    .anchorMax = Vec2(0.0f),
+                                    .pivot = Vec2(0.0f),
+                                    .position = {200.0f, 400.0f},
+                                    .size = {400.0f, 800.0f},
+                                    .colour = {0.0f, 0.0f, 1.0f, 1.0f}});
+    // Half of this one lies beyond the canvas's right edge, where the phone's screen would end.
+    ui::makeImage(canvas.object(), {.anchorMin = Vec2(0.0f),
+                                    .anchorMax = Vec2(0.0f),
+                                    .pivot = Vec2(0.0f),
+                                    .position = {1000.0f, 400.0f},
+                                    .size = {400.0f, 800.0f},
+                                    .colour = {1.0f, 0.0f, 0.0f, 1.0f}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Frame frame = draw({.width = kWidth, .height = kHeight, .stereo = c.stereo});
+        const int eyes = c.stereo ? 2 : 1;
+        const int eyeWidth = kWidth / eyes;
+        const ScreenFit fit = ScreenFit::of(size, eyeWidth, kHeight);
+        for (int eye = 0; eye < eyes; ++eye) {
+            SCOPED_TRACE(eye);
+            const Vec2 shift{float(eye * eyeWidth), 0.0f};
+            const auto at = [&](Vec2 canvasPoint) { return frame.at(fit.toWindow(canvasPoint) + shift); };
+            EXPECT_TRUE(near(at({400.0f, 800.0f}), {0, 0, 255})) << at({400.0f, 800.0f});
+            EXPECT_TRUE(near(at({230.0f, 430.0f}), {0, 0, 255})) << "just inside the corner";
+            EXPECT_TRUE(near(at({170.0f, 430.0f}), {51, 51, 51})) << "left of the image";
+            EXPECT_TRUE(near(at({400.0f, 1230.0f}), {51, 51, 51})) << "above the image";
+            EXPECT_TRUE(near(at({1040.0f, 800.0f}), {255, 0, 0})) << "inside the canvas";
+            EXPECT_TRUE(near(at({1120.0f, 800.0f}), {51, 51, 51}))
+                << at({1120.0f, 800.0f}) << " past its edge";
+        }
+    }
+}
+
+TEST_F(RendererTest, TextLabelDrawsInkInsideItsRectangleAndNothingOutside) {
+    FontTextLayout layout(*s_font);
+    ui::setTextLayout(&layout);
+    // One canvas unit per pixel: the canvas is the window's size.
+    ui::Canvas& canvas = ui::makeCanvas(
+        engine, {.renderMode = ui::RenderMode::ScreenSpace, .size = {float(kWidth), float(kHeight)}});
+    const ui::Rect rect{{20.0f, 90.0f}, {300.0f, 150.0f}};
+    ui::TextLabel& label =
+        ui::makeTextLabel(canvas.object(), {.anchorMin = Vec2(0.0f),
+                                            .anchorMax = Vec2(0.0f),
+                                            .pivot = Vec2(0.0f),
+                                            .position = rect.min,
+                                            .size = rect.size(),
+                                            .text = "Hamburg jq",
+                                            .fontSize = 40.0f,
+                                            .colour = Colour(1.0f),
+                                            .verticalAlignment = ui::VerticalAlignment::Middle});
+    const Frame frame = draw();
+
+    int inside = 0, outside = 0, left = kWidth, right = -1;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const int ink = frame.at(x, y).luminance();
+            const bool in = x >= int(rect.min.x) - 1 && x <= int(rect.max.x) && y >= int(rect.min.y) - 1 &&
+                            y <= int(rect.max.y);
+            if (ink > 128 && in) {
+                ++inside;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+            if (ink > 8 && !in)
+                ++outside;
+        }
+    EXPECT_GT(inside, 400);
+    EXPECT_EQ(outside, 0);
+    // The ink starts at the rectangle's left edge and ends where the layout measured the line to end.
+    const float width = label.layout().lines.at(0).width;
+    EXPECT_NEAR(float(left), rect.min.x, 5.0f);
+    EXPECT_NEAR(float(right), rect.min.x + width, 6.0f);
+}
+
+TEST_F(RendererTest, WorldCanvasHidesBehindNearerWallsButNotBehindFartherOnes) {
+    struct Case {
+        float canvasZ;
+        bool canvasShowsOverTheWall;
+    };
+    const Case cases[] = {{5.0f, false}, {2.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.canvasZ);
+        Engine scene;
+        Object& cameraObject =
+            scene.createObject({.name = "Main Camera", .tag = std::string(Camera::kMainCameraTag)});
+        Camera& camera = cameraObject.addComponent<Camera>();
+        Object& wall = scene.createObject({.name = "Wall", .position = {-0.5f, 0.0f, 3.0f}});
+        auto& wallRenderer = wall.addComponent<MeshRenderer>();
+        wallRenderer.mesh = cube(1.0f);
+        wallRenderer.colour = {0.5f, 0.5f, 0.5f, 1.0f};
+        wallRenderer.lit = false;
+        // A 2 m square panel of 1000 units.
+        ui::Canvas& canvas = ui::makeCanvas(
+            scene,
+            {.position = {0.0f, 0.0f, c.canvasZ}, .size = {1000.0f, 1000.0f}, .metresPerUnit = 0.002f});
+        ui::makeImage(canvas.object(), {.anchorMin = Vec2(0.0f),
+                                        .anchorMax = Vec2(1.0f),
+                                        .size = Vec2(0.0f),
+                                        .colour = {0.0f, 1.0f, 0.0f, 1.0f}});
+        renderer->render(scene, {.width = kWidth, .height = kHeight});
+        const Frame frame{kWidth, kHeight, renderer->readPixels(kWidth, kHeight)};
+        // Where the wall stands in front of (or behind) the panel, and beside it.
+        const Vec2 overlap = project(camera, {-0.25f, 0.0f, 2.5f});
+        const Vec2 clear = project(camera, {0.6f * c.canvasZ / 5.0f, 0.0f, c.canvasZ});
+        EXPECT_TRUE(near(frame.at(overlap), c.canvasShowsOverTheWall ? Rgb{0, 255, 0} : Rgb{128, 128, 128}))
+            << frame.at(overlap);
+        EXPECT_TRUE(near(frame.at(clear), {0, 255, 0})) << frame.at(clear);
+    }
+}
+
+TEST_F(RendererTest, CanvasCarriedByTheCameraStaysOnTopOfNearerSurfaces) {
+    Camera& camera = addCamera();
+    // A wall closer than the pointer: the pointer must still show.
+    addSolid(cube(1.0f), {0.0f, 0.0f, 0.8f}, {1.0f, 0.0f, 0.0f, 1.0f}, false);
+    ui::Canvas& pointer = ui::makeCanvas(engine, {.name = "Pointer",
+                                                  .parent = &camera.object(),
+                                                  .position = {0.0f, 0.0f, 1.0f},
+                                                  .size = {60.0f, 60.0f}});
+    ui::makeImage(pointer.object(), {.size = {200.0f, 200.0f}, .colour = Colour(1.0f)});
+    const Frame frame = draw({.width = kWidth, .height = kHeight, .stereo = true});
+    // Centred in each eye (the pointer is a metre ahead, so each eye sees it a little to the side).
+    for (int eye = 0; eye < 2; ++eye) {
+        SCOPED_TRACE(eye);
+        const int centre = eye * (kWidth / 2) + kWidth / 4;
+        EXPECT_TRUE(near(frame.at(centre, kHeight / 2), {255, 255, 255})) << frame.at(centre, kHeight / 2);
+        EXPECT_TRUE(near(frame.at(centre - 40, kHeight / 2), {255, 0, 0})) << "the wall around it";
+        EXPECT_TRUE(near(frame.at(centre + 40, kHeight / 2), {255, 0, 0})) << "the wall around it";
+    }
+}
+
+TEST_F(RendererTest, LensDistortionBendsEachEyeAndBlacksOutItsCorners) {
+    addCamera();
+    addSolid(quad(500.0f), {0.0f, 0.0f, 50.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, false);
+    const View plain{.width = kWidth, .height = kHeight, .stereo = true};
+    View lens = plain;
+    lens.lensDistortion = true;
+
+    const Frame straight = draw(plain);
+    const Frame bent = draw(lens);
+    for (int eye = 0; eye < 2; ++eye) {
+        SCOPED_TRACE(eye);
+        const int x0 = eye * kWidth / 2;
+        EXPECT_TRUE(near(straight.at(x0 + 2, 2), {0, 255, 0}));
+        EXPECT_TRUE(near(bent.at(x0 + 2, 2), {0, 0, 0})) << bent.at(x0 + 2, 2);
+        EXPECT_TRUE(near(bent.at(x0 + kWidth / 4, kHeight / 2), {0, 255, 0}));
+    }
+    // Two eye passes, each drawn back through the lens.
+    EXPECT_EQ(renderer->stats().drawCalls, 4);
+}
+
+TEST_F(RendererTest, StatsCountDrawsAndTrianglesAndInterfaceQuadsShareDraws) {
+    addCamera();
+    addSolid(cube(1.0f), {0.0f, 0.0f, 3.0f}, Colour(1.0f));
+    // Behind the camera and far to the side: outside both eyes' views, so never drawn.
+    addSolid(cube(1.0f), {0.0f, 0.0f, -3.0f}, Colour(1.0f));
+    addSolid(cube(1.0f), {40.0f, 0.0f, 3.0f}, Colour(1.0f));
+    draw();
+    EXPECT_EQ(renderer->stats().drawCalls, 1);
+    EXPECT_EQ(renderer->stats().triangles, 12);
+    draw({.width = kWidth, .height = kHeight, .stereo = true});
+    EXPECT_EQ(renderer->stats().drawCalls, 2);
+    EXPECT_EQ(renderer->stats().triangles, 24);
+
+    // A panel, a label and a plain button on one canvas go out together, the panels' plain colour
+    // riding on the glyphs' draw.
+    FontTextLayout layout(*s_font);
+    ui::setTextLayout(&layout);
+    ui::Canvas& canvas =
+        ui::makeCanvas(engine, {.renderMode = ui::RenderMode::ScreenSpace, .size = {320.0f, 240.0f}});
+    canvas.object().addComponent<ui::Image>().colour = {0.1f, 0.1f, 0.1f, 1.0f};
+    ui::makeTextLabel(canvas.object(), {.text = "Play", .fontSize = 20.0f});
+    ui::makeButton(canvas.object(), {.position = {0.0f, -50.0f}, .text = "Stop"});
+    draw();
+    EXPECT_EQ(renderer->stats().drawCalls, 2);
+    EXPECT_EQ(renderer->stats().triangles, 12 + 2 * (1 + 4 + 1 + 4));
+}
+
+TEST_F(RendererTest, MeshCopiesFollowVersionsAndGoWithTheirMeshes) {
+    render::MeshCache cache;
+    auto mesh = quad(1.0f);
+    const render::GpuMesh* gpu = cache.resolve(mesh);
+    ASSERT_NE(gpu, nullptr);
+    EXPECT_EQ(gpu->count, 6);
+    EXPECT_TRUE(gpu->indexed);
+
+    // Normals dropped: each triangle gets its own three corners for its flat normal.
+    mesh->setNormals({});
+    gpu = cache.resolve(mesh);
+    ASSERT_NE(gpu, nullptr);
+    EXPECT_EQ(gpu->version, mesh->version());
+    EXPECT_FALSE(gpu->indexed);
+    EXPECT_EQ(gpu->count, 6);
+
+    auto empty = std::make_shared<Mesh>();
+    EXPECT_EQ(cache.resolve(empty), nullptr);
+    EXPECT_EQ(cache.resolve(nullptr), nullptr);
+
+    EXPECT_EQ(cache.size(), 1u);
+    cache.sweep();
+    EXPECT_EQ(cache.size(), 1u);
+    mesh.reset();
+    cache.sweep();
+    EXPECT_EQ(cache.size(), 0u);
+}
+
+TEST(RendererPng, WritesWhatItIsGivenAndReportsAPathItCannotWrite) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("renderer_png_" + std::to_string(getpid()) + ".png"))
+            .string();
+    // Two rows: the top red and green, the bottom blue and half-transparent white.
+    const std::vector<std::uint8_t> rgba = {255, 0, 0,   255, 0,   255, 0,   255,
+                                            0,   0, 255, 255, 255, 255, 255, 128};
+    ASSERT_TRUE(writePng(path, 2, 2, rgba));
+    int w = 0, h = 0, channels = 0;
+    std::uint8_t* read = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(std::vector<std::uint8_t>(read, read + 16), rgba);
+    stbi_image_free(read);
+    std::filesystem::remove(path);
+
+    EXPECT_FALSE(writePng("/nonexistent-dir/x.png", 2, 2, rgba));
+    EXPECT_FALSE(writePng(path, 3, 2, rgba)) << "fewer pixels than the size";
+}
+
+} // namespace
+} // namespace platform::desktop
