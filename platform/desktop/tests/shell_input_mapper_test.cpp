@@ -200,6 +200,24 @@ TEST_F(InputMapperTest, LockedMotionTurnsTheHeadAndLeavesThePointerWhereItWas) {
     EXPECT_EQ(*mapper.pointer(), Vec2(320, 360));
 }
 
+TEST_F(InputMapperTest, AfterTheWindowTurnsTheHeadLooksHomeUntilTheMouseMoves) {
+    mapper.setWindow(720, 1280, 720, 1280);
+    mapper.setStereo(false);
+    mapper.handle(motionEvent(360, 100, 0, 0, 0)); // high up on the portrait window
+    frame();
+    EXPECT_GT(mapper.headPose().angles().y, 20.0f);
+
+    mapper.setWindow(1280, 720, 1280, 720);
+    mapper.setStereo(true);
+    mapper.forgetPointer();
+    frame();
+    EXPECT_NEAR(mapper.headPose().angles().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(mapper.headPose().angles().y, 0.0f, 1e-4f);
+    mapper.handle(motionEvent(1280, 360, 5, 0, 10)); // the right eye's right edge
+    frame();
+    EXPECT_GT(mapper.headPose().angles().x, 20.0f);
+}
+
 TEST_F(InputMapperTest, KeySIsAShakeForOneFramePastTheTheatresThreshold) {
     frame();
     EXPECT_FLOAT_EQ(accelerationSquared(input), 1.0f);

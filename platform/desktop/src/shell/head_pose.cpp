@@ -25,10 +25,6 @@ void HeadPose::setHome(float yaw, float pitch) {
     }
 }
 
-void HeadPose::setPointer(const engine::Vec2& position) {
-    m_pointer = position;
-}
-
 void HeadPose::setLocked(bool locked) {
     if (locked && !m_locked) {
         const engine::Vec2 now = angles();

@@ -160,6 +160,8 @@ void InputMapper::apply(engine::Input& input) {
         m_head.turn(m_lockedMotion.x * kDegreesPerPixel, -m_lockedMotion.y * kDegreesPerPixel);
     else if (m_pointer)
         m_head.setPointer(*m_pointer);
+    else
+        m_head.clearPointer();
 
     input.touches.clear();
     if ((m_buttonHeld || m_pressedThisFrame) && m_pointer) {

@@ -32,7 +32,9 @@ public:
     /// The turn of the home view.
     void setHome(float yaw, float pitch);
     /// The free cursor's position in drawable pixels, y up from the bottom.
-    void setPointer(const engine::Vec2& position);
+    void setPointer(const engine::Vec2& position) { m_pointer = position; }
+    /// No pointer: the free cursor looks home.
+    void clearPointer() { m_pointer.reset(); }
     /// Switching to locked keeps the current look, so the view does not jump.
     void setLocked(bool locked);
     bool locked() const { return m_locked; }
@@ -134,6 +136,9 @@ public:
     const HeadPose& headPose() const { return m_head; }
     /// The pointer in drawable pixels, y up; none before the mouse has been seen.
     std::optional<engine::Vec2> pointer() const { return m_pointer; }
+    /// The window changed shape under a pointer that stood still: where it was means nothing now, so
+    /// the head looks home until the mouse moves.
+    void forgetPointer() { m_pointer.reset(); }
     bool relativeMouse() const { return m_relative; }
 
 private:
