@@ -1,4 +1,52 @@
-// The desktop entry point; the shell in app/desktop does the work.
-int main() {
-    return 0;
+// The desktop entry point: reads the command line and the settings, then hands over to the shell.
+#include "desktop/command_line.hpp"
+#include "desktop/desktop_app.hpp"
+#include "desktop/settings_file.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    using namespace app::desktop;
+    // Whole lines reach a reading test at once, even through a pipe.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    const ParsedCommandLine parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.options) {
+        std::fprintf(stderr, "matinee: %s\n%s", parsed.error.c_str(), usage().c_str());
+        return 2;
+    }
+    const CommandLine& commandLine = *parsed.options;
+    if (commandLine.help) {
+        std::fputs(usage().c_str(), stdout);
+        return 0;
+    }
+    if (commandLine.version) {
+        std::puts(kVersionLine);
+        return 0;
+    }
+
+    std::optional<std::filesystem::path> settingsPath;
+    if (commandLine.configFile) {
+        settingsPath = *commandLine.configFile;
+    } else if (const auto user = userSettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))) {
+        std::error_code error;
+        if (std::filesystem::exists(*user, error))
+            settingsPath = *user;
+    }
+    DesktopSettings settings;
+    if (settingsPath) {
+        const LoadedSettings loaded = loadSettingsFile(*settingsPath);
+        for (const std::string& warning : loaded.warnings)
+            std::fprintf(stderr, "matinee: warning: %s\n", warning.c_str());
+        if (!loaded.settings) {
+            std::fprintf(stderr, "matinee: %s\n", loaded.error.c_str());
+            return 2;
+        }
+        settings = *loaded.settings;
+    }
+    return runDesktopApp(commandLine, settings);
 }

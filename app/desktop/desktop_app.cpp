@@ -1,0 +1,242 @@
+#include "desktop/desktop_app.hpp"
+
+#include "desktop/desktop_services.hpp"
+#include "desktop/run_schedule.hpp"
+
+#include "engine/engine.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/text_layout.hpp"
+#include "engine/ui/touch_input.hpp"
+#include "platform/desktop/font.hpp"
+#include "platform/desktop/frame_limiter.hpp"
+#include "platform/desktop/input_mapper.hpp"
+#include "platform/desktop/renderer.hpp"
+#include "platform/desktop/window.hpp"
+#include "scenes/scene_names.hpp"
+#include "scenes/scenes.hpp"
+#include "theatre/acceleration_control_script.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace app::desktop {
+
+static_assert(platform::desktop::InputMapper::kShakeAcceleration *
+                      platform::desktop::InputMapper::kShakeAcceleration >
+                  AccelerationControlScript::kShakeThreshold,
+              "a shake from the keyboard or the mouse must pass the theatre's threshold");
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kMaxFrameStep = 0.1;
+
+void printLine(const std::string& line) {
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void printError(const std::string& line) {
+    std::fprintf(stderr, "matinee: %s\n", line.c_str());
+}
+
+double cpuSeconds(clockid_t clock) {
+    timespec t{};
+    if (clock_gettime(clock, &t) != 0)
+        return 0.0;
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The screen-space canvas that the flat screen shows, in canvas units; none when there is none.
+std::optional<engine::Vec2> screenCanvasSize(engine::Engine& engine) {
+    for (engine::ui::Canvas* canvas : engine::ui::activeCanvases(engine))
+        if (canvas->isRoot() && canvas->renderMode == engine::ui::RenderMode::ScreenSpace)
+            if (const auto* rect = canvas->object().getComponent<engine::ui::RectTransform>())
+                return rect->rect().size();
+    return std::nullopt;
+}
+
+// F2's file: the pictures folder (or the home folder), named by the local time, never over another.
+std::string keyScreenshotPath() {
+    const char* pictures = std::getenv("XDG_PICTURES_DIR");
+    const char* home = std::getenv("HOME");
+    const std::filesystem::path folder = pictures && pictures[0] ? pictures : (home && home[0] ? home : ".");
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::filesystem::path path = folder / (std::string("matinee-") + stamp + ".png");
+    for (int n = 2; std::filesystem::exists(path); ++n)
+        path = folder / (std::string("matinee-") + stamp + "-" + std::to_string(n) + ".png");
+    return path.string();
+}
+
+std::string sceneList() {
+    std::string names = std::string(scenes::kSplash) + ", " + std::string(scenes::kStorageAccess) + ", " +
+                        std::string(scenes::kMovieSelection) + ", " + std::string(scenes::kTheatreSelection);
+    for (std::string_view theatre : scenes::kTheatres)
+        names += ", " + std::string(theatre);
+    return names;
+}
+
+} // namespace
+
+int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& settings) {
+    namespace pd = platform::desktop;
+
+    // Built before the window so that a wrong scene name ends the run before anything opens. The
+    // declaration order is the teardown order backwards: services before the engine, the renderer
+    // while its context is current, the window last.
+    engine::Engine engine;
+    engine.log().setSink([](const engine::LogLine& line) {
+        std::fprintf(stderr, "%s: %s\n", line.level == engine::LogLevel::Error ? "error" : "info",
+                     line.text.c_str());
+    });
+    std::unique_ptr<pd::Window> window;
+    pd::InputMapper mapper([&window](bool relative) {
+        if (window)
+            window->setRelativeMouse(relative);
+    });
+    if (commandLine.head)
+        mapper.headPose().setHome(commandLine.head->yaw, commandLine.head->pitch);
+
+    auto services = std::make_unique<DesktopServices>(
+        engine, mapper.headPose(), platform::Orientation::Portrait,
+        commandLine.videos.value_or(std::vector<std::string>{}), commandLine.subtitles);
+    registerScenes(engine, services->services(), settings.app);
+    const std::string firstScene = commandLine.scene.value_or(std::string(scenes::kSplash));
+    if (!engine.hasScene(firstScene)) {
+        printError("unknown scene \"" + firstScene + "\"; the scenes are " + sceneList());
+        return 2;
+    }
+    if (commandLine.scene)
+        services->pretendPicked();
+
+    std::unique_ptr<pd::Font> font;
+    std::unique_ptr<pd::FontTextLayout> layout;
+    std::unique_ptr<pd::Renderer> renderer;
+    try {
+        window =
+            std::make_unique<pd::Window>(pd::WindowOptions{.landscapeWidth = commandLine.windowWidth,
+                                                           .landscapeHeight = commandLine.windowHeight,
+                                                           .orientation = services->device.orientation()});
+        const auto fontPath = pd::Font::find("DejaVu Sans");
+        if (!fontPath)
+            throw std::runtime_error("no font for the family \"DejaVu Sans\" (install fonts-dejavu-core)");
+        font = std::make_unique<pd::Font>(*fontPath);
+        layout = std::make_unique<pd::FontTextLayout>(*font);
+        renderer = std::make_unique<pd::Renderer>(*font);
+    } catch (const std::exception& e) {
+        printError(e.what());
+        return 1;
+    }
+    engine.log().info("window: " + window->description());
+    engine::ui::setTextLayout(layout.get());
+
+    engine.sceneChanged().addListener([&engine](const std::string&, const std::string& scene) {
+        printLine("scene " + scene);
+        // Touches reach the flat screen's controls through this; a scene may bring its own.
+        if (engine.findObjectOfType<engine::ui::TouchInput>() == nullptr)
+            engine.createObject("TouchInput").addComponent<engine::ui::TouchInput>();
+    });
+    engine.load(firstScene);
+
+    RunSchedule schedule(commandLine.screenshots, commandLine.quitAfter);
+    pd::FrameLimiter limiter(settings.frameCap);
+    bool lensDistortion = settings.lensDistortion;
+    int status = 0;
+    RunStats stats;
+    const double processCpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const Clock::time_point runStart = Clock::now();
+    Clock::time_point lastStart = runStart;
+    const double firstStep = 1.0 / (settings.frameCap > 0 ? settings.frameCap : 60);
+
+    for (;;) {
+        const Clock::time_point frameStart = Clock::now();
+        const double elapsed = std::chrono::duration<double>(frameStart - lastStart).count();
+        const double dt = stats.frames == 0 ? firstStep : std::clamp(elapsed, 0.0, kMaxFrameStep);
+        if (stats.frames > 0)
+            stats.maxFrameSeconds = std::max(stats.maxFrameSeconds, elapsed);
+        lastStart = frameStart;
+        const double appCpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+
+        window->pollEvents(mapper);
+        const pd::ShellCommands commands = mapper.takeCommands();
+        if (commands.quit)
+            break;
+        if (commands.toggleLensDistortion) {
+            lensDistortion = !lensDistortion;
+            engine.log().info(std::string("lens distortion ") + (lensDistortion ? "on" : "off"));
+        }
+        // The display turns between frames, as a phone does after the app asked.
+        if (services->device.requestedOrientation() != services->device.orientation()) {
+            window->setOrientation(services->device.requestedOrientation());
+            services->device.turnDisplay();
+            mapper.forgetPointer();
+            mapper.setWindow(window->width(), window->height(), window->drawableWidth(),
+                             window->drawableHeight());
+        }
+        const int width = window->drawableWidth();
+        const int height = window->drawableHeight();
+        services->vr.setDrawableSize(width, height);
+        const bool stereoBefore = services->vr.isRunning();
+        mapper.setStereo(stereoBefore);
+        mapper.setScreenCanvas(stereoBefore ? std::nullopt : screenCanvasSize(engine));
+        mapper.apply(engine.input());
+        services->pump();
+        engine.step(static_cast<float>(dt));
+        mapper.follow(engine.input());
+        services->paintVideos();
+        stats.appCpuSeconds += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - appCpuStart;
+        ++stats.frames;
+
+        renderer->render(engine, pd::View{.width = width,
+                                          .height = height,
+                                          .stereo = services->vr.isRunning(),
+                                          .eyeSeparation = settings.eyeSeparation,
+                                          .lensDistortion = lensDistortion});
+
+        const double appTime = static_cast<double>(engine.timeMicros()) * 1e-6;
+        std::vector<ScreenshotRequest> shots = schedule.due(appTime);
+        if (commands.screenshot)
+            shots.push_back({appTime, keyScreenshotPath()});
+        if (!shots.empty()) {
+            const std::vector<std::uint8_t> pixels = renderer->readPixels(width, height);
+            for (const ScreenshotRequest& shot : shots) {
+                if (pd::writePng(shot.path, width, height, pixels)) {
+                    printLine("screenshot " + shot.path + " scene=" + engine.activeSceneName());
+                } else {
+                    printError("cannot write the screenshot " + shot.path);
+                    status = 1;
+                }
+            }
+        }
+        window->swap();
+        if (schedule.finished(appTime))
+            break;
+        std::this_thread::sleep_until(limiter.deadline(Clock::now()));
+    }
+
+    stats.seconds = std::chrono::duration<double>(Clock::now() - runStart).count();
+    stats.cpuSeconds = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuStart;
+    printLine(formatStats(stats));
+
+    engine::ui::setTextLayout(nullptr);
+    services.reset();
+    return status;
+}
+
+} // namespace app::desktop
