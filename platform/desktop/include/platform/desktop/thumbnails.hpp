@@ -63,8 +63,8 @@ public:
 
     /// A thumbnail of the video at `path` whose longer side is `maxSize` pixels (<= 0: the default),
     /// captured `captureTimeSeconds` into the video (whole seconds; < 0: a tenth into it). Null when the
-    /// path names no regular file. Requests for the same file, size and time while the first texture is
-    /// still held share that texture.
+    /// path names no regular file (the one file-system call made on the calling thread: a stat). Requests for
+    /// the same file, size and time while the first texture is still held share that texture.
     std::shared_ptr<engine::Texture> request(std::string_view path, int maxSize = -1,
                                              double captureTimeSeconds = -1.0);
 
