@@ -28,6 +28,7 @@ e2e_log() { printf '[%s] %s\n' "$E2E_CASE" "$*"; }
 e2e_fail() {
     e2e_log "FAIL: $*"
     e2e_failures=$((e2e_failures + 1))
+    return 1
 }
 
 # The artefact path of this case's screenshot NAME.
@@ -82,6 +83,9 @@ matinee_stop() {
     fi
 }
 trap matinee_stop EXIT
+
+# ere_quote TEXT: TEXT as an extended regular expression that matches only itself.
+ere_quote() { printf '%s' "$1" | sed 's/[][\\.*^$+?(){}|]/\\&/g'; }
 
 # wait_line REGEX: waits until a whole stdout line of the running program matches REGEX (extended).
 wait_line() {
@@ -147,6 +151,51 @@ check() {
     fi
 }
 
+# An app-time clock read from the program's own output: tick_args N prints --screenshot-after options
+# for a screenshot into the work directory at every second from 1 to N, and wait_ticks K waits until
+# K more of them have been written than when it was called. So a case can wait "two seconds of the
+# program's time" however slow the machine is. The last tick's path is in $last_tick.
+last_tick=""
+tick_args() {
+    local i
+    for ((i = 1; i <= $1; ++i)); do
+        printf -- '--screenshot-after\n%d\n%s/tick-%03d.png\n' "$i" "$E2E_WORK" "$i"
+    done
+}
+ticks_seen() {
+    local n
+    n=$(grep -Ec -- '^screenshot .*/tick-[0-9]+\.png scene=' "$matinee_stdout" 2>/dev/null)
+    printf '%s' "${n:-0}"
+}
+wait_ticks() {
+    local want=$(($(ticks_seen) + $1))
+    wait_line "screenshot $(ere_quote "$(printf '%s/tick-%03d.png' "$E2E_WORK" "$want")") scene=.*" || return 1
+    last_tick=$(printf '%s/tick-%03d.png' "$E2E_WORK" "$want")
+}
+
+# keep_tick NAME: copies the last tick to the artefacts as this case's screenshot NAME.
+keep_tick() { cp -- "$last_tick" "$(shot "$1")"; }
+
+# project EYE X Y Z [HOME_PITCH [YAW PITCH]]: where a point lands in the default 1280x720 window, as
+# "PX PY" pixels. X right, Y up, Z ahead: metres from the middle of the eyes along the world's axes.
+# The view is the rig's home turned up by HOME_PITCH degrees (down is negative), and the head turned
+# from there by YAW (right) and PITCH (up) degrees, as --head gives them. EYE is left or right. Each
+# eye has half the window and a vertical field of view of 90 degrees; the eyes are 64 mm apart.
+project() {
+    awk -v eye="$1" -v x="$2" -v y="$3" -v z="$4" -v home="${5:-0}" -v yaw="${6:-0}" -v pitch="${7:-0}" '
+    function up(deg) { # the point seen from a view turned up by deg
+        t = -deg * 3.14159265358979 / 180; ny = y * cos(t) + z * sin(t); z = -y * sin(t) + z * cos(t); y = ny
+    }
+    BEGIN {
+        up(home)
+        t = -yaw * 3.14159265358979 / 180; nx = x * cos(t) + z * sin(t); z = -x * sin(t) + z * cos(t); x = nx
+        up(pitch)
+        ex = (eye == "left") ? x + 0.032 : x - 0.032
+        cx = (eye == "left") ? 320 : 960
+        printf "%d %d\n", cx + 360 * ex / z + 0.5, 360 - 360 * y / z + 0.5
+    }'
+}
+
 # window_id: the program's window (no window manager here, so it is found by its title).
 window_id() {
     local id="" waited=0
@@ -160,6 +209,15 @@ window_id() {
         waited=$((waited + 1))
     done
     printf '%s' "$id"
+}
+
+# must COMMAND...: runs a step the rest of the case depends on; when it fails the case ends there.
+must() {
+    local before=$e2e_failures
+    "$@" && return 0
+    ((e2e_failures > before)) || e2e_fail "$*"
+    e2e_log "the case cannot go on"
+    e2e_finish
 }
 
 e2e_finish() {

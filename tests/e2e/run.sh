@@ -22,9 +22,11 @@ export E2E_CASE E2E_WORK="$work"
 for attempt in 1 2 3 4 5; do
     started="$work/started"
     rm -f -- "$started"
-    # A random first display number keeps parallel runs apart; -a moves on from a taken one.
+    # A random first display number keeps parallel runs apart; -a moves on from a taken one. Without
+    # -noreset the server resets whenever its last client leaves, and the pointer jumps back to the
+    # middle of the screen between two xdotool calls.
     xvfb-run -a -n $((100 + RANDOM % 800)) -f "$work/Xauthority" -e "$work/xvfb.log" \
-        -s "-screen 0 1920x1200x24" env E2E_STARTED="$started" bash -- "$case_script"
+        -s "-screen 0 1920x1200x24 -noreset" env E2E_STARTED="$started" bash -- "$case_script"
     status=$?
     if [[ -e $started ]]; then
         exit "$status"

@@ -327,8 +327,10 @@ int stereo(const Invocation& in) {
 // --mono); with --absent, no such blob.
 int reticle(const Invocation& in) {
     const Image& image = in.images[0];
-    const Rgb colour = in.options.rgb("rgb", {255, 255, 255});
-    const int tolerance = int(in.options.number("tolerance", 48));
+    // The reticle is a light ring a few pixels wide: its pixels are greys between its white and the
+    // scene behind it, all channels at least 120 by default.
+    const Rgb colour = in.options.rgb("rgb", {210, 210, 210});
+    const int tolerance = int(in.options.number("tolerance", 90));
     const int radius = int(in.options.number("radius", 40));
     const long minArea = long(in.options.number("min-area", 2));
     const long maxArea = long(in.options.number("max-area", 900));

@@ -1,0 +1,51 @@
+# Gaze with the real mouse: with the cursor free the head looks along the ray through the pointer, so
+# moving the pointer onto a tile and resting there for the dwell time clicks it. From the video
+# selection to the theatre selection to the classic hall, then onto seat A5 and back to the screen.
+# shellcheck source=../lib.sh
+source "$(dirname -- "${BASH_SOURCE[0]}")/../lib.sh"
+park_pointer
+
+mapfile -t ticks < <(tick_args 60)
+matinee_start --scene MovieSelection --videos "$(media clip-a.mp4)" "$(media clip-b.mkv)" "${ticks[@]}" \
+    --quit-after 61
+must wait_line "scene MovieSelection"
+must wait_ticks 1
+window=$(window_id) || must e2e_fail "no window titled Matinee"
+keep_tick videos
+
+# Onto tile 0 (left, top row; 2 m ahead) as the left eye sees it.
+read -r x y < <(project left -0.705 0.2 2)
+xdotool mousemove --window "$window" "$x" "$y"
+must wait_line "scene TheatreSelection"
+# Off the tiles, above the heading, while the screen changes; then onto the classic hall's tile.
+read -r x y < <(project left 0 0.6 2)
+xdotool mousemove --window "$window" "$x" "$y"
+must wait_ticks 1
+keep_tick theatres
+read -r x y < <(project left -0.56 0 2)
+xdotool mousemove --window "$window" "$x" "$y"
+must wait_line "scene ClassicHall"
+
+# Seat A5 as the left eye sees it from the home view (20 degrees down, 4.5 m above, 6.5 m behind it).
+read -r x y < <(project left 0.35 -4.5 6.5 -20)
+xdotool mousemove --window "$window" "$x" "$y"
+must wait_ticks 1
+keep_tick seat-in-sight
+# The head turned onto the seat: it is in the middle of each eye now.
+check "seat indicator in sight" region "$last_tick" 290 330 350 390 \
+    --rgb 77,230,102 --tolerance 70 --min-fraction 0.02
+# Dwell, and a little more; then the pointer to the eye's middle: the seated home view, the screen ahead.
+must wait_ticks 3
+read -r x y < <(project left 0 0 1)
+xdotool mousemove --window "$window" "$x" "$y"
+must wait_ticks 2
+keep_tick seated
+seated=$(shot seated)
+check "lights down once seated" region "$seated" 0 0 100% 100% --max-luma 30
+for eye in left right; do
+    read -r sx sy < <(project "$eye" -0.35 3.0 11.35)
+    check "film on the screen ($eye eye)" region "$seated" $((sx - 60)) $((sy - 30)) $((sx + 60)) $((sy + 30)) \
+        --min-luma 40 --min-variance 200
+done
+matinee_stop
+e2e_finish

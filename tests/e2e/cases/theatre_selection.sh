@@ -1,0 +1,31 @@
+# The theatre selection screen: three captioned tiles on a canvas 2 m ahead, in stereo, with the
+# reticle in each eye; the gaze resting on the middle tile for the dwell time opens its theatre.
+# shellcheck source=../lib.sh
+source "$(dirname -- "${BASH_SOURCE[0]}")/../lib.sh"
+park_pointer
+
+# The first picture comes before the dwell ends (1.5 s), the second well after it.
+tiles=$(shot tiles) dwelt=$(shot dwelt)
+matinee_run --scene TheatreSelection --videos "$(media clip-a.mp4)" \
+    --screenshot-after 1 "$tiles" --screenshot-after 5 "$dwelt"
+expect_line "scene TheatreSelection"
+expect_shot tiles TheatreSelection
+expect_line "scene ScreeningRoom"
+expect_shot dwelt ScreeningRoom
+
+check "eye views 64 mm apart" stereo "$tiles" --min-disparity 10 --max-disparity 13
+check "reticle in each eye" reticle "$tiles"
+for eye in left right; do
+    read -r hx hy < <(project "$eye" 0 0.36 2)
+    check "heading text ($eye eye)" region "$tiles" $((hx - 40)) $((hy - 7)) $((hx + 40)) $((hy + 7)) \
+        --min-edges 0.03
+    # Tiles 480 x 300 mm, 560 mm apart: about 86 x 54 pixels each, in the tile colour, captioned.
+    for x in -0.56 0 0.56; do
+        read -r tx ty < <(project "$eye" "$x" 0 2)
+        check "tile at x=$x m ($eye eye)" region "$tiles" $((tx - 40)) $((ty - 24)) $((tx + 40)) $((ty + 24)) \
+            --rgb 46,51,66 --tolerance 24 --min-fraction 0.4
+        check "caption at x=$x m ($eye eye)" region "$tiles" $((tx - 30)) $((ty - 5)) $((tx + 30)) $((ty + 5)) \
+            --min-edges 0.03
+    done
+done
+e2e_finish
