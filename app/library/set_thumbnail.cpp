@@ -6,6 +6,7 @@
 #include "engine/ui/text_label.hpp"
 #include "flow/storage_scenemanager.hpp"
 #include "gaze/my_custom_toggle.hpp"
+#include "library/display_text.hpp"
 #include "library/focus_growth.hpp"
 #include "platform/pickers.hpp"
 #include "platform/video_player.hpp"
@@ -58,7 +59,7 @@ void setThumbnail::onStart() {
     if (image && gallery != nullptr)
         image->texture = gallery->videoThumbnail(*path, -1, -1.0, true);
     if (movieTitle)
-        movieTitle->text = fileName(*path);
+        showName(*movieTitle, fileName(*path), Elide::Middle);
 }
 
 void setThumbnail::onFrame() {

@@ -4,6 +4,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/text_label.hpp"
+#include "library/display_text.hpp"
 #include "library/favourites_codec.hpp"
 
 #include <algorithm>
@@ -16,10 +17,10 @@ bool contains(const std::vector<std::string>& list, const std::string& path) {
     return std::find(list.begin(), list.end(), path) != list.end();
 }
 
-void showText(const engine::Ref<engine::Object>& holder, const std::string& text) {
+void showText(const engine::Ref<engine::Object>& holder, const std::string& text, Elide where) {
     if (engine::Object* object = holder.get())
         if (auto* label = object->getComponent<engine::ui::TextLabel>())
-            label->text = text;
+            showName(*label, text, where);
 }
 
 } // namespace
@@ -29,8 +30,8 @@ void videoSelect::onCreate() {
 }
 
 void videoSelect::onStart() {
-    showText(videoName, filename);
-    showText(videopath, filepath.value_or(""));
+    showText(videoName, filename, Elide::Middle);
+    showText(videopath, filepath.value_or(""), Elide::Start);
     if (auto* button = object().getComponent<engine::ui::Button>()) {
         // A clone's button arrives with the original's listener, which would toggle the original's path.
         if (m_listener != 0)
