@@ -259,8 +259,10 @@ TEST_F(SubtitleManagerTest, AFailedFirstLoadStillFillsTheDropDownAndListens) {
     EXPECT_FALSE(manager->items.has_value());
     EXPECT_EQ(optionTexts(), (std::vector<std::string>{"gone.srt", "there.srt"}));
     EXPECT_EQ(caption(), "Subtitles");
-    EXPECT_EQ(at(2000), "scene text");
-    EXPECT_EQ(at(2500), "scene text");
+    EXPECT_EQ(at(2000), "Cannot open the subtitle file gone.srt") << "told where the subtitles show";
+    for (int i = 0; i < 300; ++i)
+        sim.step(kFrame);
+    EXPECT_EQ(at(2500), "scene text") << "the notice goes after a few seconds";
     EXPECT_EQ(errorLines(), 1u) << "no cue list is no failure";
 
     choose(1);

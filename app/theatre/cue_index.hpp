@@ -19,6 +19,8 @@ public:
 
     /// Index in the list of the cue showing at `milliseconds`, or none.
     std::optional<std::size_t> find(std::int64_t milliseconds) const;
+    /// True when no cue shows at any position (no cues, or none that ends after it starts).
+    bool empty() const { return m_starts.empty(); }
 
 private:
     // The timeline cut where the answer changes: from m_starts[k] up to the next start, cue m_cues[k]

@@ -1,6 +1,7 @@
 #include "theatre/subtitle_manager.hpp"
 
 #include "flow/storage_scenemanager.hpp"
+#include "library/display_text.hpp"
 
 #include "engine/engine.hpp"
 #include "engine/ui/dropdown.hpp"
@@ -8,6 +9,8 @@
 #include "platform/video_player.hpp"
 #include "subtitles/stream.hpp"
 #include "subtitles/sub_parser.hpp"
+
+#include <fmt/format.h>
 
 #include <cmath>
 #include <exception>
@@ -18,13 +21,19 @@ namespace {
 
 constexpr const char* kCaption = "Subtitles";
 constexpr std::size_t kOptionCharacters = 12;
+// Long enough to be read at a glance away from the film, short enough not to hide a cue for long.
+constexpr float kNoticeSeconds = 6.0f;
+
+std::string_view lastSegment(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+}
 
 // The last path segment, cut after 12 characters. Counted in code points, so that a cut never splits
 // a UTF-8 sequence of a non-ASCII name.
 std::string optionLabel(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string_view name =
-        slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+    const std::string text = displayText(lastSegment(path));
+    const std::string_view name = text;
     std::size_t end = 0;
     for (std::size_t kept = 0; end < name.size() && kept < kOptionCharacters; ++kept) {
         ++end;
@@ -70,6 +79,12 @@ void SubtitleManager::setSrt() {
     CueIndex lookup(cues);
     m_index = std::move(lookup);
     items = std::move(cues);
+    // Bytes that are not subtitles can still pass for cues without times (a stray "->" in a binary
+    // file): loaded, but nothing would ever show, so the viewer is told as for a file that failed.
+    if (m_index.empty()) {
+        engine().log().error(fmt::format("No cue of {} has a time to show at", pathToSrtFile));
+        showFailure(Failure::NoSubtitles);
+    }
 }
 
 void SubtitleManager::onStart() {
@@ -78,6 +93,9 @@ void SubtitleManager::onStart() {
     std::exception_ptr firstLoad;
     try {
         setSrt();
+    } catch (const std::exception& e) {
+        showFailure(e);
+        firstLoad = std::current_exception();
     } catch (...) {
         firstLoad = std::current_exception();
     }
@@ -100,6 +118,7 @@ void SubtitleManager::onStart() {
                 manager->setSrt();
             } catch (const std::exception& e) {
                 manager->engine().log().error(e.what());
+                manager->showFailure(e);
             }
         });
         if (engine::ui::TextLabel* caption = dropdown->captionText.get())
@@ -110,7 +129,41 @@ void SubtitleManager::onStart() {
         std::rethrow_exception(firstLoad);
 }
 
+void SubtitleManager::showFailure(const std::exception& failure) {
+    showFailure(dynamic_cast<const subtitles::StreamError*>(&failure) != nullptr ? Failure::CannotOpen
+                                                                                 : Failure::NoSubtitles);
+}
+
+void SubtitleManager::showFailure(Failure failure) {
+    engine::ui::TextLabel* label = sub.get();
+    if (label == nullptr)
+        return;
+    // The log keeps the system's reason and the path; the viewer needs the file's name and what to do.
+    const auto* rect = label->rectTransform();
+    const float room = rect != nullptr ? rect->rect().size().x * 0.5f : 1e9f;
+    const std::string name =
+        fitText(displayText(lastSegment(pathToSrtFile)), label->fontSize, room, Elide::Middle);
+    const std::string notice = failure == Failure::CannotOpen
+                                   ? fmt::format("Cannot open the subtitle file {}", name)
+                                   : fmt::format("No subtitles could be read from {}", name);
+    if (!m_notice)
+        m_textBeforeNotice = label->text;
+    label->text = notice;
+    m_notice = notice;
+    m_noticeUntil = engine().time() + kNoticeSeconds;
+}
+
+void SubtitleManager::expireNotice() {
+    if (!m_notice || engine().time() < m_noticeUntil)
+        return;
+    // A cue shown since has replaced the notice; then the label is the cue's.
+    if (engine::ui::TextLabel* label = sub.get(); label != nullptr && label->text == *m_notice)
+        label->text = m_textBeforeNotice;
+    m_notice.reset();
+}
+
 void SubtitleManager::onFrame() {
+    expireNotice();
     if (noFilesPicked()) {
         if (engine::ui::Dropdown* dropdown = subDropdown.get())
             if (engine::ui::TextLabel* caption = dropdown->captionText.get())

@@ -7,6 +7,7 @@
 #include "subtitles/subtitle_item.hpp"
 
 #include <chrono>
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,8 +24,10 @@ namespace app {
 
 /// The theatre's subtitle display: offers the picked subtitle files (StorageScenemanager::subPaths) in
 /// a drop-down, loads the chosen one, and every frame puts the text of the cue that holds the screen
-/// player's position on the label. Between cues the label keeps the last text shown. Runs only while
-/// its object is active, so put it on the display that the subtitle switch hides.
+/// player's position on the label. Between cues the label keeps the last text shown. A file that cannot
+/// be opened, holds no subtitles, or holds only cues that never show is told on the label for a few seconds,
+/// naming the file, after which the label shows what it showed before (a cue shown meanwhile takes the label
+/// over). Runs only while its object is active, so put it on the display that the subtitle switch hides.
 class SubtitleManager : public engine::Behaviour {
 public:
     /// Path of the file loaded most recently.
@@ -56,7 +59,15 @@ protected:
     void onFrame() override;
 
 private:
+    enum class Failure { CannotOpen, NoSubtitles };
+    void showFailure(const std::exception& failure);
+    void showFailure(Failure failure);
+    void expireNotice();
+
     CueIndex m_index;
+    std::optional<std::string> m_notice;
+    std::string m_textBeforeNotice;
+    float m_noticeUntil = 0.0f;
 };
 
 } // namespace app
