@@ -22,11 +22,12 @@ make clip-a.mp4 -f lavfi -i "testsrc2=size=320x180:rate=30:duration=4" \
 make clip-b.mkv -f lavfi -i "smptebars=size=320x180:rate=25:duration=3" \
     -f lavfi -i "sine=frequency=880:duration=3" -c:v libx264 -pix_fmt yuv420p -c:a libopus -shortest
 
+# One cue over the whole film, so that a screenshot at any time of it shows the line.
 if [[ ! -s $dir/clip-a.srt ]]; then
-    cat > "$work/clip-a.srt" <<'SRT'
+    cat >"$work/clip-a.srt" <<'SRT'
 1
-00:00:00,500 --> 00:00:03,500
-Hello from the first clip
+00:00:00,000 --> 00:59:00,000
+Subtitles under the screen
 SRT
     mv -- "$work/clip-a.srt" "$dir/clip-a.srt"
 fi

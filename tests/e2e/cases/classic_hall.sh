@@ -26,8 +26,8 @@ done
 
 # Seat A5 (0.35, 0.7, 0) is 2.6 degrees right of and 14.7 degrees below the home view.
 looking=$(shot seat-in-sight) seated=$(shot seated)
-matinee_run --scene ClassicHall --videos "$(media clip-a.mp4)" --head 2.62 -14.68 \
-    --screenshot-after 1 "$looking" --screenshot-after 5 "$seated"
+matinee_run --scene ClassicHall --videos "$(media clip-a.mp4)" --subtitles "$(media clip-a.srt)" \
+    --head 2.62 -14.68 --screenshot-after 1 "$looking" --screenshot-after 5 "$seated"
 expect_shot seat-in-sight ClassicHall
 expect_shot seated ClassicHall
 for eye in left right; do
@@ -42,5 +42,32 @@ for eye in left right; do
     read -r sx sy < <(project "$eye" -0.35 3.0 11.35 0 2.62 -14.68)
     check "film on the screen ($eye eye)" region "$seated" $((sx - 60)) $((sy - 30)) $((sx + 60)) $((sy + 30)) \
         --min-luma 40 --min-variance 200
+    # The picked subtitle file's one cue, 0.4 m under the screen's lower edge.
+    read -r tx ty < <(project "$eye" -0.35 -0.1 11.25 0 2.62 -14.68)
+    check "subtitle line ($eye eye)" region "$seated" $((tx - 40)) $((ty - 6)) $((tx + 40)) $((ty + 6)) \
+        --min-edges 0.05
+done
+
+# Lens distortion from the settings bends each eye's picture into the lens's shape, black in the
+# corners; key L turns it off again.
+lens_config="$E2E_WORK/lens.json"
+printf '{ "lensDistortion": true }\n' >"$lens_config"
+mapfile -t ticks < <(tick_args 30)
+matinee_start --config "$lens_config" --scene ClassicHall --videos "$(media clip-a.mp4)" "${ticks[@]}" \
+    --quit-after 31
+must wait_ticks 2
+keep_tick lens
+window=$(window_id) || must e2e_fail "no window titled Matinee"
+xdotool key --window "$window" l
+must wait_ticks 2
+keep_tick lens-off
+matinee_stop
+lens=$(shot lens) plain=$(shot lens-off)
+for eye in 0 640; do
+    # The bottom corners of the plain view show the floor.
+    check "lens: dark corner (eye at x=$eye)" region "$lens" $((eye + 2)) 690 $((eye + 32)) 718 --max-luma 4
+    check "lens: lit middle (eye at x=$eye)" region "$lens" $((eye + 200)) 300 $((eye + 440)) 420 --min-luma 30
+    check "no lens: floor in the corner (eye at x=$eye)" region "$plain" $((eye + 2)) 690 $((eye + 32)) 718 \
+        --min-luma 20
 done
 e2e_finish

@@ -47,5 +47,19 @@ for eye in left right; do
     check "film on the screen ($eye eye)" region "$seated" $((sx - 60)) $((sy - 30)) $((sx + 60)) $((sy + 30)) \
         --min-luma 40 --min-variance 200
 done
+
+# F2 writes a screenshot into the pictures folder.
+xdotool key --window "$window" F2
+waited=0
+until compgen -G "$XDG_PICTURES_DIR/matinee-*.png" >/dev/null || ((waited >= E2E_WAIT_LIMIT * 10)); do
+    sleep 0.1
+    waited=$((waited + 1))
+done
+if picture=$(compgen -G "$XDG_PICTURES_DIR/matinee-*.png" | head -n 1); then
+    cp -- "$picture" "$(shot f2)"
+    check "F2 screenshot of the theatre" landscape "$picture" --width 1280 --height 720
+else
+    e2e_fail "F2 wrote no matinee-*.png into $XDG_PICTURES_DIR"
+fi
 matinee_stop
 e2e_finish

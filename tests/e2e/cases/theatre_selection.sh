@@ -28,4 +28,14 @@ for eye in left right; do
             --min-edges 0.03
     done
 done
+
+# With a five-second dwell from the settings, three seconds on the tile are not enough.
+config="$E2E_WORK/slow-dwell.json"
+printf '{ "dwellTime": 5 }\n' >"$config"
+matinee_run --config "$config" --scene TheatreSelection --videos "$(media clip-a.mp4)" \
+    --screenshot-after 3 "$(shot slow-dwell)"
+expect_shot slow-dwell TheatreSelection
+if grep -q '^scene ScreeningRoom$' "$matinee_stdout"; then
+    e2e_fail "the theatre opened before the configured dwell time"
+fi
 e2e_finish
