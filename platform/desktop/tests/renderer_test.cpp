@@ -401,6 +401,44 @@ TEST_F(RendererTest, TextLabelDrawsInkInsideItsRectangleAndNothingOutside) {
     EXPECT_NEAR(float(right), rect.min.x + width, 6.0f);
 }
 
+TEST_F(RendererTest, TextWhoseGlyphsGrowTheAtlasDrawsAsItDoesOnceTheyAreThere) {
+    // A font of its own each time, so that the Cyrillic below is new to it: the first frame rasterises
+    // it, and the atlas doubles, moving every glyph placed before, the Latin label's included. The
+    // font's layout rasterises while it measures, the monospace one leaves it to the placing.
+    std::string cyrillic;
+    for (char32_t cp = 0x0400; cp < 0x0500; ++cp) { // two bytes each in UTF-8
+        cyrillic += char(0xC0 | (cp >> 6));
+        cyrillic += char(0x80 | (cp & 0x3F));
+    }
+    for (bool measuredByFont : {true, false}) {
+        SCOPED_TRACE(measuredByFont ? "font layout" : "monospace layout");
+        Font font(*Font::find("DejaVu Sans"));
+        const int before = font.atlas().width * font.atlas().height;
+        FontTextLayout layout(font);
+        ui::setTextLayout(measuredByFont ? &layout : nullptr);
+        Engine scene;
+        ui::Canvas& canvas = ui::makeCanvas(
+            scene, {.renderMode = ui::RenderMode::ScreenSpace, .size = {float(kWidth), float(kHeight)}});
+        for (const std::string& text : {std::string("Latin letters first, then the rest"), cyrillic})
+            ui::makeTextLabel(canvas.object(), {.anchorMin = Vec2(0.0f),
+                                                .anchorMax = Vec2(1.0f),
+                                                .size = Vec2(0.0f),
+                                                .text = text,
+                                                .fontSize = 14.0f,
+                                                .colour = Colour(1.0f)});
+        Renderer fresh(font);
+        fresh.render(scene, {.width = kWidth, .height = kHeight});
+        const std::vector<std::uint8_t> first = fresh.readPixels(kWidth, kHeight);
+        ASSERT_GT(font.atlas().width * font.atlas().height, before)
+            << "the atlas did not grow: nothing tested";
+        EXPECT_EQ(fresh.stats().textureUploads, 1);
+        fresh.render(scene, {.width = kWidth, .height = kHeight});
+        EXPECT_EQ(fresh.stats().textureUploads, 0);
+        EXPECT_TRUE(fresh.readPixels(kWidth, kHeight) == first)
+            << "the first frame drew glyphs from where they were";
+    }
+}
+
 TEST_F(RendererTest, WorldCanvasHidesBehindNearerWallsButNotBehindFartherOnes) {
     struct Case {
         float canvasZ;

@@ -46,7 +46,8 @@ flat in int vMode;
 uniform sampler2D uTexture;
 out vec4 fragColour;
 void main() {
-    vec4 t = texture(uTexture, vUv);
+    // Glyphs are read half a mipmap level sharper than the footprint asks: small text stays crisp.
+    vec4 t = texture(uTexture, vUv, vMode == 1 ? -0.5 : 0.0);
     if (vMode == 1)
         t = vec4(1.0, 1.0, 1.0, t.r);
     else if (vMode == 2)
@@ -232,7 +233,13 @@ int CanvasPass::uploadAtlas() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         // Subtitles are read from across the hall, several times smaller than they were rasterised.
+        // A mipmap level whose texels are wider than the empty border between bitmaps would mix
+        // a neighbour's ink into a glyph's edge, so the chain stops where the border runs out.
+        int maxLevel = 0;
+        while ((2 << maxLevel) <= Font::kAtlasPadding)
+            ++maxLevel;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, maxLevel);
         m_atlasWidth = atlas.width;
         m_atlasHeight = atlas.height;
     }

@@ -6,6 +6,12 @@
 
 namespace platform::desktop::render {
 
+namespace {
+// How far a glyph's quad reaches into the empty border around its bitmap, in atlas texels.
+constexpr float kBorderTexels = 1.0f;
+static_assert(Font::kAtlasPadding >= 1, "glyph quads reach one texel into the atlas border");
+} // namespace
+
 const std::vector<GlyphQuad>& TextQuads::of(const engine::ui::TextLabel& label) {
     Entry& entry = m_entries[&label];
     entry.used = true;
@@ -25,9 +31,10 @@ const std::vector<GlyphQuad>& TextQuads::of(const engine::ui::TextLabel& label) 
         entry.vertical = label.verticalAlignment;
         entry.wrap = label.wrap;
         entry.layout = layout;
-        build(label, entry);
-        // Glyphs met for the first time grow the atlas; the quads read the revision they were built at.
+        // Glyphs met for the first time may grow the atlas midway, which moves the coordinates of
+        // those placed before: the entry keeps the revision it started from, so it is built again.
         entry.atlasRevision = m_font->atlas().revision;
+        build(label, entry);
     }
     return entry.quads;
 }
@@ -37,13 +44,24 @@ void TextQuads::build(const engine::ui::TextLabel& label, Entry& entry) {
     if (label.text.empty() || label.fontSize <= 0.0f)
         return;
     const float size = label.fontSize;
-    for (const engine::ui::PlacedLine& line : label.layout().lines)
+    const engine::ui::TextBlock block = label.layout();
+    // Each quad takes in the empty border the atlas keeps around a bitmap. Seen small, a glyph's
+    // filtered ink spreads past its bitmap, and a thin one (an i at 8 pixels an em) would otherwise be
+    // narrower than a pixel and fall between pixel centres.
+    const GlyphAtlas& atlas = m_font->atlas();
+    const float border = kBorderTexels / float(m_font->pixelsPerEm()) * size;
+    const engine::Vec2 uvBorder =
+        atlas.width > 0 && atlas.height > 0
+            ? engine::Vec2(kBorderTexels / float(atlas.width), kBorderTexels / float(atlas.height))
+            : engine::Vec2(0.0f);
+    for (const engine::ui::PlacedLine& line : block.lines)
         for (const PlacedGlyph& placed : m_font->placeLine(line.text, size)) {
             const Glyph& glyph = *placed.glyph;
             if (glyph.size.x <= 0.0f || glyph.size.y <= 0.0f)
                 continue;
             const engine::Vec2 min = line.origin + engine::Vec2(placed.penX, 0.0f) + glyph.offset * size;
-            entry.quads.push_back({min, min + glyph.size * size, glyph.uvTopLeft, glyph.uvBottomRight});
+            entry.quads.push_back({min - border, min + glyph.size * size + border, glyph.uvTopLeft - uvBorder,
+                                   glyph.uvBottomRight + uvBorder});
         }
 }
 
