@@ -1,0 +1,45 @@
+# The view lock in the screening room: the gaze rests on the bar's "Lock view" switch, a countdown
+# shows, then head tracking stops and the pointer no longer turns the view; a shake (key S) brings
+# tracking back.
+# shellcheck source=../lib.sh
+source "$(dirname -- "${BASH_SOURCE[0]}")/../lib.sh"
+park_pointer
+
+mapfile -t ticks < <(tick_args 60)
+matinee_start --scene ScreeningRoom --videos "$(media clip-a.mp4)" "${ticks[@]}" --quit-after 61
+must wait_ticks 1
+window=$(window_id) || must e2e_fail "no window titled Matinee"
+
+# The switch sits at (440, 35) mm on the bar, which is 1.2 m ahead and 0.55 m down, tilted to face
+# the eye: 0.44 m right, 0.52 m down and 1.22 m ahead of the eyes.
+read -r x y < <(project left 0.44 -0.518 1.215)
+xdotool mousemove --window "$window" "$x" "$y"
+must wait_ticks 1
+keep_tick bar
+# The dwell clicks the switch; the countdown's first message comes a second later.
+must wait_ticks 4
+keep_tick countdown
+# The message panel, 1.6 m ahead and 0.1 m up, is above the bar the head now looks at.
+for eye in left right; do
+    read -r mx my < <(project "$eye" 0 0.1 1.6 0 0 -23)
+    check "countdown message ($eye eye)" region "$(shot countdown)" $((mx - 100)) $((my - 30)) $((mx + 100)) $((my + 30)) \
+        --min-edges 0.02
+done
+
+# Five seconds on, tracking is off: the pointer moves back to the middle and the view stays.
+must wait_ticks 6
+keep_tick locked
+xdotool mousemove --window "$window" 320 360
+must wait_ticks 2
+keep_tick still-locked
+check "the pointer does not turn a locked view" differ "$(shot locked)" "$(shot still-locked)" \
+    --rect 0,50%,100%,100% --max-mean 3
+
+xdotool key --window "$window" s
+must wait_ticks 2
+keep_tick unlocked
+check "a shake unlocks: the view follows the pointer again" differ "$(shot still-locked)" "$(shot unlocked)" \
+    --rect 0,50%,100%,100% --min-mean 5
+check "unlocked: the gaze on the screen hides the reticle" reticle "$(shot unlocked)" --absent
+matinee_stop
+e2e_finish
