@@ -102,6 +102,10 @@ std::shared_ptr<Mesh> makeCurvedScreenMesh(Vec2 size, float radius, std::int32_t
 }
 
 void useCurvedScreen(const TheatreParts& parts, const CurvedScreenDef& def) {
+    // A flat border would stand off the curve; the curved screen goes without.
+    for (Transform* child : parts.screen->transform().children())
+        if (child->object().name() == "Masking")
+            parts.screen->engine().destroy(child->object());
     assert(parts.screen != nullptr && parts.player != nullptr);
     auto* picture = parts.player->getComponent<MeshRenderer>();
     auto* frame = parts.screen->getComponent<MeshRenderer>();

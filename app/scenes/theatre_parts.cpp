@@ -20,6 +20,7 @@
 #include "scenes/engagement_parts.hpp"
 #include "scenes/icons.hpp"
 #include "scenes/reticle.hpp"
+#include "scenes/shapes.hpp"
 #include "scenes/subtitle_display.hpp"
 #include "theatre/audio_manager.hpp"
 #include "theatre/environment_control.hpp"
@@ -37,43 +38,6 @@ namespace app::scenes {
 namespace {
 
 using namespace engine;
-
-struct MeshBuilder {
-    std::vector<Vec3> vertices;
-    std::vector<std::int32_t> triangles;
-
-    // A parallelogram from `origin` along `u` and `v`, divided n x m times.
-    void grid(Vec3 origin, Vec3 u, Vec3 v, int n = 1, int m = 1) {
-        const auto base = static_cast<std::int32_t>(vertices.size());
-        for (int j = 0; j <= m; ++j)
-            for (int i = 0; i <= n; ++i)
-                vertices.push_back(origin + u * (float(i) / float(n)) + v * (float(j) / float(m)));
-        for (int j = 0; j < m; ++j)
-            for (int i = 0; i < n; ++i) {
-                const std::int32_t a = base + j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
-                triangles.insert(triangles.end(), {a, c, b, b, c, d});
-            }
-    }
-    // Six faces, each its own vertices so that the normals stay flat.
-    void box(Vec3 centre, Vec3 size) {
-        const Vec3 h = size * 0.5f;
-        const Vec3 x{size.x, 0, 0}, y{0, size.y, 0}, z{0, 0, size.z};
-        const Vec3 lo = centre - h;
-        grid(lo, y, x);     // front (-z)
-        grid(lo + z, x, y); // back (+z)
-        grid(lo, z, y);     // left
-        grid(lo + x, y, z); // right
-        grid(lo, x, z);     // bottom
-        grid(lo + y, z, x); // top
-    }
-    std::shared_ptr<Mesh> build() {
-        auto mesh = std::make_shared<Mesh>();
-        mesh->setVertices(std::move(vertices));
-        mesh->setTriangles(std::move(triangles));
-        mesh->recalculateNormals();
-        return mesh;
-    }
-};
 
 // Binds a control's event to an operation of a behaviour through a weak reference: the behaviour may
 // go before the control.
@@ -311,19 +275,19 @@ ControlBar makeControlBar(Engine& engine, Object& rig, const Settings& settings,
 } // namespace
 
 std::shared_ptr<Mesh> boxMesh(Vec3 size) {
-    MeshBuilder b;
+    ShapeBuilder b;
     b.box(Vec3(0.0f), size);
     return b.build();
 }
 
 std::shared_ptr<Mesh> quadMesh(Vec2 size) {
-    MeshBuilder b;
+    ShapeBuilder b;
     b.grid({-size.x * 0.5f, -size.y * 0.5f, 0.0f}, {0.0f, size.y, 0.0f}, {size.x, 0.0f, 0.0f});
     return b.build();
 }
 
 std::shared_ptr<Mesh> seatMesh() {
-    MeshBuilder b;
+    ShapeBuilder b;
     // Cushion and back divided finely, as a sculpted seat would be; arm rests and a base as boxes.
     b.grid({-0.25f, 0.0f, -0.25f}, {0.0f, 0.0f, 0.5f}, {0.5f, 0.0f, 0.0f}, 8, 8);   // cushion top
     b.grid({-0.25f, -0.08f, -0.25f}, {0.5f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.5f}, 8, 8); // cushion bottom
@@ -364,9 +328,40 @@ Object& makeSolid(Engine& engine, const SolidDef& def) {
     return object;
 }
 
+std::shared_ptr<Mesh> upholsteredSeatMesh() {
+    const Quat lean = glm::angleAxis(glm::radians(-12.0f), kRight);
+    ShapeBuilder b;
+    b.box({0.0f, -0.06f, 0.0f}, {0.5f, 0.12f, 0.48f}); // cushion
+    b.box({0.0f, -0.1f, 0.23f}, {0.48f, 0.1f, 0.05f}); // its front roll
+    b.box({0.0f, 0.18f, -0.3f}, {0.5f, 0.5f, 0.1f}, lean);
+    b.box({0.0f, 0.42f, -0.36f}, {0.46f, 0.07f, 0.12f}, lean); // the back's top roll
+    return b.build();
+}
+
+namespace {
+
+// The seat indicator floats as a halo over the seat, above its back: the viewpoint looks at the seats
+// from behind, where a ring on the cushion would be hidden.
+std::shared_ptr<Mesh> indicatorMesh() {
+    std::shared_ptr<Mesh> ring = ringMesh(0.22f, 0.05f, 32);
+    std::vector<Vec3> vertices = ring->vertices();
+    for (Vec3& v : vertices)
+        v.y += 0.52f;
+    std::vector<std::int32_t> triangles = ring->triangles();
+    ring->clear();
+    ring->setVertices(std::move(vertices));
+    ring->setTriangles(std::move(triangles));
+    ring->recalculateNormals();
+    return ring;
+}
+
+} // namespace
+
 std::vector<Object*> makeSeatRows(Engine& engine, const SeatRowsDef& def) {
     // One mesh for the whole block: renderers and colliders share it.
     const std::shared_ptr<const Mesh> mesh = seatMesh();
+    const std::shared_ptr<const Mesh> look = def.look ? def.look : mesh;
+    ShapeBuilder frames;
     std::vector<Object*> seats;
     for (int row = 0; row < def.rows; ++row)
         for (int i = 0; i < def.seatsPerRow; ++i) {
@@ -378,7 +373,7 @@ std::vector<Object*> makeSeatRows(Engine& engine, const SeatRowsDef& def) {
             Object& seat = makeSolid(engine, {.name = std::move(name),
                                               .parent = def.parent,
                                               .position = position,
-                                              .mesh = mesh,
+                                              .mesh = look,
                                               .colour = def.colour});
             if (def.selectable) {
                 seat.setTag("seat");
@@ -386,7 +381,20 @@ std::vector<Object*> makeSeatRows(Engine& engine, const SeatRowsDef& def) {
                 seat.addComponent<SelectSeat>();
             }
             seats.push_back(&seat);
+            if (def.frameColour.a > 0.0f)
+                for (float side : {-1.0f, 1.0f}) {
+                    frames.box(position + Vec3(side * 0.29f, 0.13f, -0.03f),
+                               {0.07f, 0.04f, 0.48f}); // arm rest
+                    frames.box(position + Vec3(side * 0.29f, -0.3f, -0.06f),
+                               {0.04f, 0.84f, 0.42f}); // standard
+                }
         }
+    if (!frames.empty()) {
+        Object& object = engine.createObject({.name = "SeatFrames", .parent = def.parent});
+        auto& renderer = object.addComponent<MeshRenderer>();
+        renderer.mesh = frames.build();
+        renderer.colour = def.frameColour;
+    }
     return seats;
 }
 
@@ -409,8 +417,10 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
         {.name = "SeatSelectionPos", .position = def.viewpoint, .rotation = def.viewpointRotation});
     Object& indicator = makeSolid(engine, {.name = "SeatIndicator",
                                            .position = {0.0f, -100.0f, 0.0f},
-                                           .mesh = ringMesh(0.2f, 0.04f, 24),
+                                           .mesh = indicatorMesh(),
                                            .colour = def.indicatorColour});
+    // The ring glows, so that it shows on a seat of any colour in any light.
+    indicator.getComponent<MeshRenderer>()->lit = false;
     indicator.setActive(false);
 
     // The rig and its head-tracked camera.
@@ -437,6 +447,21 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
                            .colour = def.screenFrameColour});
     screen.setTag("Screen");
     screen.addComponent<BoxCollider>(Vec3(def.screenSize.x + 0.3f, def.screenSize.y + 0.3f, 0.1f));
+    // A black border masks the picture's edges; the frame it stands on is the bare screen, which shows
+    // under the house lights before the film starts.
+    if (def.maskingColour.a > 0.0f) {
+        constexpr float kBorder = 0.15f;
+        const Vec2 half = def.screenSize * 0.5f;
+        ShapeBuilder masking;
+        for (float side : {-1.0f, 1.0f}) {
+            masking.box({0.0f, side * (half.y + kBorder * 0.5f), -0.07f},
+                        {def.screenSize.x + 2.0f * kBorder, kBorder, 0.02f});
+            masking.box({side * (half.x + kBorder * 0.5f), 0.0f, -0.07f}, {kBorder, def.screenSize.y, 0.02f});
+        }
+        makeSolid(
+            engine,
+            {.name = "Masking", .parent = &screen, .mesh = masking.build(), .colour = def.maskingColour});
+    }
     Object& playerObject = makeSolid(engine, {.name = "VideoPlayer",
                                               .parent = &screen,
                                               .position = {0.0f, 0.0f, -0.06f},

@@ -33,12 +33,12 @@ class EyeRaycaster;
 //   "VrPlayer" (tag "Player", the theatre controller) > "Main Camera" (tag "MainCamera") > "Reticle"
 //   (raw image) and "DwellProgress" (image); "SeatSelectionPos"; "SeatIndicator" (the template);
 //   "Seat A1", "Seat A2", ... (row letter from the front, number from the left); "Screen" (tag
-//   "Screen") > "VideoPlayer"; "Subtitles"; the control bar "VideoControls" under the rig with
-//   "PlayPause", "ElapsedTime", "TotalTime", "ProgressBar", "SeekBar", "Volume", "AudioTracks",
-//   "Mute", "Lights", "SubtitlesSwitch", "VideoGalleryToggle", "TheatrePanelToggle", "ChangeSeat",
-//   "Home", "ToMovieSelection", "ToTheatreSelection"; "MessagePanel" > "ExitMessage"; "VideoGallery";
-//   "TheatrePanel"; "GazePointer"; "CameraRaycatManager"; "EventSystem"; "ClickSound" (kept across
-//   scenes, made by the first scene that needs it).
+//   "Screen") > "Masking", "VideoPlayer"; "Subtitles"; the control bar "VideoControls" under the rig
+//   with "PlayPause", "ElapsedTime", "TotalTime", "ProgressBar", "SeekBar", "Volume", "AudioTracks", "Mute",
+//   "Lights", "SubtitlesSwitch", "VideoGalleryToggle", "TheatrePanelToggle", "ChangeSeat", "Home",
+//   "ToMovieSelection", "ToTheatreSelection"; "MessagePanel" > "ExitMessage"; "VideoGallery"; "TheatrePanel";
+//   "GazePointer"; "CameraRaycatManager"; "EventSystem"; "ClickSound" (kept across scenes, made by the first
+//   scene that needs it).
 
 namespace app::scenes {
 
@@ -49,6 +49,9 @@ std::shared_ptr<engine::Mesh> quadMesh(engine::Vec2 size);
 /// A theatre seat, origin at the centre of the cushion's top: cushion, low back, arm rests and legs,
 /// finely divided (a few hundred triangles) so that its collider is a real mesh.
 std::shared_ptr<engine::Mesh> seatMesh();
+/// How a theatre seat looks, origin and facing as seatMesh: a deep cushion and a back that leans a
+/// little, with no arm rests (a block of seats draws those in its frame colour).
+std::shared_ptr<engine::Mesh> upholsteredSeatMesh();
 /// A flat ring lying in the xz plane; the seat indicator.
 std::shared_ptr<engine::Mesh> ringMesh(float radius, float width, int segments);
 
@@ -78,6 +81,12 @@ struct SeatRowsDef {
     engine::Colour colour{0.55f, 0.08f, 0.1f, 1.0f};
     /// Selectable seats carry a mesh collider and a SelectSeat; others are scenery only.
     bool selectable = true;
+    /// What the seats look like; seatMesh() when null. Colliders always use seatMesh(), so a look
+    /// changes nothing a gaze finds.
+    std::shared_ptr<const engine::Mesh> look{};
+    /// Arm rests and side standards of the whole block, in one object "SeatFrames" of this colour;
+    /// none while its alpha is 0.
+    engine::Colour frameColour{0.0f};
 };
 std::vector<engine::Object*> makeSeatRows(engine::Engine& engine, const SeatRowsDef& def);
 
@@ -91,7 +100,10 @@ struct TheatreDef {
     /// World centre and size of the screen, metres; it faces -z.
     engine::Vec3 screenCentre{0.0f, 3.0f, 10.0f};
     engine::Vec2 screenSize{8.0f, 4.5f};
-    engine::Colour screenFrameColour{0.05f, 0.05f, 0.05f, 1.0f};
+    /// The screen's frame, which is also the bare screen the picture covers while it plays.
+    engine::Colour screenFrameColour{0.5f, 0.5f, 0.52f, 1.0f};
+    /// The border around the picture (flat screens only); none while its alpha is 0.
+    engine::Colour maskingColour{0.02f, 0.02f, 0.02f, 1.0f};
     engine::Colour indicatorColour{0.3f, 0.9f, 0.4f, 1.0f};
     /// Whether the bar offers the change-seat button (pointless without seat choice).
     bool changeSeatButton = true;
