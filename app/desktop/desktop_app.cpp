@@ -160,6 +160,7 @@ int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& setting
     int status = 0;
     RunStats stats;
     const double processCpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double mainCpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     const Clock::time_point runStart = Clock::now();
     Clock::time_point lastStart = runStart;
     const double firstStep = 1.0 / (settings.frameCap > 0 ? settings.frameCap : 60);
@@ -232,6 +233,7 @@ int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& setting
 
     stats.seconds = std::chrono::duration<double>(Clock::now() - runStart).count();
     stats.cpuSeconds = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuStart;
+    stats.mainCpuSeconds = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainCpuStart;
     printLine(formatStats(stats));
 
     engine::ui::setTextLayout(nullptr);

@@ -40,9 +40,13 @@ struct RunStats {
     double maxFrameSeconds = 0.0;
     /// CPU time of the main thread in input, services, the engine step and video painting: ours, outside GL.
     double appCpuSeconds = 0.0;
+    /// CPU time of the main thread in the whole loop: the app, the renderer's calls and the GL driver's
+    /// share of them on that thread (its rasteriser threads are not counted).
+    double mainCpuSeconds = 0.0;
 };
 
-/// "stats frames=N seconds=S fps=F cpu_ms_per_frame=C max_frame_ms=M app_ms_per_frame=A".
+/// "stats frames=N seconds=S fps=F cpu_ms_per_frame=C max_frame_ms=M app_ms_per_frame=A
+/// main_ms_per_frame=T".
 std::string formatStats(const RunStats& stats);
 
 } // namespace app::desktop
