@@ -61,5 +61,15 @@ if picture=$(compgen -G "$XDG_PICTURES_DIR/matinee-*.png" | head -n 1); then
 else
     e2e_fail "F2 wrote no matinee-*.png into $XDG_PICTURES_DIR"
 fi
+
+# Onto "Home" on the bar (at (40, -120) mm on it: 0.04 m right, 0.66 m down, 1.15 m ahead): after the
+# dwell a ten-second countdown, then the storage screen, and the window turns to portrait.
+read -r x y < <(project left 0.04 -0.659 1.15)
+xdotool mousemove --window "$window" "$x" "$y"
+must wait_line "scene StorageAccess"
+must wait_ticks 2
+keep_tick home
+check "portrait again on the storage screen" portrait "$(shot home)" --width 720 --height 1280
+check "the storage screen's title" region "$(shot home)" 15% 16% 85% 23% --min-edges 0.02
 matinee_stop
 e2e_finish

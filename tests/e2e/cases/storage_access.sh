@@ -5,9 +5,10 @@ source "$(dirname -- "${BASH_SOURCE[0]}")/../lib.sh"
 park_pointer
 
 start=$(shot start) offer=$(shot pro-offer) subtitles=$(shot subtitle-step)
+mapfile -t ticks < <(tick_args 40)
 matinee_start --scene StorageAccess --videos "$(media clip-a.mp4)" "$(media clip-b.mkv)" \
     --screenshot-after 1 "$start" --screenshot-after 6 "$offer" --screenshot-after 9 "$subtitles" \
-    --quit-after 120
+    "${ticks[@]}" --quit-after 41
 must wait_line "scene StorageAccess"
 must wait_line "screenshot $(ere_quote "$start") scene=StorageAccess"
 window=$(window_id) || must e2e_fail "no window titled Matinee"
@@ -41,4 +42,10 @@ check "thumbnail in the first row" region "$subtitles" 50 470 205 550 --min-vari
 
 xdotool mousemove --window "$window" 360 920 click 1
 must wait_line "scene MovieSelection"
+# The headset's screens turn the window to landscape.
+must wait_ticks 2
+keep_tick videos
+check "landscape once in the headset" landscape "$(shot videos)" --width 1280 --height 720
+check "stereo once in the headset" stereo "$(shot videos)" --min-disparity 10 --max-disparity 13
+matinee_stop
 e2e_finish
