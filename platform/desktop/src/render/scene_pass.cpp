@@ -55,7 +55,18 @@ void main() {
 }
 )";
 
-constexpr const char* kFragment = R"(
+// Most surfaces have no texture; on a software rasteriser a texture fetch per fragment is most of
+// what their shading costs, so they get a program without one.
+constexpr const char* kFragmentPlain = R"(
+in vec2 vUv;
+in vec4 vColour;
+out vec4 fragColour;
+void main() {
+    fragColour = vColour;
+}
+)";
+
+constexpr const char* kFragmentTextured = R"(
 in vec2 vUv;
 in vec4 vColour;
 uniform sampler2D uTexture;
@@ -65,22 +76,27 @@ void main() {
 }
 )";
 
+ScenePass::Program makeProgram(const char* name, const char* fragment) {
+    ScenePass::Program p;
+    p.program = buildProgram(name, kVertex, fragment,
+                             {{kMeshPosition, "aPosition"}, {kMeshNormal, "aNormal"}, {kMeshUv, "aUv"}});
+    const GLuint n = p.program.get();
+    p.viewProjection = glGetUniformLocation(n, "uViewProjection");
+    p.model = glGetUniformLocation(n, "uModel");
+    p.normalMatrix = glGetUniformLocation(n, "uNormalMatrix");
+    p.colour = glGetUniformLocation(n, "uColour");
+    p.lit = glGetUniformLocation(n, "uLit");
+    p.eye = glGetUniformLocation(n, "uEye");
+    p.ambient = glGetUniformLocation(n, "uAmbient");
+    p.texture = glGetUniformLocation(n, "uTexture");
+    return p;
+}
+
 } // namespace
 
 ScenePass::ScenePass(MeshCache& meshes, TextureCache& textures)
-    : m_meshes(&meshes), m_textures(&textures),
-      m_program(buildProgram("scene", kVertex, kFragment,
-                             {{kMeshPosition, "aPosition"}, {kMeshNormal, "aNormal"}, {kMeshUv, "aUv"}})) {
-    const GLuint p = m_program.get();
-    m_viewProjection = glGetUniformLocation(p, "uViewProjection");
-    m_model = glGetUniformLocation(p, "uModel");
-    m_normalMatrix = glGetUniformLocation(p, "uNormalMatrix");
-    m_colour = glGetUniformLocation(p, "uColour");
-    m_lit = glGetUniformLocation(p, "uLit");
-    m_eye = glGetUniformLocation(p, "uEye");
-    m_ambient = glGetUniformLocation(p, "uAmbient");
-    m_texture = glGetUniformLocation(p, "uTexture");
-}
+    : m_meshes(&meshes), m_textures(&textures), m_plain(makeProgram("scene", kFragmentPlain)),
+      m_textured(makeProgram("textured scene", kFragmentTextured)) {}
 
 void ScenePass::collect(engine::Engine& engine, const engine::Vec3& eye) {
     m_opaque.clear();
@@ -101,6 +117,7 @@ void ScenePass::collect(engine::Engine& engine, const engine::Vec3& eye) {
             item.normalMatrix = renderer->lit ? glm::inverseTranspose(item.model) : engine::Mat4(1.0f);
             item.colour = renderer->colour;
             item.texture = m_textures->resolve(renderer->texture);
+            item.textured = item.texture != m_textures->white();
             item.lit = renderer->lit;
             item.centre = engine::Vec3(item.model * glm::vec4(mesh->centre, 1.0f));
             const float scale =
@@ -111,9 +128,11 @@ void ScenePass::collect(engine::Engine& engine, const engine::Vec3& eye) {
             (renderer->colour.a < 1.0f ? m_blended : m_opaque).push_back(item);
         }
     }
-    // Near surfaces first, so that the depth test spares the shading of what they hide.
-    std::sort(m_opaque.begin(), m_opaque.end(),
-              [](const Item& a, const Item& b) { return a.distance < b.distance; });
+    // Near surfaces first, so that the depth test spares the shading of what they hide; the few
+    // textured ones after the rest, so that the program changes once.
+    std::sort(m_opaque.begin(), m_opaque.end(), [](const Item& a, const Item& b) {
+        return a.textured != b.textured ? b.textured : a.distance < b.distance;
+    });
     std::sort(m_blended.begin(), m_blended.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
 }
@@ -121,47 +140,50 @@ void ScenePass::collect(engine::Engine& engine, const engine::Vec3& eye) {
 void ScenePass::draw(const Eye& eye, const engine::Colour& ambient, FrameStats& stats) const {
     if (m_opaque.empty() && m_blended.empty())
         return;
-    glUseProgram(m_program.get());
-    glUniformMatrix4fv(m_viewProjection, 1, GL_FALSE, glm::value_ptr(eye.viewProjection));
-    glUniform3f(m_eye, eye.position.x, eye.position.y, eye.position.z);
-    glUniform3f(m_ambient, ambient.r, ambient.g, ambient.b);
-    glUniform1i(m_texture, 0);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    drawItems(m_opaque, eye, stats);
+    Pass pass{eye, ambient, Frustum(eye.viewProjection)};
+    drawItems(m_opaque, pass, stats);
     if (!m_blended.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        drawItems(m_blended, eye, stats);
+        drawItems(m_blended, pass, stats);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
     glBindVertexArray(0);
 }
 
-void ScenePass::drawItems(const std::vector<Item>& items, const Eye& eye, FrameStats& stats) const {
-    const Frustum frustum(eye.viewProjection);
-    GLuint boundTexture = 0;
-    const GpuMesh* boundMesh = nullptr;
+void ScenePass::drawItems(const std::vector<Item>& items, Pass& pass, FrameStats& stats) const {
     for (const Item& item : items) {
-        if (!frustum.mayContain(item.centre, item.radius))
+        if (!pass.frustum.mayContain(item.centre, item.radius))
             continue;
-        if (item.mesh != boundMesh) {
+        const Program& program = item.textured ? m_textured : m_plain;
+        if (pass.program != &program) {
+            glUseProgram(program.program.get());
+            glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.eye.viewProjection));
+            glUniform3f(program.eye, pass.eye.position.x, pass.eye.position.y, pass.eye.position.z);
+            glUniform3f(program.ambient, pass.ambient.r, pass.ambient.g, pass.ambient.b);
+            if (program.texture >= 0)
+                glUniform1i(program.texture, 0);
+            pass.program = &program;
+        }
+        if (item.mesh != pass.mesh) {
             glBindVertexArray(item.mesh->vertexArray.get());
-            boundMesh = item.mesh;
+            pass.mesh = item.mesh;
         }
-        if (item.texture != boundTexture) {
+        if (item.textured && item.texture != pass.texture) {
             glBindTexture(GL_TEXTURE_2D, item.texture);
-            boundTexture = item.texture;
+            pass.texture = item.texture;
         }
-        glUniformMatrix4fv(m_model, 1, GL_FALSE, glm::value_ptr(item.model));
-        glUniformMatrix4fv(m_normalMatrix, 1, GL_FALSE, glm::value_ptr(item.normalMatrix));
-        glUniform4f(m_colour, item.colour.r, item.colour.g, item.colour.b, item.colour.a);
-        glUniform1f(m_lit, item.lit ? 1.0f : 0.0f);
+        glUniformMatrix4fv(program.model, 1, GL_FALSE, glm::value_ptr(item.model));
+        glUniformMatrix4fv(program.normalMatrix, 1, GL_FALSE, glm::value_ptr(item.normalMatrix));
+        glUniform4f(program.colour, item.colour.r, item.colour.g, item.colour.b, item.colour.a);
+        glUniform1f(program.lit, item.lit ? 1.0f : 0.0f);
         if (item.mesh->indexed)
             glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
         else

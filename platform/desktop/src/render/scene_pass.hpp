@@ -4,6 +4,7 @@
 
 #include "engine/math.hpp"
 #include "render/eyes.hpp"
+#include "render/frustum.hpp"
 #include "render/gl_handles.hpp"
 
 #include <vector>
@@ -31,6 +32,13 @@ struct GpuMesh;
 /// eye. Main thread, with the context current.
 class ScenePass {
 public:
+    /// One variant of the mesh program and its uniforms.
+    struct Program {
+        GlProgram program;
+        GLint viewProjection = -1, model = -1, normalMatrix = -1, colour = -1, lit = -1, eye = -1,
+              ambient = -1, texture = -1;
+    };
+
     ScenePass(MeshCache& meshes, TextureCache& textures);
 
     /// Gathers the frame's renderers (uploading what changed), sorted for an eye at `eye`.
@@ -46,19 +54,28 @@ private:
         engine::Mat4 normalMatrix{1.0f};
         engine::Colour colour{1.0f};
         GLuint texture = 0;
+        bool textured = false;
         bool lit = true;
         float distance = 0.0f;
         // Bounding sphere in the world.
         engine::Vec3 centre{0.0f};
         float radius = 0.0f;
     };
-    void drawItems(const std::vector<Item>& items, const Eye& eye, FrameStats& stats) const;
+    // What one eye's drawing has bound so far.
+    struct Pass {
+        const Eye& eye;
+        engine::Colour ambient;
+        Frustum frustum;
+        const Program* program = nullptr;
+        const GpuMesh* mesh = nullptr;
+        GLuint texture = 0;
+    };
+    void drawItems(const std::vector<Item>& items, Pass& pass, FrameStats& stats) const;
 
     MeshCache* m_meshes;
     TextureCache* m_textures;
-    GlProgram m_program;
-    GLint m_viewProjection = -1, m_model = -1, m_normalMatrix = -1, m_colour = -1, m_lit = -1, m_eye = -1,
-          m_ambient = -1, m_texture = -1;
+    Program m_plain;
+    Program m_textured;
     std::vector<Item> m_opaque;
     std::vector<Item> m_blended;
 };

@@ -39,6 +39,16 @@ struct FrameStats {
 /// the main camera, once or per eye. Keeps GPU copies of meshes, textures and glyphs, refreshed by their
 /// version and revision numbers. Needs a current context whose entry points loadGl() has loaded, for
 /// its whole life. Main thread only.
+///
+/// Depth: world canvases are tested against the meshes (a nearer wall hides a panel) but write no
+/// depth; a canvas carried by the main camera's object (the gaze pointer) is drawn over everything;
+/// the screen-space canvas is drawn last, through ScreenFit, clipped to its rectangle. The default
+/// framebuffer needs a depth buffer (24 bits asked for at context creation). Each frame sets the GL
+/// state it depends on, so other users of the context (the video renderer) may leave theirs behind;
+/// a texture's gpuTexture is sampled with the filtering its owner gave it.
+///
+/// Limits: no shadows and no per-pixel lighting; meshes with colour alpha below 1 are sorted by their
+/// centres only; mipmaps only for power-of-two textures that do not change after their first upload.
 class Renderer {
 public:
     /// `font` draws the text labels and must outlive the renderer.
