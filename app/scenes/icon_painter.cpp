@@ -28,10 +28,8 @@ float segment(Vec2 p, Vec2 a, Vec2 b, float halfWidth) {
     return glm::length(ap - ab * along) - halfWidth;
 }
 
-float polygon(Vec2 p, std::initializer_list<Vec2> vertices) {
-    assert(vertices.size() >= 3);
-    const Vec2* v = vertices.begin();
-    const std::size_t n = vertices.size();
+float polygon(Vec2 p, const Vec2* v, std::size_t n) {
+    assert(n >= 3);
     float nearest = glm::dot(p - v[0], p - v[0]);
     bool inside = false;
     for (std::size_t i = 0, j = n - 1; i < n; j = i++) {

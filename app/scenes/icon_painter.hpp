@@ -23,8 +23,11 @@ float circle(engine::Vec2 p, engine::Vec2 centre, float radius);
 float box(engine::Vec2 p, engine::Vec2 centre, engine::Vec2 half, float radius = 0.0f);
 /// A stroke from `a` to `b` with round ends, `halfWidth` either side.
 float segment(engine::Vec2 p, engine::Vec2 a, engine::Vec2 b, float halfWidth);
-/// A closed polygon, convex or not, its vertices in either winding.
-float polygon(engine::Vec2 p, std::initializer_list<engine::Vec2> vertices);
+/// A closed polygon, convex or not, its vertices in either winding; at least three.
+float polygon(engine::Vec2 p, const engine::Vec2* vertices, std::size_t count);
+inline float polygon(engine::Vec2 p, std::initializer_list<engine::Vec2> vertices) {
+    return polygon(p, vertices.begin(), vertices.size());
+}
 /// A stroke along the circle of `radius` about `centre`, from angle `from` to `to` (radians, counter-
 /// clockwise from +x, `from` < `to`), with round ends.
 float arc(engine::Vec2 p, engine::Vec2 centre, float radius, float halfWidth, float from, float to);

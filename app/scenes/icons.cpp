@@ -84,6 +84,24 @@ float theatre(Vec2 p) {
     return d;
 }
 
+// A curved screen floating over a few stars: seen from its middle, its top edge sags and its bottom
+// edge rises towards the middle.
+float floatingScreen(Vec2 p) {
+    constexpr int kSteps = 8;
+    std::array<Vec2, 2 * (kSteps + 1)> outline{};
+    for (int i = 0; i <= kSteps; ++i) {
+        const float x = -0.86f + 1.72f * float(i) / float(kSteps);
+        const float bow = 0.09f * (1.0f - (x / 0.86f) * (x / 0.86f));
+        outline[std::size_t(i)] = {x, 0.66f - bow};
+        outline[outline.size() - 1 - std::size_t(i)] = {x, -0.02f + bow};
+    }
+    float d = polygon(p, outline.data(), outline.size()) - 0.03f;
+    for (Vec2 at : {Vec2(-0.62f, -0.42f), Vec2(0.1f, -0.7f), Vec2(0.66f, -0.36f), Vec2(-0.2f, -0.3f),
+                    Vec2(0.42f, -0.8f), Vec2(-0.76f, 0.84f), Vec2(0.74f, 0.86f), Vec2(-0.5f, -0.78f)})
+        d = unite(d, circle(p, at, 0.055f));
+    return d;
+}
+
 float padlockBody(Vec2 p) {
     const float keyhole =
         unite(circle(p, {0.0f, -0.17f}, 0.1f), box(p, {0.0f, -0.33f}, {0.045f, 0.12f}, 0.02f));
@@ -175,7 +193,7 @@ struct Entry {
     float height = 1.0f; // of the pixels asked for: a thin bar needs fewer rows
 };
 
-const std::array<Entry, 25> kEntries{{
+const std::array<Entry, 26> kEntries{{
     {"play", 1.0f,
      [](IconPainter& c) {
          c.fill([](Vec2 p) {
@@ -255,6 +273,7 @@ const std::array<Entry, 25> kEntries{{
     {"change-seat", 1.0f, [](IconPainter& c) { c.fill(armchair); }},
     {"videos", 1.0f, [](IconPainter& c) { c.fill(filmFrame); }},
     {"theatres", 1.0f, [](IconPainter& c) { c.fill(theatre); }},
+    {"void", 1.0f, [](IconPainter& c) { c.fill(floatingScreen); }},
     {"audio-track", 1.0f, [](IconPainter& c) { c.fill(beamedNotes); }},
     {"battery", 2.0f,
      [](IconPainter& c) {
@@ -326,9 +345,9 @@ std::shared_ptr<engine::Texture> paintPanel(std::string name, const PanelLook& l
         const float border = look.border * toDesign;
         painter.fill(shape, look.borderAlpha);
         painter.cut([&](Vec2 p) { return shape(p) + border; });
-        painter.fill([&](Vec2 p) { return shape(p) + border; }, look.fillAlpha);
+        painter.fill([&](Vec2 p) { return shape(p) + border; }, look.fillAlpha, look.fillGrey);
     } else {
-        painter.fill(shape, look.fillAlpha);
+        painter.fill(shape, look.fillAlpha, look.fillGrey);
     }
     return painter.texture(std::move(name), look.shade);
 }

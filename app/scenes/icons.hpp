@@ -24,7 +24,8 @@ inline constexpr int kIconPixels = 64;
 /// The names paintIcon knows, each also the name of the texture it paints:
 /// "play", "pause", "reticle", "dwell" (the dwell progress bar, 10:1), "<switch>-on" / "<switch>-off"
 /// for the switches Mute, Lights, SubtitlesSwitch, VideoGalleryToggle, TheatrePanelToggle and
-/// HeadLock, "home", "change-seat", "videos", "theatres", "audio-track", "battery" (2:1),
+/// HeadLock, "home", "change-seat" (an armchair), "videos", "theatres" (a stage between curtains),
+/// "void" (a floating screen among stars), "audio-track", "battery" (2:1),
 /// "thumbnail-placeholder" (a film frame, 16:9), "favourite" (a star) and "picked" (a tick).
 std::span<const std::string_view> iconNames();
 
@@ -42,6 +43,8 @@ struct PanelLook {
     float border = 0.0f;
     float fillAlpha = 1.0f;
     float borderAlpha = 1.0f;
+    /// The inside's brightness against the border's (1), so that a tint shows a lighter rim.
+    float fillGrey = 1.0f;
     /// Brightness of the bottom edge; the top is white.
     float shade = 1.0f;
     /// Pixels along the short side.

@@ -3,6 +3,8 @@
 #include "engine/animator.hpp"
 #include "engine/camera.hpp"
 #include "engine/engine.hpp"
+#include "engine/mesh_renderer.hpp"
+#include "engine/texture.hpp"
 #include "engine/ui/ui.hpp"
 #include "flow/storage_scenemanager.hpp"
 #include "gaze/eye_raycaster.hpp"
@@ -20,6 +22,7 @@
 #include "theatre/environment_control.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace app::scenes {
@@ -31,12 +34,62 @@ using namespace engine;
 const Colour kCaptionColour{0.92f, 0.92f, 0.92f, 1.0f};
 const Colour kPathColour{0.6f, 0.6f, 0.6f, 1.0f};
 const Colour kTileColour{1.0f};
-const Colour kTheatreTileColour{0.18f, 0.2f, 0.26f, 1.0f};
+// The tile's rim; its inside is 70 % of it.
+const Colour kTheatreTileColour{0.26f, 0.29f, 0.37f, 1.0f};
+const Colour kFrameColour{0.32f, 0.34f, 0.4f, 1.0f};
 const Colour kFavouriteColour{1.0f, 0.78f, 0.2f, 1.0f};
 const Colour kNotFavouriteColour{0.35f, 0.35f, 0.38f, 1.0f};
 
 // Tiles grow a little under the gaze; the theatre tile's class factor would shrink it to nothing.
 constexpr float kTileGrowth = 1.1f;
+
+// The picture and colour a theatre tile shows; a theatre it does not know gets the stage.
+std::string theatreIcon(const std::string& scene) {
+    if (scene == kScreeningRoom)
+        return "change-seat";
+    if (scene == kVoid)
+        return "void";
+    return "theatres";
+}
+Colour theatreAccent(const std::string& scene) {
+    if (scene == kClassicHall)
+        return {0.75f, 0.16f, 0.18f, 1.0f};
+    if (scene == kScreeningRoom)
+        return {0.3f, 0.65f, 0.62f, 1.0f};
+    if (scene == kVoid)
+        return {0.35f, 0.5f, 0.95f, 1.0f};
+    return {0.7f, 0.7f, 0.7f, 1.0f};
+}
+
+// A rim for a picture of `size`, its outside corners filled dark so that the picture looks rounded on
+// a dark ground.
+std::shared_ptr<Texture> paintTileFrame(Vec2 size) {
+    const float radius = std::min(size.x, size.y) * 0.07f;
+    auto rim = paintPanel("tile-frame", {.size = size,
+                                         .cornerRadius = radius,
+                                         .border = std::min(size.x, size.y) * 0.018f,
+                                         .fillAlpha = 0.0f,
+                                         .borderAlpha = 0.9f,
+                                         .pixels = 96});
+    // Outside the rounded corners: opaque black, which the tint leaves black.
+    const auto at = [&](int x, int y) {
+        return &rim->rgba[(std::size_t(y) * std::size_t(rim->width) + std::size_t(x)) * 4];
+    };
+    const float r = radius * float(rim->height) / size.y;
+    for (int y = 0; y < rim->height; ++y)
+        for (int x = 0; x < rim->width; ++x) {
+            const float cx = std::min(float(x) + 0.5f, float(rim->width) - float(x) - 0.5f);
+            const float cy = std::min(float(y) + 0.5f, float(rim->height) - float(y) - 0.5f);
+            if (cx >= r || cy >= r)
+                continue;
+            const float outside = std::clamp(glm::length(Vec2(r - cx, r - cy)) - r + 0.5f, 0.0f, 1.0f);
+            std::uint8_t* px = at(x, y);
+            const float keep = 1.0f - outside;
+            px[0] = px[1] = px[2] = std::uint8_t(float(px[0]) * keep);
+            px[3] = std::uint8_t(std::max(float(px[3]), 255.0f * outside));
+        }
+    return rim;
+}
 
 std::string fileNameOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -79,12 +132,22 @@ std::string theatreCaption(const std::string& scene) {
 Object& makeVideoTile(Object& parent, const platform::Services& services, const Settings& settings,
                       const VideoTileDef& def) {
     (void)settings;
+    // Until its thumbnail comes, a tile shows a film frame.
     ui::RawImage& picture = ui::makeRawImage(parent, {.name = "VideoTile " + std::to_string(def.index),
                                                       .position = def.position,
                                                       .size = def.size,
-                                                      .colour = kTileColour});
+                                                      .colour = kTileColour,
+                                                      .texture = paintIcon("thumbnail-placeholder")});
     Object& tile = picture.object();
     tile.addComponent<ui::Button>();
+    // A thin rim with rounded corners over the picture's edge; the corners take the dark behind.
+    ui::makeRawImage(tile, {.name = "Frame",
+                            .anchorMin = Vec2(0.0f),
+                            .anchorMax = Vec2(1.0f),
+                            .size = Vec2(0.0f),
+                            .colour = kFrameColour,
+                            .texture = paintTileFrame(def.size),
+                            .raycastTarget = false});
     const float below = -def.size.y * 0.5f;
     ui::TextLabel& title = caption(tile, "Title", {0.0f, below - def.fontSize * 0.8f},
                                    {def.size.x, def.fontSize * 1.4f}, def.fontSize, kCaptionColour);
@@ -106,7 +169,8 @@ Object& makeVideoTile(Object& parent, const platform::Services& services, const 
         const float markerSize = def.size.y * 0.22f;
         ui::Button& button = ui::makeButton(tile, {.name = "Favourite",
                                                    .position = def.size * 0.5f - Vec2(markerSize * 0.75f),
-                                                   .size = Vec2(markerSize)});
+                                                   .size = Vec2(markerSize),
+                                                   .sprite = {.texture = paintIcon("favourite")}});
         auto& marker = button.object().addComponent<videoSelect>();
         marker.videoName = &title.object();
         marker.videopath = &path.object();
@@ -125,13 +189,35 @@ Object& makeVideoTile(Object& parent, const platform::Services& services, const 
 
 Object& makeTheatreTile(Object& parent, const Settings& settings, const TheatreTileDef& def) {
     (void)settings;
-    ui::Image& background = ui::makeImage(parent, {.name = "TheatreTile " + def.scene,
-                                                   .position = def.position,
-                                                   .size = def.size,
-                                                   .colour = kTheatreTileColour});
+    ui::Image& background =
+        ui::makeImage(parent, {.name = "TheatreTile " + def.scene,
+                               .position = def.position,
+                               .size = def.size,
+                               .colour = kTheatreTileColour,
+                               .sprite = {.texture = paintPanel("tile", {.size = def.size,
+                                                                         .cornerRadius = def.size.y * 0.08f,
+                                                                         .border = def.size.y * 0.012f,
+                                                                         .fillGrey = 0.7f,
+                                                                         .shade = 0.9f})}});
     Object& tile = background.object();
     tile.addComponent<ui::Button>();
-    caption(tile, "Title", {0.0f, 0.0f}, def.size, def.fontSize, kCaptionColour);
+    // The theatre's picture above its name, and a band of its colour along the top.
+    const Vec2 band{def.size.x * 0.84f, def.size.y * 0.035f};
+    ui::makeImage(tile,
+                  {.name = "Accent",
+                   .position = {0.0f, def.size.y * 0.5f - def.size.y * 0.08f},
+                   .size = band,
+                   .colour = theatreAccent(def.scene),
+                   .sprite = {.texture = paintPanel("band", {.size = band, .cornerRadius = band.y * 0.5f})},
+                   .raycastTarget = false});
+    ui::makeRawImage(tile, {.name = "Picture",
+                            .position = {0.0f, def.size.y * 0.25f},
+                            .size = Vec2(def.size.y * 0.3f),
+                            .colour = {0.85f, 0.87f, 0.92f, 0.9f},
+                            .texture = paintIcon(theatreIcon(def.scene)),
+                            .raycastTarget = false});
+    caption(tile, "Title", {0.0f, 0.0f}, def.size, def.fontSize, kCaptionColour).text =
+        theatreCaption(def.scene);
     auto& select = tile.addComponent<SelectScreen>();
     select.scene = def.scene;
     select.animScale = kTileGrowth;
@@ -223,18 +309,36 @@ engine::ui::Canvas& makeSelectionStage(engine::Engine& engine, const platform::S
         engine,
         {.name = def.canvasName, .position = eye + engine::Vec3(0.0f, 0.0f, 2.0f), .size = def.canvasSize});
     faceViewer(canvas.object());
-    // Lit only by itself: the tiles float in darkness.
+    // A dark rounded ground behind the tiles, so that they sit on something rather than in nothing.
+    auto& ground = canvas.object().addComponent<engine::ui::Image>();
+    ground.colour = {0.05f, 0.055f, 0.075f, 0.92f};
+    ground.sprite.texture =
+        paintPanel("ground", {.size = def.canvasSize, .cornerRadius = 60.0f, .shade = 0.7f});
+    ground.raycastTarget = false;
+    // Lit only by itself: the tiles float in darkness over a faint pool of light round the viewer.
     addDynamicGI(makeSolid(engine, {.name = "Floor",
                                     .position = {eye.x, 0.0f, eye.z + 1.0f},
                                     .mesh = boxMesh({6.0f, 0.05f, 6.0f}),
                                     .colour = {0.05f, 0.05f, 0.07f, 1.0f}}));
+    engine::Object& pool =
+        engine.createObject({.name = "FloorGlow", .position = {eye.x, 0.03f, eye.z + 0.6f}});
+    for (int i = 0; i < 6; ++i) {
+        const float fade = 1.0f - float(i) / 6.0f;
+        makeSolid(engine,
+                  {.name = "Glow",
+                   .parent = &pool,
+                   .mesh = ringMesh(0.5f * float(i), 0.5f, 64),
+                   .colour = {0.02f + 0.06f * fade, 0.022f + 0.065f * fade, 0.03f + 0.085f * fade, 1.0f}})
+            .getComponent<engine::MeshRenderer>()
+            ->lit = false;
+    }
     engine::ui::makeTextLabel(canvas.object(),
                               {.name = "Heading",
                                .position = {0.0f, def.headingY},
-                               .size = {1200.0f, 70.0f},
+                               .size = {1200.0f, 84.0f},
                                .text = def.heading,
-                               .fontSize = 56.0f,
-                               .colour = {0.92f, 0.92f, 0.92f, 1.0f},
+                               .fontSize = 64.0f,
+                               .colour = {0.95f, 0.95f, 0.97f, 1.0f},
                                .horizontalAlignment = engine::ui::HorizontalAlignment::Centre,
                                .verticalAlignment = engine::ui::VerticalAlignment::Middle});
     return canvas;

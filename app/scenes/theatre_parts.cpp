@@ -340,13 +340,14 @@ std::shared_ptr<Mesh> upholsteredSeatMesh() {
 
 namespace {
 
-// The seat indicator floats as a halo over the seat, above its back: the viewpoint looks at the seats
-// from behind, where a ring on the cushion would be hidden.
+// The seat indicator floats as a halo round the top of the seat's back: the viewpoint looks at the
+// seats from behind, where a ring on the cushion would be hidden, and a viewer in the seat has the halo
+// behind the head rather than across the view (the last indicator shown may stay on after seating).
 std::shared_ptr<Mesh> indicatorMesh() {
-    std::shared_ptr<Mesh> ring = ringMesh(0.22f, 0.05f, 32);
+    std::shared_ptr<Mesh> ring = ringMesh(0.2f, 0.05f, 32);
     std::vector<Vec3> vertices = ring->vertices();
     for (Vec3& v : vertices)
-        v.y += 0.52f;
+        v += Vec3(0.0f, 0.5f, -0.36f);
     std::vector<std::int32_t> triangles = ring->triangles();
     ring->clear();
     ring->setVertices(std::move(vertices));
