@@ -17,6 +17,7 @@ make() {
     mv -- "$work/$name" "$dir/$name"
 }
 
+# clip-a has no black anywhere in its picture; the cases count black over the film as a fault.
 make clip-a.mp4 -f lavfi -i "testsrc2=size=320x180:rate=30:duration=4" \
     -f lavfi -i "sine=frequency=440:duration=4" -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest
 make clip-b.mkv -f lavfi -i "smptebars=size=320x180:rate=25:duration=3" \

@@ -42,7 +42,7 @@ for eye in left right; do
     read -r sx sy < <(project "$eye" -0.35 3.0 11.35 0 2.62 -14.68)
     check "film on the screen ($eye eye)" region "$seated" $((sx - 60)) $((sy - 30)) $((sx + 60)) $((sy + 30)) \
         --min-luma 40 --min-variance 200
-    # The test picture has no black: black in it is something in front of the film.
+    # The film (clip-a, or the stand-in picture) has no black: black in it is in front of the film.
     check "nothing dark over the film ($eye eye)" region "$seated" $((sx - 60)) $((sy - 30)) $((sx + 60)) $((sy + 30)) \
         --rgb 0,0,0 --tolerance 16 --max-fraction 0.005
     # The picked subtitle file's one cue, 0.4 m under the screen's lower edge.

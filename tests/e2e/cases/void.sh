@@ -38,7 +38,7 @@ for eye in left right; do
     read -r sx sy < <(project "$eye" -0.35 2.0 11.85 0 4.16 -9.97)
     check "film on the screen ($eye eye)" region "$seated" $((sx - 80)) $((sy - 40)) $((sx + 80)) $((sy + 40)) \
         --min-luma 40 --min-variance 200
-    # The test picture has no black: black in it is something in front of the film.
+    # The film (clip-a, or the stand-in picture) has no black: black in it is in front of the film.
     check "nothing dark over the film ($eye eye)" region "$seated" $((sx - 80)) $((sy - 40)) $((sx + 80)) $((sy + 40)) \
         --rgb 0,0,0 --tolerance 16 --max-fraction 0.005
 done
