@@ -6,7 +6,8 @@ park_pointer
 
 # The eye is at (0, 1.2, -1.35); the screen's middle (0, 1.6, 4.3), 3.6 x 2 m.
 film=$(shot film)
-matinee_run --scene ScreeningRoom --videos "$(media clip-a.mp4)" --screenshot-after 2 "$film"
+# A real video takes about a second to show its first frame; four seconds leave room for a slow machine.
+matinee_run --scene ScreeningRoom --videos "$(media clip-a.mp4)" --screenshot-after 4 "$film"
 expect_shot film ScreeningRoom
 check "eye views apart" stereo "$film" --min-disparity 2 --max-disparity 7
 check "no reticle on the screen" reticle "$film" --absent
