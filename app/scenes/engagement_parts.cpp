@@ -11,6 +11,7 @@
 #include "gaze/wind.hpp"
 #include "library/selected_movie_list.hpp"
 #include "library/selected_movie_list_item.hpp"
+#include "scenes/icons.hpp"
 
 #include "engine/animator.hpp"
 #include "engine/collider.hpp"
@@ -27,6 +28,9 @@ using namespace engine;
 namespace {
 
 constexpr Colour kPanel{0.12f, 0.12f, 0.14f, 0.95f};
+// The popup's rim; its inside is 55 % of it.
+constexpr Colour kPopup{0.36f, 0.37f, 0.46f, 0.98f};
+constexpr Colour kAccent{0.95f, 0.62f, 0.18f, 1.0f};
 constexpr Colour kText{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Colour kMark{0.3f, 0.9f, 0.4f, 1.0f};
 const Vec2 kTopLeft{0.0f, 1.0f};
@@ -49,26 +53,30 @@ SelectedMovieList& makePickedVideosList(Object& parent, const platform::Services
                                                       .verticalAlignment = ui::VerticalAlignment::Middle});
 
     // The template stays hidden; its copies are the rows. Nothing on it but the button takes touches.
-    ui::Button& row = ui::makeButton(root, {.name = "PickedVideoRow",
-                                            .anchorMin = kTopLeft,
-                                            .anchorMax = kTopLeft,
-                                            .pivot = kTopLeft,
-                                            .size = def.rowSize,
-                                            .active = false,
-                                            .colour = kPanel});
+    ui::Button& row = ui::makeButton(
+        root, {.name = "PickedVideoRow",
+               .anchorMin = kTopLeft,
+               .anchorMax = kTopLeft,
+               .pivot = kTopLeft,
+               .size = def.rowSize,
+               .active = false,
+               .colour = kPanel,
+               .sprite = {.texture = paintPanel("row", {.size = def.rowSize, .cornerRadius = 14.0f})}});
     ui::makeRawImage(row.object(), {.name = "Thumbnail",
                                     .anchorMin = {0.0f, 0.0f},
                                     .anchorMax = {1.0f, 1.0f},
                                     .size = {-16.0f, -16.0f},
+                                    .texture = paintIcon("thumbnail-placeholder"),
                                     .raycastTarget = false});
     ui::Image& mark = ui::makeImage(row.object(), {.name = "Mark",
                                                    .anchorMin = {1.0f, 1.0f},
                                                    .anchorMax = {1.0f, 1.0f},
                                                    .pivot = {1.0f, 1.0f},
                                                    .position = {-8.0f, -8.0f},
-                                                   .size = {40.0f, 40.0f},
+                                                   .size = {44.0f, 44.0f},
                                                    .active = false,
                                                    .colour = kMark,
+                                                   .sprite = {.texture = paintIcon("picked")},
                                                    .raycastTarget = false});
     row.object().addComponent<SelectedMovieListItem>().seletedObj = &mark.object();
 
@@ -114,8 +122,17 @@ ReviewSystem& addReviewSystem(Engine& engine, const platform::Services& services
 
 ProVersionMarketing& makeProVersionPopup(Object& canvas, const platform::Services& services,
                                          const Settings& settings) {
+    const Vec2 size{900.0f, 600.0f};
     ui::Image& popup = ui::makeImage(
-        canvas, {.name = "ProPopup", .size = {900.0f, 600.0f}, .active = false, .colour = kPanel});
+        canvas,
+        {.name = "ProPopup",
+         .size = size,
+         .active = false,
+         .colour = kPopup,
+         .sprite = {
+             .texture = paintPanel(
+                 "popup",
+                 {.size = size, .cornerRadius = 48.0f, .border = 4.0f, .fillGrey = 0.55f, .shade = 0.85f})}});
     ui::makeTextLabel(popup.object(), {.name = "Message",
                                        .position = {0.0f, 120.0f},
                                        .size = {820.0f, 260.0f},
@@ -124,16 +141,30 @@ ProVersionMarketing& makeProVersionPopup(Object& canvas, const platform::Service
                                        .colour = kText,
                                        .horizontalAlignment = ui::HorizontalAlignment::Centre,
                                        .verticalAlignment = ui::VerticalAlignment::Middle});
-    ui::Button& getPro = ui::makeButton(popup.object(), {.name = "GetPro",
-                                                         .position = {-200.0f, -180.0f},
-                                                         .size = {340.0f, 120.0f},
-                                                         .text = "Get Pro",
-                                                         .fontSize = 40.0f});
-    ui::Button& close = ui::makeButton(popup.object(), {.name = "Close",
-                                                        .position = {200.0f, -180.0f},
-                                                        .size = {340.0f, 120.0f},
-                                                        .text = "Not now",
-                                                        .fontSize = 40.0f});
+    const Vec2 buttonSize{340.0f, 120.0f};
+    ui::Button& getPro = ui::makeButton(
+        popup.object(),
+        {.name = "GetPro",
+         .position = {-200.0f, -180.0f},
+         .size = buttonSize,
+         .colour = kAccent,
+         .sprite = {.texture =
+                        paintPanel("primary", {.size = buttonSize, .cornerRadius = 36.0f, .shade = 0.92f})},
+         .text = "Get Pro",
+         .fontSize = 44.0f,
+         .textColour = {0.05f, 0.05f, 0.06f, 1.0f}});
+    ui::Button& close = ui::makeButton(
+        popup.object(),
+        {.name = "Close",
+         .position = {200.0f, -180.0f},
+         .size = buttonSize,
+         .colour = {0.42f, 0.43f, 0.52f, 1.0f},
+         .sprite = {.texture = paintPanel(
+                        "secondary",
+                        {.size = buttonSize, .cornerRadius = 36.0f, .border = 4.0f, .fillAlpha = 0.22f})},
+         .text = "Not now",
+         .fontSize = 44.0f,
+         .textColour = kText});
 
     auto& marketing = canvas.engine().createObject("ProVersionMarketing").addComponent<ProVersionMarketing>();
     marketing.popup = &popup.object();

@@ -11,6 +11,7 @@
 #include "library/selected_movie_list.hpp"
 #include "platform/services.hpp"
 #include "scenes/engagement_parts.hpp"
+#include "scenes/icons.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -27,12 +28,15 @@ constexpr Vec2 kScreen{1080.0f, 1920.0f};
 constexpr float kSlideSeconds = 0.6f;
 
 const Colour kBackground{0.07f, 0.07f, 0.09f, 1.0f};
-const Colour kPanel{0.11f, 0.11f, 0.14f, 1.0f};
+// Each step is a panel the height of the screen, darkening towards the bottom.
+const Colour kPanel{0.12f, 0.125f, 0.16f, 1.0f};
 const Colour kTitle{1.0f, 1.0f, 1.0f, 1.0f};
-const Colour kBody{0.75f, 0.75f, 0.8f, 1.0f};
+const Colour kBody{0.75f, 0.76f, 0.82f, 1.0f};
 const Colour kPrimary{0.95f, 0.62f, 0.18f, 1.0f};
-const Colour kSecondary{0.28f, 0.28f, 0.34f, 1.0f};
+const Colour kSecondary{0.42f, 0.43f, 0.52f, 1.0f};
 const Colour kButtonText{0.05f, 0.05f, 0.06f, 1.0f};
+const Colour kBrand{0.95f, 0.62f, 0.18f, 1.0f};
+const Vec2 kActionSize{760.0f, 150.0f};
 
 // The slide eases in and out so that the two panels do not jolt at either end.
 AnimationClip slideClip() {
@@ -45,13 +49,48 @@ AnimationClip slideClip() {
 }
 
 Object& makePanel(Object& layout, const std::string& name, float left) {
-    ui::Image& panel = ui::makeImage(layout, {.name = name,
-                                              .anchorMin = {left, 0.0f},
-                                              .anchorMax = {left + 0.5f, 1.0f},
-                                              .size = {0.0f, 0.0f},
-                                              .colour = kPanel,
-                                              .raycastTarget = false});
+    ui::Image& panel = ui::makeImage(
+        layout,
+        {.name = name,
+         .anchorMin = {left, 0.0f},
+         .anchorMax = {left + 0.5f, 1.0f},
+         .size = {0.0f, 0.0f},
+         .colour = kPanel,
+         .sprite = {.texture = paintPanel("step", {.size = kScreen, .cornerRadius = 0.0f, .shade = 0.55f})},
+         .raycastTarget = false});
+    // The app's name over each step, small, above the title.
+    Object& brand = ui::makeElement(panel.object(), {.name = "Brand",
+                                                     .anchorMin = {0.5f, 1.0f},
+                                                     .anchorMax = {0.5f, 1.0f},
+                                                     .position = {0.0f, -150.0f},
+                                                     .size = {420.0f, 90.0f}});
+    ui::makeRawImage(brand, {.name = "Mark",
+                             .position = {-130.0f, 0.0f},
+                             .size = {76.0f, 76.0f},
+                             .colour = kBrand,
+                             .texture = paintIcon("theatres", 96),
+                             .raycastTarget = false});
+    ui::makeTextLabel(brand, {.name = "Name",
+                              .position = {50.0f, 0.0f},
+                              .size = {260.0f, 90.0f},
+                              .text = "Matinee",
+                              .fontSize = 56.0f,
+                              .colour = kBrand,
+                              .horizontalAlignment = ui::HorizontalAlignment::Left,
+                              .verticalAlignment = ui::VerticalAlignment::Middle});
     return panel.object();
+}
+
+// A large picture between a step's hint and its buttons, tinted faintly.
+void makeIllustration(Object& panel, const std::string& icon, float y, Vec2 size) {
+    ui::makeRawImage(panel, {.name = "Illustration",
+                             .anchorMin = {0.5f, 0.0f},
+                             .anchorMax = {0.5f, 0.0f},
+                             .position = {0.0f, y},
+                             .size = size,
+                             .colour = {0.7f, 0.72f, 0.82f, 0.55f},
+                             .texture = paintIcon(icon, int(size.y)),
+                             .raycastTarget = false});
 }
 
 void makeHeading(Object& panel, const std::string& title, const std::string& body) {
@@ -79,17 +118,23 @@ void makeHeading(Object& panel, const std::string& title, const std::string& bod
                               .verticalAlignment = ui::VerticalAlignment::Top});
 }
 
+// A primary action is a filled amber pill; a secondary one an outlined pill on a faint fill.
 ui::Button& makeAction(Object& panel, const std::string& name, const std::string& text, float y,
                        const Colour& colour) {
+    const bool primary = colour == kPrimary;
+    const PanelLook look =
+        primary ? PanelLook{.size = kActionSize, .cornerRadius = 40.0f, .shade = 0.92f}
+                : PanelLook{.size = kActionSize, .cornerRadius = 40.0f, .border = 4.0f, .fillAlpha = 0.22f};
     return ui::makeButton(panel, {.name = name,
                                   .anchorMin = {0.5f, 0.0f},
                                   .anchorMax = {0.5f, 0.0f},
                                   .position = {0.0f, y},
-                                  .size = {760.0f, 150.0f},
+                                  .size = kActionSize,
                                   .colour = colour,
+                                  .sprite = {.texture = paintPanel(primary ? "primary" : "secondary", look)},
                                   .text = text,
-                                  .fontSize = 48.0f,
-                                  .textColour = colour == kPrimary ? kButtonText : kTitle});
+                                  .fontSize = 50.0f,
+                                  .textColour = primary ? kButtonText : kTitle});
 }
 
 } // namespace
@@ -129,6 +174,7 @@ void buildStorageAccess(Engine& engine, const platform::Services& services, cons
 
     Object& videoStep = makePanel(layout, "VideoPanel", 0.0f);
     makeHeading(videoStep, "Your videos", "Choose the videos to watch from this phone.");
+    makeIllustration(videoStep, "thumbnail-placeholder", 990.0f, {640.0f, 360.0f});
     ui::Button& selectVideos = makeAction(videoStep, "SelectVideosButton", "Choose videos", 560.0f, kPrimary);
 
     Object& subtitleStep = makePanel(layout, "SubtitlePanel", 0.5f);
