@@ -1,11 +1,10 @@
 #include "scenes/scenes.hpp"
 
-#include "engine/camera.hpp"
 #include "engine/engine.hpp"
-#include "flow/splash_screen.hpp"
 #include "platform/services.hpp"
 #include "scenes/movie_selection_scene.hpp"
 #include "scenes/scene_names.hpp"
+#include "scenes/splash_scene.hpp"
 #include "scenes/storage_access_scene.hpp"
 #include "scenes/theatre_selection_scene.hpp"
 #include "scenes/theatres.hpp"
@@ -17,11 +16,8 @@ namespace app {
 using namespace engine;
 
 void registerScenes(Engine& engine, const platform::Services& services, const Settings& settings) {
-    engine.registerScene(std::string(scenes::kSplash), [settings](Engine& e) {
-        e.createObject({.name = "Main Camera", .tag = std::string(Camera::kMainCameraTag)})
-            .addComponent<Camera>();
-        e.createObject("Splash").addComponent<splashScreen>().waitForSec = settings.splashWait;
-    });
+    engine.registerScene(std::string(scenes::kSplash),
+                         [settings](Engine& e) { scenes::buildSplash(e, settings); });
     engine.registerScene(std::string(scenes::kStorageAccess), [services, settings](Engine& e) {
         scenes::buildStorageAccess(e, services, settings);
     });
