@@ -84,7 +84,11 @@ std::shared_ptr<Mesh> cube(float size) {
             const auto base = std::int32_t(v.size());
             for (Vec2 c : {Vec2(-1, -1), Vec2(-1, 1), Vec2(1, 1), Vec2(1, -1)})
                 v.push_back((n + u * c.x + w * c.y) * h);
-            t.insert(t.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            // Counter-clockwise seen from outside: the face normal of (a, b, c) points along n.
+            if (glm::dot(glm::cross(v[base + 1] - v[base], v[base + 2] - v[base]), n) > 0.0f)
+                t.insert(t.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            else
+                t.insert(t.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
         }
     mesh->setVertices(std::move(v));
     mesh->setTriangles(std::move(t));
@@ -205,26 +209,44 @@ TEST_F(RendererTest, UnlitSurfaceKeepsItsColourInTheDark) {
         << frame.at(kWidth / 2, kHeight / 2);
 }
 
-TEST_F(RendererTest, BothFacesDrawAndMeshesWithoutNormalsAreLitFlat) {
-    // The same square four ways: its normals computed or absent, its winding either way. Every one
-    // draws, and lit alike, since each face is lit on the side the eye sees.
+TEST_F(RendererTest, FacesTurnedAwayAreSkippedUnlessBothFacesAreAskedForAndLitOnTheSideSeen) {
+    // One square facing the camera by Mesh's rule (or wound the other way, or mirrored by its
+    // transform), its normals computed or absent. What draws is lit alike: a face is lit on the side
+    // the eye sees, and a mesh without normals gets flat ones.
     struct Case {
         bool normals;
         bool reversed;
+        bool mirrored;
+        bool cull;
+        bool drawn;
     };
-    const Case cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+    const Case cases[] = {
+        {true, false, false, true, true},  {false, false, false, true, true},
+        {true, true, false, true, false},  {false, true, false, true, false},
+        {true, false, true, true, true},   {true, true, true, true, false},
+        {true, false, false, false, true}, {true, true, false, false, true},
+        {false, true, false, false, true}, {true, true, true, false, true},
+    };
     engine.setAmbientLight({0.55f, 0.55f, 0.55f, 1.0f});
     Camera& camera = addCamera();
     std::optional<Rgb> first;
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "normals " << c.normals << ", reversed " << c.reversed);
+        SCOPED_TRACE(::testing::Message() << "normals " << c.normals << ", reversed " << c.reversed
+                                          << ", mirrored " << c.mirrored << ", culling " << c.cull);
         MeshRenderer& solid =
             addSolid(quad(1.0f, c.normals, c.reversed), {0.0f, 0.0f, 2.0f}, {0.6f, 0.6f, 0.6f, 1.0f});
-        const Rgb seen = draw().at(project(camera, {0.0f, 0.0f, 2.0f}));
-        EXPECT_GT(seen.luminance(), 40) << seen;
-        if (!first)
-            first = seen;
-        EXPECT_TRUE(near(seen, *first, 2)) << seen << " against " << *first;
+        if (c.mirrored)
+            solid.transform().setLocalScale({-1.0f, 1.0f, 1.0f});
+        const Rgb seen = draw({.width = kWidth, .height = kHeight, .cullBackFaces = c.cull})
+                             .at(project(camera, {0.0f, 0.0f, 2.0f}));
+        if (c.drawn) {
+            EXPECT_GT(seen.luminance(), 40) << seen;
+            if (!first)
+                first = seen;
+            EXPECT_TRUE(near(seen, *first, 2)) << seen << " against " << *first;
+        } else {
+            EXPECT_TRUE(near(seen, {0, 0, 0})) << seen;
+        }
         engine.destroy(solid.object());
         engine.step(0.0f);
     }

@@ -119,6 +119,7 @@ void ScenePass::collect(engine::Engine& engine, const engine::Vec3& eye) {
             item.texture = m_textures->resolve(renderer->texture);
             item.textured = item.texture != m_textures->white();
             item.lit = renderer->lit;
+            item.mirrored = glm::determinant(glm::mat3(item.model)) < 0.0f;
             item.centre = engine::Vec3(item.model * glm::vec4(mesh->centre, 1.0f));
             const float scale =
                 std::max({glm::length(engine::Vec3(item.model[0])), glm::length(engine::Vec3(item.model[1])),
@@ -137,7 +138,8 @@ void ScenePass::collect(engine::Engine& engine, const engine::Vec3& eye) {
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
 }
 
-void ScenePass::draw(const Eye& eye, const engine::Colour& ambient, FrameStats& stats) const {
+void ScenePass::draw(const Eye& eye, const engine::Colour& ambient, bool cullBackFaces,
+                     FrameStats& stats) const {
     if (m_opaque.empty() && m_blended.empty())
         return;
     glActiveTexture(GL_TEXTURE0);
@@ -146,6 +148,14 @@ void ScenePass::draw(const Eye& eye, const engine::Colour& ambient, FrameStats& 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     Pass pass{eye, ambient, Frustum(eye.viewProjection)};
+    pass.cull = cullBackFaces;
+    if (cullBackFaces) {
+        // Mesh's front faces run counter-clockwise in the engine's left-handed axes; the projection's
+        // flip of z makes that clockwise in GL's window coordinates.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+    }
     drawItems(m_opaque, pass, stats);
     if (!m_blended.empty()) {
         glEnable(GL_BLEND);
@@ -154,6 +164,10 @@ void ScenePass::draw(const Eye& eye, const engine::Colour& ambient, FrameStats& 
         drawItems(m_blended, pass, stats);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
+    }
+    if (cullBackFaces) {
+        glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
     }
     glBindVertexArray(0);
 }
@@ -171,6 +185,10 @@ void ScenePass::drawItems(const std::vector<Item>& items, Pass& pass, FrameStats
             if (program.texture >= 0)
                 glUniform1i(program.texture, 0);
             pass.program = &program;
+        }
+        if (pass.cull && item.mirrored != pass.mirrored) {
+            glFrontFace(item.mirrored ? GL_CCW : GL_CW);
+            pass.mirrored = item.mirrored;
         }
         if (item.mesh != pass.mesh) {
             glBindVertexArray(item.mesh->vertexArray.get());

@@ -26,7 +26,8 @@ struct GpuMesh;
 /// Draws every MeshRenderer that is enabled on an active object: colour times texture, lit by a
 /// hemisphere term and a soft key light from above and behind the audience, both scaled by the
 /// ambient light, so that surfaces read as solid with the house lights up and fall to black with them
-/// down; an unlit renderer keeps its colour. Both faces are drawn, each lit on the side the eye sees.
+/// down; an unlit renderer keeps its colour. Faces turned away from the eye are skipped, or drawn and
+/// lit on the side the eye sees when culling is off.
 /// Opaque renderers go first, front to back, then translucent ones (colour alpha below 1) back to
 /// front, blended, without writing depth. Meshes wholly outside an eye's view are skipped for that
 /// eye. Main thread, with the context current.
@@ -43,8 +44,8 @@ public:
 
     /// Gathers the frame's renderers (uploading what changed), sorted for an eye at `eye`.
     void collect(engine::Engine& engine, const engine::Vec3& eye);
-    /// Draws them into the current viewport.
-    void draw(const Eye& eye, const engine::Colour& ambient, FrameStats& stats) const;
+    /// Draws them into the current viewport; `cullBackFaces` skips the faces turned away from the eye.
+    void draw(const Eye& eye, const engine::Colour& ambient, bool cullBackFaces, FrameStats& stats) const;
     std::size_t itemCount() const { return m_opaque.size() + m_blended.size(); }
 
 private:
@@ -56,6 +57,8 @@ private:
         GLuint texture = 0;
         bool textured = false;
         bool lit = true;
+        // A mirroring transform turns the corners' order on the screen round.
+        bool mirrored = false;
         float distance = 0.0f;
         // Bounding sphere in the world.
         engine::Vec3 centre{0.0f};
@@ -69,6 +72,8 @@ private:
         const Program* program = nullptr;
         const GpuMesh* mesh = nullptr;
         GLuint texture = 0;
+        bool cull = false;
+        bool mirrored = false;
     };
     void drawItems(const std::vector<Item>& items, Pass& pass, FrameStats& stats) const;
 

@@ -24,6 +24,12 @@ struct View {
     float eyeSeparation = 0.064f;
     /// Barrel distortion of each eye's image, for a viewer's lenses.
     bool lensDistortion = false;
+    /// Skips the faces of meshes that are turned away from the eye (whose corners run clockwise seen
+    /// from it, against Mesh's rule for a front). Most of them hide behind front faces anyway, and
+    /// they cost a software rasteriser much of its frame; but a mesh wound the other way round, or a
+    /// thin surface meant to be seen from both sides, then shows only from the side it faces, so it
+    /// is for scenes whose meshes all keep the rule.
+    bool cullBackFaces = false;
 };
 
 /// What the last frame cost the GPU side.
