@@ -508,7 +508,10 @@ TEST_F(HostileJourney, AThousandPickedVideos) {
     ASSERT_EQ(pickedRows().size(), std::size_t(kVideos));
     const std::size_t heapAgain = heapInUse();
     const std::size_t oneSet = heapRows > heapBefore ? heapRows - heapBefore : 0;
-    EXPECT_LT(heapAgain, heapRows + oneSet / 10) << "rows of the first pick left behind";
+    // A sanitizer's allocator reports nothing through mallinfo2; the sanitized run checks leaks itself.
+    if (heapRows > 0) {
+        EXPECT_LT(heapAgain, heapRows + oneSet / 10) << "rows of the first pick left behind";
+    }
     s.step(2.2f);
     s.sim.ads.closeShown();
     s.frames(2);
