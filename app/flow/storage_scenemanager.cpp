@@ -4,6 +4,7 @@
 #include "engine/animation.hpp"
 #include "engine/audio.hpp"
 #include "engine/engine.hpp"
+#include "engine/ui/text_label.hpp"
 #include "library/selected_movie_list.hpp"
 #include "platform/device.hpp"
 #include "platform/pickers.hpp"
@@ -21,10 +22,40 @@ constexpr std::string_view kGalleryTitle = "Select any 2 videos";
 constexpr std::string_view kVideoMimeType = "video/*";
 constexpr std::string_view kSubtitleExtension = "srt";
 
+engine::ui::TextLabel* childLabel(engine::Engine& engine, std::string_view parent, std::string_view name) {
+    const engine::Object* panel = engine.find(parent);
+    if (panel == nullptr)
+        return nullptr;
+    for (const engine::Transform* child : panel->transform().children())
+        if (child->object().name() == name)
+            if (auto* label = child->object().getComponent<engine::ui::TextLabel>())
+                return label;
+    return nullptr;
+}
+
 } // namespace
 
 void StorageScenemanager::onStart() {
+    if (!videoHint)
+        if (engine::ui::TextLabel* label = childLabel(engine(), "VideoPanel", "Hint"))
+            videoHint = label;
+    if (!subtitleHint)
+        if (engine::ui::TextLabel* label = childLabel(engine(), "SubtitlePanel", "Hint"))
+            subtitleHint = label;
+    if (videoHint)
+        m_videoHintText = videoHint->text;
+    if (subtitleHint)
+        m_subtitleHintText = subtitleHint->text;
     holdPortrait();
+}
+
+void StorageScenemanager::showPickerMessage(engine::Ref<engine::ui::TextLabel>& hint,
+                                            const std::string& usual, bool failed, std::string_view message) {
+    engine::ui::TextLabel* label = hint.get();
+    if (label == nullptr)
+        return;
+    // Only a picker that never opened has a message; a cancelled dialog just leaves the step as it was.
+    label->text = failed && !message.empty() ? std::string(message) : usual;
 }
 
 // Asked every frame, since the platform may turn the display behind the screen's back.
@@ -95,6 +126,7 @@ void StorageScenemanager::onVideosPicked(std::optional<std::vector<std::string>>
     engine::Log& log = engine().log();
     // The array's kind, not its contents: the paths follow one per line.
     log.info(paths ? "Media path: string[]" : "Media path: ");
+    showPickerMessage(videoHint, m_videoHintText, !paths, gallery != nullptr ? gallery->lastError() : "");
     if (!paths)
         return;
     log.info("Bro these are path");
@@ -115,6 +147,8 @@ void StorageScenemanager::onVideosPicked(std::optional<std::vector<std::string>>
 }
 
 void StorageScenemanager::onSubsPicked(std::optional<std::vector<std::string>> paths) {
+    showPickerMessage(subtitleHint, m_subtitleHintText, !paths,
+                      filePicker != nullptr ? filePicker->lastError() : "");
     if (!paths) {
         engine().log().info("Operation cancelled");
         return;

@@ -7,10 +7,14 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
 class Animation;
+}
+namespace engine::ui {
+class TextLabel;
 }
 namespace platform {
 class Device;
@@ -44,6 +48,12 @@ public:
     /// on every video pick that stores paths.
     engine::Ref<SelectedMovieList> pickedList;
     scenes::PickedVideosDef pickedLayout{};
+    /// The hints of the video and the subtitle steps. When a pick comes back with nothing because its
+    /// picker could not open (the service's lastError()), the step's hint shows that message instead,
+    /// until a later pick of the step gets through. Left unset, they are looked up at start: the
+    /// "Hint" labels under "VideoPanel" and "SubtitlePanel".
+    engine::Ref<engine::ui::TextLabel> videoHint;
+    engine::Ref<engine::ui::TextLabel> subtitleHint;
     /// Platform services, set by the scene; they outlive every scene.
     platform::MediaGallery* gallery = nullptr;
     platform::FilePicker* filePicker = nullptr;
@@ -68,6 +78,11 @@ private:
     void onVideosPicked(std::optional<std::vector<std::string>> paths);
     void onSubsPicked(std::optional<std::vector<std::string>> paths);
     void holdPortrait();
+    void showPickerMessage(engine::Ref<engine::ui::TextLabel>& hint, const std::string& usual, bool failed,
+                           std::string_view message);
+
+    std::string m_videoHintText;
+    std::string m_subtitleHintText;
 };
 
 } // namespace app

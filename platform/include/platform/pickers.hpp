@@ -41,6 +41,9 @@ public:
     virtual std::shared_ptr<engine::Texture> videoThumbnail(std::string_view path, int maxSize = -1,
                                                             double captureTimeSeconds = -1.0,
                                                             bool markNonReadable = true) = 0;
+
+    /// A message for the user when the last pick could not even open a picker; empty otherwise.
+    virtual std::string_view lastError() const { return {}; }
 };
 
 /// The system's document picker. Main thread only.
@@ -54,6 +57,9 @@ public:
     /// Opens the picker for several files of `allowedTypes` (values of fileTypeForExtension); returns
     /// the permission state at once and delivers the paths later through `handler`.
     virtual PermissionState pickFiles(PathsHandler handler, const std::vector<std::string>& allowedTypes) = 0;
+
+    /// A message for the user when the last pick could not even open a picker; empty otherwise.
+    virtual std::string_view lastError() const { return {}; }
 };
 
 } // namespace platform

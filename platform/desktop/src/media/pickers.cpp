@@ -73,7 +73,7 @@ std::shared_ptr<engine::Texture> DesktopMediaGallery::videoThumbnail(std::string
     return m_thumbnails.request(path, maxSize, captureTimeSeconds);
 }
 
-const std::string& DesktopMediaGallery::lastError() const {
+std::string_view DesktopMediaGallery::lastError() const {
     return m_dialog->lastError();
 }
 
@@ -119,7 +119,7 @@ PermissionState DesktopFilePicker::pickFiles(PathsHandler handler,
     return PermissionState::Granted;
 }
 
-const std::string& DesktopFilePicker::lastError() const {
+std::string_view DesktopFilePicker::lastError() const {
     return m_dialog->lastError();
 }
 

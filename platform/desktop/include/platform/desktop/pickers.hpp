@@ -59,7 +59,7 @@ public:
 
     /// Why the last pick showed no dialog, or the dialog failed (noFileDialogMessage() when none is
     /// installed); empty after a pick that worked or was cancelled.
-    const std::string& lastError() const;
+    std::string_view lastError() const override;
     bool dialogOpen() const;
     ThumbnailService& thumbnails() { return m_thumbnails; }
 
@@ -84,7 +84,8 @@ public:
     std::string fileTypeForExtension(std::string_view extension) const override;
     PermissionState pickFiles(PathsHandler handler, const std::vector<std::string>& allowedTypes) override;
 
-    const std::string& lastError() const;
+    /// As DesktopMediaGallery::lastError.
+    std::string_view lastError() const override;
     bool dialogOpen() const;
 
 private:

@@ -39,6 +39,9 @@ public:
     bool answer(std::vector<std::string> paths) { return settle(std::move(paths)); }
     bool cancel() { return settle(std::nullopt); }
 
+    /// What lastError() says from now on, as a picker that could not open would; empty for none.
+    void setLastError(std::string message) { m_lastError = std::move(message); }
+
     /// Every pick so far, oldest first.
     const std::vector<Pick>& picks() const { return m_picks; }
     /// Forgets the picks recorded so far (a long run's records would grow without end).
@@ -47,11 +50,13 @@ public:
 protected:
     explicit SimPickerScript(SimScheduler& scheduler) : m_scheduler(scheduler) {}
     PermissionState open(Pick pick, PathsHandler handler);
+    const std::string& scriptedError() const { return m_lastError; }
 
 private:
     bool settle(PickedPaths paths);
     void deliver(PathsHandler handler, PickedPaths paths);
 
+    std::string m_lastError;
     SimScheduler& m_scheduler;
     PermissionState m_permission = PermissionState::Granted;
     std::deque<PickedPaths> m_script;
@@ -81,6 +86,7 @@ public:
     std::shared_ptr<engine::Texture> videoThumbnail(std::string_view path, int maxSize,
                                                     double captureTimeSeconds, bool markNonReadable) override;
     using MediaGallery::videoThumbnail;
+    std::string_view lastError() const override { return scriptedError(); }
 
     const std::vector<ThumbnailRequest>& thumbnailRequests() const { return m_thumbnails; }
     void forgetThumbnailRequests() { m_thumbnails.clear(); }
@@ -98,6 +104,7 @@ public:
 
     std::string fileTypeForExtension(std::string_view extension) const override;
     PermissionState pickFiles(PathsHandler handler, const std::vector<std::string>& allowedTypes) override;
+    std::string_view lastError() const override { return scriptedError(); }
 };
 
 } // namespace platform::sim
