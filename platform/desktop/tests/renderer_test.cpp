@@ -8,6 +8,7 @@
 #include "platform/desktop/font.hpp"
 #include "platform/desktop/screen_fit.hpp"
 #include "render/mesh_cache.hpp"
+#include "render/texture_cache.hpp"
 #include "renderer_gl_context.hpp"
 
 #include <gtest/gtest.h>
@@ -588,6 +589,35 @@ TEST_F(RendererTest, MeshCopiesFollowVersionsAndGoWithTheirMeshes) {
     cache.sweep();
     EXPECT_EQ(cache.size(), 1u);
     mesh.reset();
+    cache.sweep();
+    EXPECT_EQ(cache.size(), 0u);
+}
+
+TEST_F(RendererTest, TextureCopiesAreKeptOnlyForPixelsAndGoWithTheirTextures) {
+    render::TextureCache cache;
+    auto picture = std::make_shared<Texture>();
+    picture->width = 2;
+    picture->height = 1;
+    picture->rgba = {255, 0, 0, 255, 0, 0, 255, 255};
+    const GLuint name = cache.resolve(picture);
+    EXPECT_NE(name, cache.white());
+    EXPECT_EQ(cache.resolve(picture), name);
+    EXPECT_EQ(cache.takeUploads(), 1);
+
+    // Nothing to upload: no texture, too few pixels, or the backend's own texture.
+    auto cut = std::make_shared<Texture>(*picture);
+    cut->rgba.resize(4);
+    auto backend = std::make_shared<Texture>();
+    backend->gpuTexture = 12345;
+    EXPECT_EQ(cache.resolve(nullptr), cache.white());
+    EXPECT_EQ(cache.resolve(cut), cache.white());
+    EXPECT_EQ(cache.resolve(backend), 12345u);
+    EXPECT_EQ(cache.takeUploads(), 0);
+    EXPECT_EQ(cache.size(), 1u);
+
+    cache.sweep();
+    EXPECT_EQ(cache.size(), 1u);
+    picture.reset();
     cache.sweep();
     EXPECT_EQ(cache.size(), 0u);
 }
