@@ -28,9 +28,9 @@ MyCustomToggle& makeSwitch(Object& parent, const SwitchDef& def) {
     image.texture = def.toggled ? toggle.on : toggle.off;
     ui::makeTextLabel(object, {.name = "Text",
                                .position = {0.0f, -55.0f},
-                               .size = {120.0f, 24.0f},
+                               .size = {124.0f, 26.0f},
                                .text = def.caption,
-                               .fontSize = 17.0f,
+                               .fontSize = 19.0f,
                                .colour = kBarCaptionColour,
                                .horizontalAlignment = ui::HorizontalAlignment::Centre});
     return toggle;

@@ -72,7 +72,54 @@ void addClockAndBattery(const TheatreParts& parts, platform::Device& device, con
     };
     add("Time", def.timePosition, ui::HorizontalAlignment::Left);
     add("Battery status", def.batteryPosition, ui::HorizontalAlignment::Right);
+    const Vec2 icon{def.fontSize * 2.0f, def.fontSize};
+    ui::makeRawImage(bar, {.name = "BatteryIcon",
+                           .position = def.batteryPosition - Vec2(55.0f + icon.x * 0.5f + 4.0f, 0.0f),
+                           .size = icon,
+                           .colour = kBarCaptionColour,
+                           .texture = paintIcon("battery", 32),
+                           .raycastTarget = false});
 }
+
+namespace {
+
+// Appends `part`, turned by `yaw` about the vertical axis through (0, 0, -radius) and raised by `rise`.
+void appendTurned(std::vector<Vec3>& vertices, std::vector<std::int32_t>& triangles, const Mesh& part,
+                  float yaw, float rise, float radius) {
+    const auto base = static_cast<std::int32_t>(vertices.size());
+    const Quat turn = glm::angleAxis(yaw, kUp);
+    const Vec3 axis{0.0f, 0.0f, -radius};
+    for (const Vec3& v : part.vertices())
+        vertices.push_back(axis + turn * (v - axis) + Vec3(0.0f, rise, 0.0f));
+    for (std::int32_t index : part.triangles())
+        triangles.push_back(base + index);
+}
+
+// The frame of a curved screen of `outer` size round a picture of `inner` size, on the frame's circle
+// (the picture's radius plus the gap): strips above and below, the full width, and at both ends.
+std::shared_ptr<Mesh> curvedBorderMesh(Vec2 outer, Vec2 inner, float pictureRadius, float gap,
+                                       std::int32_t resolution) {
+    const float radius = pictureRadius + gap;
+    const float outerHalf = std::asin(outer.x / (2.0f * radius));
+    const float innerHalf = std::asin(inner.x / (2.0f * pictureRadius));
+    const float band = (outer.y - inner.y) * 0.5f;
+    std::vector<Vec3> vertices;
+    std::vector<std::int32_t> triangles;
+    const auto strip = makeCurvedScreenMesh({outer.x, band}, radius, resolution);
+    for (float side : {-1.0f, 1.0f})
+        appendTurned(vertices, triangles, *strip, 0.0f, side * (inner.y + band) * 0.5f, radius);
+    const float endAngle = outerHalf - innerHalf;
+    const auto end = makeCurvedScreenMesh({2.0f * radius * std::sin(endAngle * 0.5f), inner.y}, radius, 2);
+    for (float side : {-1.0f, 1.0f})
+        appendTurned(vertices, triangles, *end, side * (innerHalf + endAngle * 0.5f), 0.0f, radius);
+    auto mesh = std::make_shared<Mesh>();
+    mesh->setVertices(std::move(vertices));
+    mesh->setTriangles(std::move(triangles));
+    mesh->recalculateNormals();
+    return mesh;
+}
+
+} // namespace
 
 std::shared_ptr<Mesh> makeCurvedScreenMesh(Vec2 size, float radius, std::int32_t resolution) {
     assert(resolution >= 2 && size.x <= 2.0f * radius);
@@ -116,8 +163,10 @@ void useCurvedScreen(const TheatreParts& parts, const CurvedScreenDef& def) {
     const float gap = -parts.player->transform().localPosition().z;
     picture->mesh = makeCurvedScreenMesh({pictureSize.x, pictureSize.y}, def.radius, def.resolution);
     auto frameMesh = makeCurvedScreenMesh({frameSize.x, frameSize.y}, def.radius + gap, def.resolution);
-    frame->mesh = frameMesh;
     parts.screen->addComponent<MeshCollider>(frameMesh);
+    // Only the border is drawn: nothing need be drawn twice behind the picture.
+    frame->mesh = curvedBorderMesh({frameSize.x, frameSize.y}, {pictureSize.x, pictureSize.y}, def.radius,
+                                   gap, def.resolution);
 }
 
 } // namespace app::scenes

@@ -36,10 +36,11 @@ AccelerationControlScript& addLockControl(engine::Engine& engine, const TheatreP
 struct ClockAndBatteryDef {
     engine::Vec2 timePosition{-440.0f, 197.0f};
     engine::Vec2 batteryPosition{440.0f, 197.0f};
-    float fontSize = 16.0f;
+    float fontSize = 18.0f;
 };
 
-/// The "Time" and "Battery status" labels, each with its setTime, in the control bar's top corners.
+/// The "Time" and "Battery status" labels, each with its setTime, in the control bar's top corners, and
+/// a battery's outline (object "BatteryIcon") just left of the charge.
 /// `device` outlives the scene. Call after makeTheatreParts.
 void addClockAndBattery(const TheatreParts& parts, platform::Device& device,
                         const ClockAndBatteryDef& def = {});

@@ -144,8 +144,8 @@ ControlBar makeControlBar(Engine& engine, Object& rig, const Settings& settings,
 
     // Row 1: elapsed time, progress, total time. The progress bar only shows; the gaze passes it.
     ui::TextLabel& elapsed =
-        makeLabel(bar, "ElapsedTime", {-440.0f, 170.0f}, {100.0f, 30.0f}, "00:00", 20.0f);
-    ui::TextLabel& total = makeLabel(bar, "TotalTime", {440.0f, 170.0f}, {110.0f, 30.0f}, "00:00:00", 20.0f);
+        makeLabel(bar, "ElapsedTime", {-437.0f, 170.0f}, {124.0f, 34.0f}, "00:00", 24.0f);
+    ui::TextLabel& total = makeLabel(bar, "TotalTime", {437.0f, 170.0f}, {124.0f, 34.0f}, "00:00:00", 24.0f);
     ui::Slider& progress = ui::makeSlider(bar, {.name = "ProgressBar",
                                                 .position = {0.0f, 170.0f},
                                                 .size = {740.0f, 12.0f},
@@ -245,7 +245,7 @@ ControlBar makeControlBar(Engine& engine, Object& rig, const Settings& settings,
                                          .position = {-420.0f, -120.0f},
                                          .highlight = settings.hoverColour});
     out.theatrePanel = &makeSwitch(bar, {.name = "TheatrePanelToggle",
-                                         .caption = "Theatres",
+                                         .caption = "Change room",
                                          .position = {-300.0f, -120.0f},
                                          .highlight = settings.hoverColour});
     bind(out.videoGallery->object().getComponent<ui::Button>()->onClick, control,
@@ -265,9 +265,9 @@ ControlBar makeControlBar(Engine& engine, Object& rig, const Settings& settings,
         bind(hover("ChangeSeat", "Change seat", "change-seat", -130.0f).onClick, control,
              &EnvironmentControl::changeSeat);
     bind(hover("Home", "Home", "home", 40.0f).onClick, control, &EnvironmentControl::Home);
-    bind(hover("ToMovieSelection", "All videos", "videos", 210.0f).onClick, control,
+    bind(hover("ToMovieSelection", "Videos", "videos", 210.0f).onClick, control,
          &EnvironmentControl::movieSelection);
-    bind(hover("ToTheatreSelection", "All theatres", "theatres", 380.0f).onClick, control,
+    bind(hover("ToTheatreSelection", "Theatres", "theatres", 380.0f).onClick, control,
          &EnvironmentControl::theatreSelection);
     return out;
 }

@@ -71,6 +71,18 @@ void speakers(Scenery& scenery, float screenZ) {
     }
 }
 
+// A walnut frame round the screen's black border, standing off the front wall.
+void screenFrame(Scenery& scenery, engine::Vec3 centre, engine::Vec2 size) {
+    const float border = 0.15f, width = 0.09f;
+    const engine::Vec2 outer = size * 0.5f + border + width * 0.5f;
+    for (float side : {-1.0f, 1.0f}) {
+        scenery[kWalnut].box(centre + engine::Vec3(0.0f, side * outer.y, -0.08f),
+                             {2.0f * outer.x + width, width, 0.06f});
+        scenery[kWalnut].box(centre + engine::Vec3(side * outer.x, 0.0f, -0.08f),
+                             {width, 2.0f * outer.y, 0.06f});
+    }
+}
+
 // A shelf of books along the back wall, behind the chairs.
 void bookshelf(Scenery& scenery) {
     const float z = -kHalfDepth + 0.18f;
@@ -106,7 +118,7 @@ void lights(Scenery& scenery) {
 // A private room: three armchairs in one row, the viewer always in the middle one. The chairs are
 // scenery, so there is nothing to choose and no change of seat.
 void buildScreeningRoom(Engine& engine, const platform::Services& services, const Settings& settings) {
-    const Colour wall = kFabric.colour, carpet{0.08f, 0.13f, 0.13f, 1.0f};
+    const Colour wall = kFabric.colour, carpet{0.07f, 0.11f, 0.115f, 1.0f};
     Object& room = engine.createObject("Room");
     makeSolid(engine, {.name = "Floor",
                        .parent = &room,
@@ -117,7 +129,7 @@ void buildScreeningRoom(Engine& engine, const platform::Services& services, cons
                        .parent = &room,
                        .position = {0.0f, kHeight, 0.0f},
                        .mesh = boxMesh({6.0f, 0.1f, 9.0f}),
-                       .colour = {0.2f, 0.19f, 0.18f, 1.0f}});
+                       .colour = {0.42f, 0.38f, 0.33f, 1.0f}});
     for (float x : {-3.0f, 3.0f})
         makeSolid(engine, {.name = x < 0 ? "LeftWall" : "RightWall",
                            .parent = &room,
@@ -133,7 +145,7 @@ void buildScreeningRoom(Engine& engine, const platform::Services& services, cons
                        .parent = &room,
                        .position = {0.0f, 1.6f, 4.5f},
                        .mesh = boxMesh({6.0f, 3.2f, 0.1f}),
-                       .colour = {0.035f, 0.035f, 0.045f, 1.0f}});
+                       .colour = {0.045f, 0.045f, 0.06f, 1.0f}});
     makeSeatRows(engine, {.parent = &room,
                           .front = {0.0f, 0.7f, -1.5f},
                           .rows = 1,
@@ -144,10 +156,13 @@ void buildScreeningRoom(Engine& engine, const platform::Services& services, cons
                           .look = clubChairMesh()});
 
     constexpr float kScreenZ = 4.3f;
+    const Vec3 screenCentre{0.0f, 1.75f, kScreenZ};
+    const Vec2 screenSize{3.6f, 2.0f};
     Scenery scenery(engine, &room);
     scenery[kRug].box({0.0f, 0.005f, -1.3f}, {3.4f, 0.01f, 2.4f});
     walls(scenery);
     speakers(scenery, kScreenZ);
+    screenFrame(scenery, screenCentre, screenSize);
     bookshelf(scenery);
     lights(scenery);
     scenery.build();
@@ -156,8 +171,8 @@ void buildScreeningRoom(Engine& engine, const platform::Services& services, cons
     const TheatreParts parts = makeTheatreParts(engine, services, settings,
                                                 {.viewpoint = {0.0f, 0.7f, -1.5f},
                                                  .hasSeatSelection = false,
-                                                 .screenCentre = {0.0f, 1.75f, kScreenZ},
-                                                 .screenSize = {3.6f, 2.0f},
+                                                 .screenCentre = screenCentre,
+                                                 .screenSize = screenSize,
                                                  .changeSeatButton = false});
     addLibraryPanels(engine, *parts.control, services, settings);
     addLockControl(engine, parts);
