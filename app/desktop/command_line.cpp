@@ -63,6 +63,8 @@ public:
                 readList(arg, cl.videos);
             else if (arg == "--subtitles")
                 readList(arg, cl.subtitles);
+            else if (arg == "--sim-media")
+                cl.simMedia = true;
             else if (isOption(arg))
                 m_error = "unknown option " + arg;
             else
@@ -191,7 +193,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
 std::string usage() {
     return "usage: matinee [--config FILE] [--windowed WxH] [--screenshot-after SECONDS PATH]...\n"
            "               [--scene NAME] [--head YAW PITCH] [--quit-after SECONDS]\n"
-           "               [--videos FILE...] [--subtitles FILE...] [--help] [--version]\n"
+           "               [--videos FILE...] [--subtitles FILE...] [--sim-media] [--help] [--version]\n"
            "\n"
            "  --config FILE          settings file (JSON); default $XDG_CONFIG_HOME/matinee/settings.json\n"
            "                         when it exists, else the built-in defaults\n"
@@ -206,6 +208,10 @@ std::string usage() {
            "  --quit-after SECONDS   end at that app time\n"
            "  --videos FILE...       answer the video picker with these files (up to the next option)\n"
            "  --subtitles FILE...    answer the subtitle picker with these files\n"
+           "                         (without either, the file dialog asks)\n"
+           "  --sim-media            simulated videos with a test pattern instead of the files' pictures\n"
+           "                         and sound; the pickers answer without a dialog (two demo names\n"
+           "                         when --videos is not given)\n"
            "  --help                 this text\n"
            "  --version              the version\n"
            "\n"

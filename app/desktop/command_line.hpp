@@ -37,6 +37,8 @@ struct CommandLine {
     /// Answers for the pickers; none when the option was not given.
     std::optional<std::vector<std::string>> videos;
     std::optional<std::vector<std::string>> subtitles;
+    /// --sim-media: simulated videos showing a test pattern instead of libmpv, and no file dialogs.
+    bool simMedia = false;
     bool help = false;
     bool version = false;
 };

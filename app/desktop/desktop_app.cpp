@@ -1,6 +1,7 @@
 #include "desktop/desktop_app.hpp"
 
 #include "desktop/desktop_services.hpp"
+#include "desktop/run_milestones.hpp"
 #include "desktop/run_schedule.hpp"
 
 #include "engine/engine.hpp"
@@ -11,6 +12,7 @@
 #include "platform/desktop/font.hpp"
 #include "platform/desktop/frame_limiter.hpp"
 #include "platform/desktop/input_mapper.hpp"
+#include "platform/desktop/json_store.hpp"
 #include "platform/desktop/renderer.hpp"
 #include "platform/desktop/window.hpp"
 #include "scenes/scene_names.hpp"
@@ -27,7 +29,13 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <sys/resource.h>
 #include <thread>
+
+// The window's GL context is SDL's, and mpv's renderer must resolve GL functions as the window did.
+// Declared here since SDL's headers stay private to the desktop platform library.
+extern "C" void* SDL_GL_GetProcAddress(const char* proc);
 
 namespace app::desktop {
 
@@ -84,6 +92,41 @@ std::string keyScreenshotPath() {
     return path.string();
 }
 
+long maxRssKilobytes() {
+    rusage usage{};
+    return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : 0;
+}
+
+std::filesystem::path workingDirectory() {
+    std::error_code error;
+    std::filesystem::path cwd = std::filesystem::current_path(error);
+    return error ? std::filesystem::path("/") : cwd;
+}
+
+// The store comes before the engine and goes after it, so its problems reach the engine's log only
+// while there is one; this hands them back to stderr before the engine goes.
+class StoreReporting {
+public:
+    StoreReporting(platform::desktop::JsonStore* store, engine::Engine& engine) : m_store(store) {
+        if (m_store != nullptr)
+            m_store->setReporter([&engine](engine::LogLevel level, std::string_view text) {
+                if (level == engine::LogLevel::Error)
+                    engine.log().error(std::string(text));
+                else
+                    engine.log().info(std::string(text));
+            });
+    }
+    ~StoreReporting() {
+        if (m_store != nullptr)
+            m_store->setReporter({});
+    }
+    StoreReporting(const StoreReporting&) = delete;
+    StoreReporting& operator=(const StoreReporting&) = delete;
+
+private:
+    platform::desktop::JsonStore* m_store;
+};
+
 std::string sceneList() {
     std::string names = std::string(scenes::kSplash) + ", " + std::string(scenes::kStorageAccess) + ", " +
                         std::string(scenes::kMovieSelection) + ", " + std::string(scenes::kTheatreSelection);
@@ -97,15 +140,31 @@ std::string sceneList() {
 int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& settings) {
     namespace pd = platform::desktop;
 
-    // Built before the window so that a wrong scene name ends the run before anything opens. The
-    // declaration order is the teardown order backwards: services before the engine, the renderer
-    // while its context is current, the window last.
+    const Clock::time_point programStart = Clock::now();
+
+    // The declaration order is the teardown order backwards: the services before the engine, the
+    // engine (whose video players hold GL objects) before the renderer and the window, and the store,
+    // which the engine writes to until its last object goes, after everything.
+    std::unique_ptr<pd::JsonStore> store;
+    if (const auto storePath = storePathFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")))
+        store = std::make_unique<pd::JsonStore>(*storePath);
+    std::unique_ptr<pd::Window> window;
+    std::unique_ptr<pd::Font> font;
+    std::unique_ptr<pd::FontTextLayout> layout;
+    std::unique_ptr<pd::Renderer> renderer;
+
+    // Built before the window so that a wrong scene name ends the run before anything opens.
     engine::Engine engine;
     engine.log().setSink([](const engine::LogLine& line) {
         std::fprintf(stderr, "%s: %s\n", line.level == engine::LogLevel::Error ? "error" : "info",
                      line.text.c_str());
     });
-    std::unique_ptr<pd::Window> window;
+    const StoreReporting storeReporting(store.get(), engine);
+    if (store)
+        engine.setStore(store.get());
+    else
+        engine.log().error(
+            "no home folder (HOME and XDG_DATA_HOME unset): favourites last until the program ends");
     pd::InputMapper mapper([&window](bool relative) {
         if (window)
             window->setRelativeMouse(relative);
@@ -113,9 +172,12 @@ int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& setting
     if (commandLine.head)
         mapper.headPose().setHome(commandLine.head->yaw, commandLine.head->pitch);
 
-    auto services = std::make_unique<DesktopServices>(
-        engine, mapper.headPose(), platform::Orientation::Portrait,
-        commandLine.videos.value_or(std::vector<std::string>{}), commandLine.subtitles);
+    auto services =
+        std::make_unique<DesktopServices>(engine, mapper.headPose(), platform::Orientation::Portrait,
+                                          planServices(commandLine, settings, workingDirectory()),
+                                          ServicesOptions{.resolveGl = SDL_GL_GetProcAddress});
+    if (services->plan().media == MediaBackend::Simulated)
+        engine.log().info("media: simulated videos with a test pattern");
     registerScenes(engine, services->services(), settings.app);
     const std::string firstScene = commandLine.scene.value_or(std::string(scenes::kSplash));
     if (!engine.hasScene(firstScene)) {
@@ -125,9 +187,6 @@ int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& setting
     if (commandLine.scene)
         services->pretendPicked();
 
-    std::unique_ptr<pd::Font> font;
-    std::unique_ptr<pd::FontTextLayout> layout;
-    std::unique_ptr<pd::Renderer> renderer;
     try {
         window =
             std::make_unique<pd::Window>(pd::WindowOptions{.landscapeWidth = commandLine.windowWidth,
@@ -159,6 +218,7 @@ int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& setting
     bool lensDistortion = settings.lensDistortion;
     int status = 0;
     RunStats stats;
+    RunMilestones milestones;
     const double processCpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     const double mainCpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     const Clock::time_point runStart = Clock::now();
@@ -197,10 +257,10 @@ int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& setting
         mapper.setStereo(stereoBefore);
         mapper.setScreenCanvas(stereoBefore ? std::nullopt : screenCanvasSize(engine));
         mapper.apply(engine.input());
-        services->pump();
+        services->beforeStep();
         engine.step(static_cast<float>(dt));
         mapper.follow(engine.input());
-        services->paintVideos();
+        services->afterStep();
         stats.appCpuSeconds += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - appCpuStart;
         ++stats.frames;
 
@@ -226,6 +286,9 @@ int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& setting
             }
         }
         window->swap();
+        for (const std::string& line : milestones.afterFrame(
+                 engine, std::chrono::duration<double>(Clock::now() - programStart).count()))
+            engine.log().info(line);
         if (schedule.finished(appTime))
             break;
         std::this_thread::sleep_until(limiter.deadline(Clock::now()));
@@ -234,8 +297,13 @@ int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& setting
     stats.seconds = std::chrono::duration<double>(Clock::now() - runStart).count();
     stats.cpuSeconds = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuStart;
     stats.mainCpuSeconds = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainCpuStart;
+    stats.maxRssKilobytes = maxRssKilobytes();
     printLine(formatStats(stats));
 
+    // Saved now, while its problems still reach the log; the store saves again only if the engine's
+    // last objects change it on their way out.
+    if (store)
+        store->save();
     engine::ui::setTextLayout(nullptr);
     services.reset();
     return status;

@@ -1,36 +1,99 @@
 #include "desktop/desktop_services.hpp"
 
+#include "engagement/pro_version_marketing.hpp"
 #include "engine/engine.hpp"
 #include "flow/storage_scenemanager.hpp"
+#include "platform/desktop/json_store.hpp"
+#include "platform/desktop/mpv_video.hpp"
 #include "platform/desktop/test_pattern.hpp"
 #include "platform/video_player.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 namespace app::desktop {
+
+namespace {
+
+std::vector<std::string> absolute(std::vector<std::string> paths, const std::filesystem::path& base) {
+    for (std::string& path : paths)
+        if (!path.empty() && path.front() != '/')
+            path = (base / path).string();
+    return paths;
+}
+
+std::optional<std::vector<std::string>> absolute(const std::optional<std::vector<std::string>>& paths,
+                                                 const std::filesystem::path& base) {
+    if (!paths)
+        return std::nullopt;
+    return absolute(*paths, base);
+}
+
+platform::desktop::PickerOptions pickerOptions(std::optional<std::vector<std::string>> presets,
+                                               const ServicesOptions& options) {
+    return {.presetPaths = std::move(presets), .desktop = options.desktop};
+}
+
+// Log lines of the services go where the engine's go; the reporters are called on the main thread.
+auto reporterFor(engine::Engine& engine) {
+    return [&engine](engine::LogLevel level, std::string_view text) {
+        if (level == engine::LogLevel::Error)
+            engine.log().error(std::string(text));
+        else
+            engine.log().info(std::string(text));
+    };
+}
+
+} // namespace
 
 std::vector<std::string> demoVideos() {
     return {"/demo/Evening Feature.mp4", "/demo/Short Film.mp4"};
 }
 
-DesktopServices::DesktopServices(engine::Engine& engine, platform::desktop::HeadPose& head,
-                                 platform::Orientation initial, std::vector<std::string> videos,
-                                 std::optional<std::vector<std::string>> subtitles)
-    : device(initial), vr(device, head), scheduler(engine), videoPlayers(media), gallery(scheduler, media),
-      filePicker(scheduler), ads(scheduler), review(scheduler), m_engine(engine),
-      m_videos(videos.empty() ? demoVideos() : std::move(videos)), m_subtitles(std::move(subtitles)) {
-    for (const std::string& path : m_videos)
-        media.addVideo(path);
-    m_engine.setStore(&store);
+ServicesPlan planServices(const CommandLine& commandLine, const DesktopSettings& settings,
+                          const std::filesystem::path& workingDirectory) {
+    ServicesPlan plan;
+    plan.media = commandLine.simMedia ? MediaBackend::Simulated : MediaBackend::Real;
+    plan.videoPresets = absolute(commandLine.videos, workingDirectory);
+    plan.subtitlePresets = absolute(commandLine.subtitles, workingDirectory);
+    if (plan.media == MediaBackend::Simulated) {
+        if (!plan.videoPresets)
+            plan.videoPresets = demoVideos();
+        if (!plan.subtitlePresets)
+            plan.subtitlePresets = std::vector<std::string>{};
+    }
+    plan.storeLink = std::string(ProVersionMarketing::kStoreLinkPrefix) + settings.app.proPackageId;
+    plan.audioOutput = settings.audioOutput;
+    return plan;
 }
 
-DesktopServices::~DesktopServices() {
-    m_engine.setStore(nullptr);
+std::optional<std::filesystem::path> storePathFor(const char* xdgDataHome, const char* home) {
+    return platform::desktop::defaultStorePath(xdgDataHome, home);
 }
+
+DesktopServices::DesktopServices(engine::Engine& engine, platform::desktop::HeadPose& head,
+                                 platform::Orientation initial, ServicesPlan plan, ServicesOptions options)
+    : device(initial), vr(device, head), links(queue, reporterFor(engine), options.links),
+      ads(engine, queue, links, platform::desktop::HouseAdContent{.storeLink = plan.storeLink}),
+      review(queue),
+      gallery(queue, &engine.log(), pickerOptions(plan.videoPresets, options), options.thumbnails),
+      filePicker(queue, &engine.log(), pickerOptions(plan.subtitlePresets, options)),
+      sound(engine, options.sound), m_engine(engine), m_plan(std::move(plan)) {
+    if (m_plan.media == MediaBackend::Simulated) {
+        for (const std::string& path : m_plan.videoPresets.value_or(std::vector<std::string>{}))
+            media.addVideo(path);
+        m_videoPlayers = std::make_unique<platform::sim::SimVideoPlayers>(media);
+    } else {
+        m_videoPlayers = std::make_unique<platform::desktop::MpvVideoPlayers>(platform::desktop::MpvSettings{
+            .resolveGl = options.resolveGl, .audioOutput = m_plan.audioOutput});
+    }
+}
+
+DesktopServices::~DesktopServices() = default;
 
 platform::Services DesktopServices::services() {
     return platform::Services{
-        .videoPlayers = videoPlayers,
+        .videoPlayers = *m_videoPlayers,
         .vr = vr,
         .gallery = gallery,
         .filePicker = filePicker,
@@ -41,15 +104,18 @@ platform::Services DesktopServices::services() {
     };
 }
 
-void DesktopServices::pump() {
-    while (gallery.openPicks() > 0)
-        gallery.answer(m_videos);
-    while (filePicker.openPicks() > 0)
-        filePicker.answer(m_subtitles.value_or(std::vector<std::string>{}));
-    scheduler.pump();
+void DesktopServices::beforeStep() {
+    queue.runPending(&m_engine.log());
+}
+
+void DesktopServices::afterStep() {
+    sound.update();
+    paintVideos();
 }
 
 int DesktopServices::paintVideos() {
+    if (m_plan.media != MediaBackend::Simulated)
+        return 0;
     std::erase_if(m_painted, [](const Painted& p) { return p.texture.expired(); });
     int painted = 0;
     for (platform::VideoPlayer* player : m_engine.findObjectsOfType<platform::VideoPlayer>()) {
@@ -71,10 +137,12 @@ int DesktopServices::paintVideos() {
 }
 
 void DesktopServices::pretendPicked() const {
-    StorageScenemanager::videoPaths = m_videos;
-    StorageScenemanager::videoPath = m_videos.front();
-    if (m_subtitles)
-        StorageScenemanager::subPaths = *m_subtitles;
+    if (!m_plan.videoPresets || m_plan.videoPresets->empty())
+        return;
+    StorageScenemanager::videoPaths = *m_plan.videoPresets;
+    StorageScenemanager::videoPath = m_plan.videoPresets->front();
+    if (m_plan.subtitlePresets && !m_plan.subtitlePresets->empty())
+        StorageScenemanager::subPaths = *m_plan.subtitlePresets;
 }
 
 } // namespace app::desktop

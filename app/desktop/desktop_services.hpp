@@ -1,17 +1,23 @@
 #pragma once
 
+#include "desktop/command_line.hpp"
+#include "desktop/settings_file.hpp"
+
 #include "platform/desktop/device.hpp"
+#include "platform/desktop/gl.hpp"
+#include "platform/desktop/house_ads.hpp"
+#include "platform/desktop/links.hpp"
+#include "platform/desktop/pickers.hpp"
+#include "platform/desktop/review.hpp"
+#include "platform/desktop/sound.hpp"
+#include "platform/desktop/thumbnails.hpp"
 #include "platform/desktop/vr.hpp"
+#include "platform/main_thread.hpp"
 #include "platform/services.hpp"
-#include "platform/sim/ads.hpp"
-#include "platform/sim/device.hpp"
-#include "platform/sim/pickers.hpp"
-#include "platform/sim/review.hpp"
-#include "platform/sim/scheduler.hpp"
-#include "platform/sim/store.hpp"
 #include "platform/sim/video.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,47 +33,91 @@ class HeadPose;
 
 namespace app::desktop {
 
-/// Two names that answer the video picker when the command line gives none, so that a person can
-/// click through the whole app; they play as simulated videos like any other.
+/// Who plays the videos: libmpv, or the simulated players with a moving test pattern (no video files
+/// needed; for developers and for screenshot tests that do not look at the film).
+enum class MediaBackend { Real, Simulated };
+
+/// Two names that answer the video picker of a simulated run when the command line gives none, so
+/// that a person can click through the whole app without a video file.
 std::vector<std::string> demoVideos();
 
-/// The platform services of the desktop program: the desktop's own device and VR runtime, and the
-/// simulated backend for the rest, its pickers answered from the command line instead of a dialog
-/// (every video pick with `videos`, every subtitle pick with `subtitles`, or with no file when none
-/// were given). Each video is simulated (SimVideo's defaults) and its player's picture is the moving
-/// test pattern. Installs its store as the engine's until it goes; destroy it before the engine.
-/// Main thread only.
+/// What the desktop services are made of, decided from the command line and the settings alone.
+struct ServicesPlan {
+    MediaBackend media = MediaBackend::Real;
+    /// The answer of every video pick; none opens the file dialog.
+    std::optional<std::vector<std::string>> videoPresets;
+    /// The answer of every subtitle pick; none opens the file dialog.
+    std::optional<std::vector<std::string>> subtitlePresets;
+    /// Where the house advertisement's store control leads: the paid edition's store page.
+    std::string storeLink;
+    /// mpv's audio output; empty for mpv's default.
+    std::string audioOutput;
+};
+
+/// The plan for a run: real media unless --sim-media; the picks answered from --videos and --subtitles
+/// (paths made absolute against `workingDirectory`), except that a simulated run never opens a dialog:
+/// its videos default to demoVideos() and its subtitles to an empty pick. Pure.
+ServicesPlan planServices(const CommandLine& commandLine, const DesktopSettings& settings,
+                          const std::filesystem::path& workingDirectory);
+
+/// Where the key-value store lives for these XDG variables (platform::desktop::defaultStorePath).
+std::optional<std::filesystem::path> storePathFor(const char* xdgDataHome, const char* home);
+
+/// Knobs of the services that the program leaves at their defaults and tests change.
+struct ServicesOptions {
+    /// Resolves GL entry points for mpv's renderer; needed by real media once a scene has a player.
+    platform::desktop::GlProcResolver resolveGl = nullptr;
+    platform::desktop::SoundOptions sound{};
+    platform::desktop::ThumbnailOptions thumbnails{};
+    platform::desktop::LinkOptions links{};
+    /// XDG_CURRENT_DESKTOP for the dialogs; none reads the environment.
+    std::optional<std::string> desktop{};
+};
+
+/// The platform services of the desktop program: its own device and VR runtime, the house
+/// advertisement, the storeless review service, links through xdg-open, sounds through SDL audio,
+/// the gallery and subtitle pickers through the file dialog (or the plan's presets), thumbnails from
+/// ffmpegthumbnailer, and videos through libmpv, or simulated and painted with the test pattern.
+/// Every result of a service arrives through one MainThreadQueue, run by beforeStep().
+///
+/// Lifetime: made after the engine and destroyed before it, with the GL context current throughout
+/// when media are real (the players' renderers and textures are GL objects; the players themselves
+/// are components and go with the engine's objects). The key-value store is not here: it outlives
+/// the engine. Main thread only.
 class DesktopServices {
 public:
     DesktopServices(engine::Engine& engine, platform::desktop::HeadPose& head, platform::Orientation initial,
-                    std::vector<std::string> videos, std::optional<std::vector<std::string>> subtitles);
+                    ServicesPlan plan, ServicesOptions options = {});
     ~DesktopServices();
     DesktopServices(const DesktopServices&) = delete;
     DesktopServices& operator=(const DesktopServices&) = delete;
 
     platform::Services services();
-    /// Between frames: answers the picks that are open and delivers every result due.
-    void pump();
-    /// After a frame: paints the test pattern into each prepared player whose shown frame changed.
-    /// Returns how many were painted.
+    /// Before each Engine::step: delivers every result posted since (picks, thumbnails, ads, links).
+    void beforeStep();
+    /// After each Engine::step: the sounds follow their sources, and simulated videos get their frame.
+    void afterStep();
+    /// Paints the test pattern into each prepared simulated player whose shown frame changed; nothing
+    /// with real media. Returns how many were painted.
     int paintVideos();
-    /// The cross-scene state of a run that starts past the storage screen: the videos as picked, the
-    /// first one chosen, and the subtitle files when given.
+    /// The cross-scene state of a run that starts past the storage screen: the preset videos as picked,
+    /// the first one chosen, and the preset subtitles when there are any. Nothing without preset videos.
     void pretendPicked() const;
 
-    const std::vector<std::string>& videos() const { return m_videos; }
+    const ServicesPlan& plan() const { return m_plan; }
+    platform::VideoPlayers& videoPlayers() { return *m_videoPlayers; }
 
+    platform::MainThreadQueue queue;
     platform::desktop::DesktopDevice device;
     platform::desktop::DesktopVrRuntime vr;
-    platform::sim::SimScheduler scheduler;
+    /// The simulated storage of a simulated run (its preset videos); empty otherwise.
     platform::sim::SimMediaLibrary media;
-    platform::sim::SimVideoPlayers videoPlayers;
-    platform::sim::SimMediaGallery gallery;
-    platform::sim::SimFilePicker filePicker;
-    platform::sim::SimAdvertising ads;
-    platform::sim::SimReviewService review;
-    platform::sim::SimLinkOpener links;
-    platform::sim::SimStore store;
+    platform::desktop::XdgLinkOpener links;
+    platform::desktop::HouseAdvertising ads;
+    platform::desktop::StorelessReviewService review;
+    platform::desktop::DesktopMediaGallery gallery;
+    platform::desktop::DesktopFilePicker filePicker;
+    platform::desktop::SoundPlayer sound;
 
 private:
     struct Painted {
@@ -76,8 +126,8 @@ private:
     };
 
     engine::Engine& m_engine;
-    std::vector<std::string> m_videos;
-    std::optional<std::vector<std::string>> m_subtitles;
+    ServicesPlan m_plan;
+    std::unique_ptr<platform::VideoPlayers> m_videoPlayers;
     std::vector<Painted> m_painted;
 };
 

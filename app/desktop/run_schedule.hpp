@@ -43,10 +43,12 @@ struct RunStats {
     /// CPU time of the main thread in the whole loop: the app, the renderer's calls and the GL driver's
     /// share of them on that thread (its rasteriser threads are not counted).
     double mainCpuSeconds = 0.0;
+    /// The process's peak resident memory (getrusage's maximum RSS), kibibytes.
+    long maxRssKilobytes = 0;
 };
 
 /// "stats frames=N seconds=S fps=F cpu_ms_per_frame=C max_frame_ms=M app_ms_per_frame=A
-/// main_ms_per_frame=T".
+/// main_ms_per_frame=T max_rss_mb=R" (R in mebibytes).
 std::string formatStats(const RunStats& stats);
 
 } // namespace app::desktop

@@ -34,6 +34,25 @@ std::optional<std::string> text(const Json& v, std::string& into) {
     return std::nullopt;
 }
 
+// mpv reads the value as its own option list: names only, so that a setting cannot smuggle in
+// sub-options or a file path.
+bool driverList(std::string_view value) {
+    bool nameStarted = false;
+    for (const char c : value) {
+        if (c == ',') {
+            if (!nameStarted)
+                return false;
+            nameStarted = false;
+        } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                   c == '-') {
+            nameStarted = true;
+        } else {
+            return false;
+        }
+    }
+    return value.empty() || nameStarted;
+}
+
 const std::map<std::string, Reader, std::less<>>& readers() {
     static const std::map<std::string, Reader, std::less<>> table{
         {"dwellTime", [](const Json& v, DesktopSettings& s) { return seconds(v, s.app.dwellTime, false); }},
@@ -63,6 +82,14 @@ const std::map<std::string, Reader, std::less<>>& readers() {
                  v.get<double>() > 1.0)
                  return "a number of metres from 0 to 1";
              s.eyeSeparation = v.get<float>();
+             return std::nullopt;
+         }},
+        {"audioOutput",
+         [](const Json& v, DesktopSettings& s) -> std::optional<std::string> {
+             const char* wanted = "a list of audio driver names like \"pulse\" or \"alsa,null\", or \"\"";
+             if (!v.is_string() || !driverList(v.get_ref<const std::string&>()))
+                 return wanted;
+             s.audioOutput = v.get<std::string>();
              return std::nullopt;
          }},
     };

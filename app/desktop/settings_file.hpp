@@ -20,6 +20,9 @@ struct DesktopSettings {
     int frameCap = 60;
     /// Metres between the eye cameras.
     float eyeSeparation = 0.064f;
+    /// mpv's audio output driver list ("pulse", "alsa,null"); empty for mpv's default. A missing sound
+    /// device plays the film silent either way.
+    std::string audioOutput{};
 };
 
 /// Settings read from a file, or why they could not be.
@@ -36,7 +39,8 @@ inline constexpr int kMaxFrameCap = 1000;
 /// Reads a settings file's text: a JSON object (comments allowed) whose keys override the defaults
 /// of DesktopSettings. Keys: "dwellTime" (seconds, above 0), "splashWait" (seconds, 0 or more),
 /// "adUnitId" and "proPackageId" (strings), "lensDistortion" (true or false), "frameCap" (a whole
-/// number from 0 to kMaxFrameCap), "eyeSeparation" (metres, 0 to 1). `origin` names the file in
+/// number from 0 to kMaxFrameCap), "eyeSeparation" (metres, 0 to 1), "audioOutput" (a comma-separated
+/// list of driver names of letters, digits, '_' and '-', or empty). `origin` names the file in
 /// messages. Pure.
 LoadedSettings parseSettings(std::string_view text, const std::string& origin);
 /// parseSettings of a file; an unreadable file is an error naming it.

@@ -32,6 +32,7 @@ TEST(CommandLineTest, NothingGivenIsTheDefaults) {
     EXPECT_FALSE(cl.quitAfter);
     EXPECT_FALSE(cl.videos);
     EXPECT_FALSE(cl.subtitles);
+    EXPECT_FALSE(cl.simMedia);
     EXPECT_FALSE(cl.help);
     EXPECT_FALSE(cl.version);
 }
@@ -64,6 +65,11 @@ TEST(CommandLineTest, EveryOptionReadsItsValues) {
         {{"--quit-after", "1e1"}, [](const CommandLine& c) { EXPECT_EQ(c.quitAfter, 10.0); }},
         {{"--help"}, [](const CommandLine& c) { EXPECT_TRUE(c.help); }},
         {{"--version"}, [](const CommandLine& c) { EXPECT_TRUE(c.version); }},
+        {{"--videos", "a.webm", "--sim-media"},
+         [](const CommandLine& c) {
+             EXPECT_TRUE(c.simMedia);
+             EXPECT_EQ(c.videos, (std::vector<std::string>{"a.webm"})) << "an option ends the list";
+         }},
         {{"--scene", "A", "--scene", "B"}, [](const CommandLine& c) { EXPECT_EQ(c.scene, "B"); }},
     };
     for (const Case& c : cases) {
@@ -146,8 +152,9 @@ TEST(CommandLineTest, BadArgumentsAreRejectedNamingTheOption) {
 TEST(CommandLineTest, UsageNamesEveryOption) {
     const std::string text = usage();
     EXPECT_THAT(text, StartsWith("usage: matinee"));
-    for (const char* option : {"--config", "--windowed", "--screenshot-after", "--scene", "--head",
-                               "--quit-after", "--videos", "--subtitles", "--help", "--version"})
+    for (const char* option :
+         {"--config", "--windowed", "--screenshot-after", "--scene", "--head", "--quit-after", "--videos",
+          "--subtitles", "--sim-media", "--help", "--version"})
         EXPECT_THAT(text, HasSubstr(option));
 }
 

@@ -53,10 +53,11 @@ TEST(RunScheduleTest, TheStatsLineHasEveryFigure) {
                          .cpuSeconds = 1.2,
                          .maxFrameSeconds = 0.0251,
                          .appCpuSeconds = 0.06,
-                         .mainCpuSeconds = 0.6};
+                         .mainCpuSeconds = 0.6,
+                         .maxRssKilobytes = 204800};
     EXPECT_EQ(formatStats(stats), "stats frames=120 seconds=2.00 fps=60.0 cpu_ms_per_frame=10.00 "
                                   "max_frame_ms=25.1 app_ms_per_frame=0.50 "
-                                  "main_ms_per_frame=5.00");
+                                  "main_ms_per_frame=5.00 max_rss_mb=200.0");
     EXPECT_THAT(formatStats({}), MatchesRegex("stats frames=0 seconds=0.00 fps=0.0 .*"));
 }
 

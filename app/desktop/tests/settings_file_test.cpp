@@ -20,7 +20,7 @@ bool sameSettings(const DesktopSettings& a, const DesktopSettings& b) {
     return a.app.dwellTime == b.app.dwellTime && a.app.splashWait == b.app.splashWait &&
            a.app.adUnitId == b.app.adUnitId && a.app.proPackageId == b.app.proPackageId &&
            a.lensDistortion == b.lensDistortion && a.frameCap == b.frameCap &&
-           a.eyeSeparation == b.eyeSeparation;
+           a.eyeSeparation == b.eyeSeparation && a.audioOutput == b.audioOutput;
 }
 
 TEST(SettingsFileTest, TheRepositorysSettingsFileIsTheBuiltInDefaults) {
@@ -38,7 +38,7 @@ TEST(SettingsFileTest, EveryKeyOverridesItsDefault) {
         // comments are allowed
         "dwellTime": 0.75, "splashWait": 0, "adUnitId": "unit-7", "proPackageId": "com.example.pro",
         /* and block comments */
-        "lensDistortion": true, "frameCap": 0, "eyeSeparation": 0.07
+        "lensDistortion": true, "frameCap": 0, "eyeSeparation": 0.07, "audioOutput": "pulse,alsa"
     })",
                                                 "test.json");
     ASSERT_TRUE(loaded.settings.has_value()) << loaded.error;
@@ -50,6 +50,7 @@ TEST(SettingsFileTest, EveryKeyOverridesItsDefault) {
     EXPECT_TRUE(s.lensDistortion);
     EXPECT_EQ(s.frameCap, 0);
     EXPECT_FLOAT_EQ(s.eyeSeparation, 0.07f);
+    EXPECT_EQ(s.audioOutput, "pulse,alsa");
     // Keys left out keep their defaults.
     const LoadedSettings few = parseSettings(R"({"frameCap": 30})", "few.json");
     ASSERT_TRUE(few.settings.has_value());
@@ -88,6 +89,13 @@ TEST(SettingsFileTest, AWrongValueIsAnErrorNamingTheFileAndTheKey) {
         {R"({"frameCap": true})", "\"frameCap\""},
         {R"({"eyeSeparation": 2})", R"("eyeSeparation" must be a number of metres from 0 to 1)"},
         {R"({"eyeSeparation": "64mm"})", "\"eyeSeparation\""},
+        {R"({"audioOutput": 1})", R"("audioOutput" must be a list of audio driver names)"},
+        // Names only: no sub-options, paths or empty names for the player to read.
+        {R"({"audioOutput": "pcm:file=/tmp/x.wav"})", "\"audioOutput\""},
+        {R"({"audioOutput": "--ao=null"})", "\"audioOutput\""},
+        {R"({"audioOutput": "pulse,"})", "\"audioOutput\""},
+        {R"({"audioOutput": ",alsa"})", "\"audioOutput\""},
+        {R"({"audioOutput": "al sa"})", "\"audioOutput\""},
         {R"({"dwellTime": 1e999})", "not valid JSON"},
         {R"([1, 2])", "must be a JSON object of keys, not array"},
         {R"("dwellTime")", "not string"},
