@@ -50,8 +50,9 @@ void stars(Scenery& scenery, int count, float radius) {
 void grid(Scenery& scenery, float y, float radius, float step) {
     for (float at = -radius + step; at < radius - 1e-3f; at += step) {
         const float half = std::sqrt(radius * radius - at * at);
-        scenery[kGrid].box({at, y, 0.0f}, {0.03f, 0.01f, 2.0f * half});
-        scenery[kGrid].box({0.0f, y, at}, {2.0f * half, 0.01f, 0.03f});
+        // Flat strips, seen only from above: one face each rather than a box's six.
+        scenery[kGrid].grid({at - 0.015f, y, -half}, {0.0f, 0.0f, 2.0f * half}, {0.03f, 0.0f, 0.0f});
+        scenery[kGrid].grid({-half, y, at - 0.015f}, {2.0f * half, 0.0f, 0.0f}, {0.0f, 0.0f, 0.03f});
     }
 }
 
