@@ -81,8 +81,8 @@ void buildVoid(Engine& engine, const platform::Services& services, const Setting
         scenery[kRim].box({side * 2.51f, 0.2f, -0.05f}, {0.02f, 0.06f, 1.24f});
     }
     scenery[kPlatform].box({0.0f, 0.1f, -0.05f}, {4.4f, 0.16f, 0.8f});
-    grid(scenery, -3.0f, 24.0f, 2.0f);
-    stars(scenery, 500, 45.0f);
+    grid(scenery, -2.2f, 20.0f, 2.0f);
+    stars(scenery, 320, 40.0f);
     scenery.build();
 
     const TheatreParts parts =
