@@ -11,6 +11,7 @@
 #include "gaze/wind.hpp"
 #include "library/selected_movie_list.hpp"
 #include "library/selected_movie_list_item.hpp"
+#include "scenes/bar_controls.hpp"
 #include "scenes/icons.hpp"
 
 #include "engine/animator.hpp"
@@ -29,7 +30,7 @@ namespace {
 
 constexpr Colour kPanel{0.12f, 0.12f, 0.14f, 0.95f};
 // The popup's rim; its inside is 55 % of it.
-constexpr Colour kPopup{0.36f, 0.37f, 0.46f, 0.98f};
+constexpr Colour kPopup{0.36f, 0.37f, 0.46f, 1.0f};
 constexpr Colour kAccent{0.95f, 0.62f, 0.18f, 1.0f};
 constexpr Colour kText{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Colour kMark{0.3f, 0.9f, 0.4f, 1.0f};
@@ -61,7 +62,8 @@ SelectedMovieList& makePickedVideosList(Object& parent, const platform::Services
                .size = def.rowSize,
                .active = false,
                .colour = kPanel,
-               .sprite = {.texture = paintPanel("row", {.size = def.rowSize, .cornerRadius = 14.0f})}});
+               .sprite = {.texture = paintPanel("row", {.size = def.rowSize, .cornerRadius = 14.0f})},
+               .colours = shownLaterColours()});
     ui::makeRawImage(row.object(), {.name = "Thumbnail",
                                     .anchorMin = {0.0f, 0.0f},
                                     .anchorMax = {1.0f, 1.0f},
@@ -150,6 +152,7 @@ ProVersionMarketing& makeProVersionPopup(Object& canvas, const platform::Service
          .colour = kAccent,
          .sprite = {.texture =
                         paintPanel("primary", {.size = buttonSize, .cornerRadius = 36.0f, .shade = 0.92f})},
+         .colours = shownLaterColours(),
          .text = "Get Pro",
          .fontSize = 44.0f,
          .textColour = {0.05f, 0.05f, 0.06f, 1.0f}});
@@ -162,6 +165,7 @@ ProVersionMarketing& makeProVersionPopup(Object& canvas, const platform::Service
          .sprite = {.texture = paintPanel(
                         "secondary",
                         {.size = buttonSize, .cornerRadius = 36.0f, .border = 4.0f, .fillAlpha = 0.22f})},
+         .colours = shownLaterColours(),
          .text = "Not now",
          .fontSize = 44.0f,
          .textColour = kText});
