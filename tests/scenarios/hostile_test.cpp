@@ -343,7 +343,8 @@ TEST_P(HostileNames, TravelTheWholeJourneyLegibleAndByteForByte) {
               marker.favColor);
     untilVr();
 
-    // The theatre plays exactly the picked path, or says why it cannot; subtitles follow the time.
+    // The theatre plays exactly the picked path (a directory is no video: nothing plays, and the app
+    // goes on); the subtitles follow the time, or say why there are none.
     intoTheHall(0);
     if (HasFatalFailure())
         return;
@@ -354,10 +355,9 @@ TEST_P(HostileNames, TravelTheWholeJourneyLegibleAndByteForByte) {
     s.lookAt("Screen");
     s.step(2.0f);
     expectEveryLabelLegible();
-    if (c.playable && !c.subtitle.empty())
-        EXPECT_EQ(s.component<ui::TextLabel>("SubtitleText").text, "Good evening.");
-    else
-        EXPECT_NE(s.component<ui::TextLabel>("SubtitleText").text, "") << "a directory is no subtitle file";
+    EXPECT_EQ(s.component<ui::TextLabel>("SubtitleText").text,
+              c.subtitle.empty() ? "Cannot open the subtitle file " + dir.filename().string()
+                                 : "Good evening.");
 
     home();
     EXPECT_EQ(app::StorageScenemanager::videoPaths, videos);
