@@ -20,6 +20,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -160,9 +161,10 @@ protected:
         app::StorageScenemanager::subPaths.reset();
         app::videoSelect::favList.clear();
         s.sim.ads.succeedLoads();
-        dir = fs::temp_directory_path() /
-              fmt::format("matinee-hostile-{}-{}", ::getpid(),
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name holds a "/", which would make the folder two deep.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        dir = fs::temp_directory_path() / fmt::format("matinee-hostile-{}-{}", ::getpid(), name);
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
