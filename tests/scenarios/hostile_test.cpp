@@ -97,7 +97,7 @@ std::string writeFile(const fs::path& path, std::string_view bytes) {
 }
 
 // A hostile video path, the title its tile must show, and where its subtitle file goes, relative to
-// the test's folder (empty: the folder itself, a directory where a file should be).
+// the test's folder (empty: a folder "Subtitles", a directory where a file should be).
 struct HostileName {
     const char* what;
     std::string path;
@@ -297,7 +297,9 @@ TEST_P(HostileNames, TravelTheWholeJourneyLegibleAndByteForByte) {
     const HostileName& c = GetParam();
     if (c.playable)
         s.sim.media.addVideo(c.path, {.frameRate = 24.0, .frameCount = 24 * 600});
-    const std::string subtitle = c.subtitle.empty() ? dir.string() : write(c.subtitle, kCues);
+    if (c.subtitle.empty())
+        fs::create_directory(dir / "Subtitles");
+    const std::string subtitle = c.subtitle.empty() ? (dir / "Subtitles").string() : write(c.subtitle, kCues);
     const Paths videos{c.path, std::string(Scenario::kFilm)};
 
     // The picked list: one row per path, each keeping its path whole; a touch marks the row.
@@ -358,8 +360,7 @@ TEST_P(HostileNames, TravelTheWholeJourneyLegibleAndByteForByte) {
     s.step(2.0f);
     expectEveryLabelLegible();
     EXPECT_EQ(s.component<ui::TextLabel>("SubtitleText").text,
-              c.subtitle.empty() ? "Cannot open the subtitle file " + dir.filename().string()
-                                 : "Good evening.");
+              c.subtitle.empty() ? "Cannot open the subtitle file Subtitles" : "Good evening.");
 
     home();
     EXPECT_EQ(app::StorageScenemanager::videoPaths, videos);
