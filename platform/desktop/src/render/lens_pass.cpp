@@ -45,36 +45,37 @@ LensPass::LensPass()
     m_coefficients = glGetUniformLocation(m_program.get(), "uCoefficients");
 }
 
-void LensPass::begin(const Viewport& eye) {
-    if (!m_framebuffer || eye.width != m_width || eye.height != m_height) {
-        m_framebuffer = makeFramebuffer();
-        m_colour = makeTexture();
-        m_depth = makeRenderbuffer();
-        glBindTexture(GL_TEXTURE_2D, m_colour.get());
+void LensPass::begin(int index, const Viewport& eye) {
+    Target& t = m_targets[std::size_t(index)];
+    if (!t.framebuffer || eye.width != t.width || eye.height != t.height) {
+        t.framebuffer = makeFramebuffer();
+        t.colour = makeTexture();
+        t.depth = makeRenderbuffer();
+        glBindTexture(GL_TEXTURE_2D, t.colour.get());
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, eye.width, eye.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_depth.get());
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth.get());
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, eye.width, eye.height);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer.get());
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_colour.get(), 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth.get());
+        glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer.get());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colour.get(), 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth.get());
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            m_framebuffer.reset();
+            t.framebuffer.reset();
             throw std::runtime_error("lens framebuffer incomplete");
         }
-        m_width = eye.width;
-        m_height = eye.height;
+        t.width = eye.width;
+        t.height = eye.height;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer.get());
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer.get());
     glViewport(0, 0, eye.width, eye.height);
 }
 
-void LensPass::end(const Viewport& eye, FrameStats& stats) {
+void LensPass::present(int index, const Viewport& eye, FrameStats& stats) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(eye.x, eye.y, eye.width, eye.height);
     glDisable(GL_DEPTH_TEST);
@@ -84,7 +85,7 @@ void LensPass::end(const Viewport& eye, FrameStats& stats) {
     glUniform1f(m_aspect, eye.aspect());
     glUniform2f(m_coefficients, kK1, kK2);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m_colour.get());
+    glBindTexture(GL_TEXTURE_2D, m_targets[std::size_t(index)].colour.get());
     glBindVertexArray(m_vertexArray.get());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

@@ -1,6 +1,7 @@
 // The desktop renderer: OpenGL ES 3.0 through the loaded entry points of gl.hpp, in the subset WebGL2
 // also has. One frame: clear, then per eye the meshes, the world canvases, the overlay canvases and
-// the screen canvas; with lens distortion each eye goes through its own framebuffer first.
+// the screen canvas; with lens distortion each eye is drawn into its own framebuffer, and both are
+// then bent into the window.
 
 #include "platform/desktop/renderer.hpp"
 
@@ -91,7 +92,7 @@ void Renderer::render(engine::Engine& engine, const View& view) {
             continue;
         Viewport target = eye.viewport;
         if (view.lensDistortion) {
-            r.lens->begin(eye.viewport);
+            r.lens->begin(i, eye.viewport);
             clear(background);
             target = {0, 0, eye.viewport.width, eye.viewport.height};
         } else {
@@ -103,9 +104,11 @@ void Renderer::render(engine::Engine& engine, const View& view) {
             r.canvases.draw(CanvasLayer::Overlay, eye, target, r.stats);
         }
         r.canvases.draw(CanvasLayer::Screen, eye, target, r.stats);
-        if (view.lensDistortion)
-            r.lens->end(eye.viewport, r.stats);
     }
+    if (view.lensDistortion)
+        for (int i = 0; i < eyes.count; ++i)
+            if (eyes.eye[std::size_t(i)].viewport.width > 0 && eyes.eye[std::size_t(i)].viewport.height > 0)
+                r.lens->present(i, eyes.eye[std::size_t(i)].viewport, r.stats);
 
     r.canvases.endFrame();
     r.meshes.sweep();
