@@ -205,7 +205,9 @@ int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& setting
     engine.log().info("window: " + window->description());
     engine::ui::setTextLayout(layout.get());
 
-    engine.sceneChanged().addListener([&engine](const std::string&, const std::string& scene) {
+    int sceneLoads = 0;
+    engine.sceneChanged().addListener([&engine, &sceneLoads](const std::string&, const std::string& scene) {
+        ++sceneLoads;
         printLine("scene " + scene);
         // Touches reach the flat screen's controls through this; a scene may bring its own.
         if (engine.findObjectOfType<engine::ui::TouchInput>() == nullptr)
@@ -224,14 +226,21 @@ int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& setting
     const Clock::time_point runStart = Clock::now();
     Clock::time_point lastStart = runStart;
     const double firstStep = 1.0 / (settings.frameCap > 0 ? settings.frameCap : 60);
+    // A frame that builds a scene or turns the display is long by nature; it is counted apart, so that
+    // the longest frame tells of stalls in between.
+    bool changedScene = false;
 
     for (;;) {
         const Clock::time_point frameStart = Clock::now();
         const double elapsed = std::chrono::duration<double>(frameStart - lastStart).count();
         const double dt = stats.frames == 0 ? firstStep : std::clamp(elapsed, 0.0, kMaxFrameStep);
-        if (stats.frames > 0)
-            stats.maxFrameSeconds = std::max(stats.maxFrameSeconds, elapsed);
+        if (stats.frames > 0) {
+            double& longest = changedScene ? stats.maxSceneChangeSeconds : stats.maxFrameSeconds;
+            longest = std::max(longest, elapsed);
+        }
         lastStart = frameStart;
+        const int loadsBefore = sceneLoads;
+        bool turned = false;
         const double appCpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
 
         window->pollEvents(mapper);
@@ -245,6 +254,7 @@ int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& setting
         // The display turns between frames, as a phone does after the app asked.
         if (services->device.requestedOrientation() != services->device.orientation()) {
             window->setOrientation(services->device.requestedOrientation());
+            turned = true;
             services->device.turnDisplay();
             mapper.forgetPointer();
             mapper.setWindow(window->width(), window->height(), window->drawableWidth(),
@@ -291,6 +301,7 @@ int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& setting
             engine.log().info(line);
         if (schedule.finished(appTime))
             break;
+        changedScene = turned || sceneLoads != loadsBefore;
         std::this_thread::sleep_until(limiter.deadline(Clock::now()));
     }
 

@@ -34,11 +34,11 @@ std::string formatStats(const RunStats& stats) {
     char line[256];
     std::snprintf(line, sizeof line,
                   "stats frames=%llu seconds=%.2f fps=%.1f cpu_ms_per_frame=%.2f max_frame_ms=%.1f "
-                  "app_ms_per_frame=%.2f main_ms_per_frame=%.2f max_rss_mb=%.1f",
+                  "app_ms_per_frame=%.2f main_ms_per_frame=%.2f max_rss_mb=%.1f max_scene_change_ms=%.1f",
                   static_cast<unsigned long long>(stats.frames), stats.seconds, fps,
                   stats.cpuSeconds * 1000.0 / frames, stats.maxFrameSeconds * 1000.0,
                   stats.appCpuSeconds * 1000.0 / frames, stats.mainCpuSeconds * 1000.0 / frames,
-                  static_cast<double>(stats.maxRssKilobytes) / 1024.0);
+                  static_cast<double>(stats.maxRssKilobytes) / 1024.0, stats.maxSceneChangeSeconds * 1000.0);
     return line;
 }
 

@@ -36,8 +36,11 @@ struct RunStats {
     double seconds = 0.0;
     /// CPU time of the whole process (every thread, the GL driver's included).
     double cpuSeconds = 0.0;
-    /// The longest time between two frames' starts.
+    /// The longest time between two frames' starts, of frames that neither built a scene nor turned the
+    /// display.
     double maxFrameSeconds = 0.0;
+    /// The longest of the frames that built a scene or turned the display.
+    double maxSceneChangeSeconds = 0.0;
     /// CPU time of the main thread in input, services, the engine step and video painting: ours, outside GL.
     double appCpuSeconds = 0.0;
     /// CPU time of the main thread in the whole loop: the app, the renderer's calls and the GL driver's
@@ -48,7 +51,7 @@ struct RunStats {
 };
 
 /// "stats frames=N seconds=S fps=F cpu_ms_per_frame=C max_frame_ms=M app_ms_per_frame=A
-/// main_ms_per_frame=T max_rss_mb=R" (R in mebibytes).
+/// main_ms_per_frame=T max_rss_mb=R max_scene_change_ms=L" (R in mebibytes).
 std::string formatStats(const RunStats& stats);
 
 } // namespace app::desktop

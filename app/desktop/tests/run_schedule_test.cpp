@@ -52,12 +52,13 @@ TEST(RunScheduleTest, TheStatsLineHasEveryFigure) {
                          .seconds = 2.0,
                          .cpuSeconds = 1.2,
                          .maxFrameSeconds = 0.0251,
+                         .maxSceneChangeSeconds = 0.3104,
                          .appCpuSeconds = 0.06,
                          .mainCpuSeconds = 0.6,
                          .maxRssKilobytes = 204800};
     EXPECT_EQ(formatStats(stats), "stats frames=120 seconds=2.00 fps=60.0 cpu_ms_per_frame=10.00 "
                                   "max_frame_ms=25.1 app_ms_per_frame=0.50 "
-                                  "main_ms_per_frame=5.00 max_rss_mb=200.0");
+                                  "main_ms_per_frame=5.00 max_rss_mb=200.0 max_scene_change_ms=310.4");
     EXPECT_THAT(formatStats({}), MatchesRegex("stats frames=0 seconds=0.00 fps=0.0 .*"));
 }
 
