@@ -26,7 +26,7 @@ const Material kCeiling{"CeilingBeams", {0.24f, 0.13f, 0.08f, 1.0f}};
 const Material kSconces{"Sconces", {1.0f, 0.85f, 0.6f, 1.0f}};
 
 constexpr float kHalfWidth = 6.9f; // inner faces of the side walls
-constexpr float kBack = -9.9f, kFront = 11.9f;
+constexpr float kBack = -9.9f; // the back wall's inner face
 constexpr float kHeight = 9.0f;
 constexpr float kProscenium = 10.8f; // the arch's middle, in front of the screen
 
