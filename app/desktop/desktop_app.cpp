@@ -32,6 +32,8 @@
 #include <string_view>
 #include <sys/resource.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 // The window's GL context is SDL's, and mpv's renderer must resolve GL functions as the window did.
 // Declared here since SDL's headers stay private to the desktop platform library.
@@ -103,18 +105,29 @@ std::filesystem::path workingDirectory() {
     return error ? std::filesystem::path("/") : cwd;
 }
 
-// The store comes before the engine and goes after it, so its problems reach the engine's log only
-// while there is one; this hands them back to stderr before the engine goes.
+// The store comes before the engine and goes after it. What it has to say while loading waits for the
+// engine's log; from then on its problems go to that log, and back to stderr before the engine goes.
 class StoreReporting {
 public:
-    StoreReporting(platform::desktop::JsonStore* store, engine::Engine& engine) : m_store(store) {
+    using Line = std::pair<engine::LogLevel, std::string>;
+
+    /// A reporter that keeps the lines for later.
+    static platform::desktop::JsonStore::Reporter keepIn(std::vector<Line>& lines) {
+        return [&lines](engine::LogLevel level, std::string_view text) { lines.emplace_back(level, text); };
+    }
+
+    StoreReporting(platform::desktop::JsonStore* store, engine::Engine& engine, const std::vector<Line>& kept)
+        : m_store(store) {
+        const auto report = [&engine](engine::LogLevel level, std::string_view text) {
+            if (level == engine::LogLevel::Error)
+                engine.log().error(std::string(text));
+            else
+                engine.log().info(std::string(text));
+        };
+        for (const auto& [level, text] : kept)
+            report(level, text);
         if (m_store != nullptr)
-            m_store->setReporter([&engine](engine::LogLevel level, std::string_view text) {
-                if (level == engine::LogLevel::Error)
-                    engine.log().error(std::string(text));
-                else
-                    engine.log().info(std::string(text));
-            });
+            m_store->setReporter(report);
     }
     ~StoreReporting() {
         if (m_store != nullptr)
@@ -145,9 +158,10 @@ int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& setting
     // The declaration order is the teardown order backwards: the services before the engine, the
     // engine (whose video players hold GL objects) before the renderer and the window, and the store,
     // which the engine writes to until its last object goes, after everything.
+    std::vector<StoreReporting::Line> storeLines;
     std::unique_ptr<pd::JsonStore> store;
     if (const auto storePath = storePathFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")))
-        store = std::make_unique<pd::JsonStore>(*storePath);
+        store = std::make_unique<pd::JsonStore>(*storePath, StoreReporting::keepIn(storeLines));
     std::unique_ptr<pd::Window> window;
     std::unique_ptr<pd::Font> font;
     std::unique_ptr<pd::FontTextLayout> layout;
@@ -159,7 +173,7 @@ int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& setting
         std::fprintf(stderr, "%s: %s\n", line.level == engine::LogLevel::Error ? "error" : "info",
                      line.text.c_str());
     });
-    const StoreReporting storeReporting(store.get(), engine);
+    const StoreReporting storeReporting(store.get(), engine, storeLines);
     if (store)
         engine.setStore(store.get());
     else
