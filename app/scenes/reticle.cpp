@@ -23,7 +23,7 @@ Reticle makeReticle(engine::Engine& engine, engine::Object& camera, const Settin
         {.name = "ReticleCanvas", .parent = &camera, .position = {0.0f, 0.0f, 1.0f}, .size = {60.0f, 60.0f}});
     Reticle out;
     out.ring = &ui::makeRawImage(canvas.object(), {.name = "Reticle",
-                                                   .size = {12.0f, 12.0f},
+                                                   .size = {20.0f, 20.0f},
                                                    .texture = paintIcon("reticle", 48),
                                                    .raycastTarget = false});
     out.dwell = &ui::makeImage(canvas.object(), {.name = "DwellProgress",

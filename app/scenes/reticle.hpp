@@ -23,9 +23,9 @@ struct Reticle {
     engine::ui::Image* dwell = nullptr;
 };
 
-/// "ReticleCanvas" a metre ahead of `camera` with the "Reticle" ring and, under it, the "DwellProgress"
-/// bar (empty until a dwell fills it). Nothing of it is a ray-cast target, or the gaze would always
-/// find it.
+/// "ReticleCanvas" a metre ahead of `camera` with the "Reticle" ring (2 cm across: a few pixels in a
+/// headset) and, under it, the "DwellProgress" bar (empty until a dwell fills it). Nothing of it is a
+/// ray-cast target, or the gaze would always find it.
 Reticle makeReticle(engine::Engine& engine, engine::Object& camera, const Settings& settings);
 
 /// Fills the dwell bar with the gaze pointer's progress: its width grows from 0 to 40 units, and it
