@@ -27,9 +27,11 @@ class MyCustomToggle;
 // selection screens.
 //
 // Object names: a video tile is "VideoTile <i>" (raw image, button, setThumbnail) with the children
-// "Title", "Path" and "Favourite" (image, button, videoSelect); a theatre tile is "TheatreTile <scene>"
-// (image, button, SelectScreen) with the child "Title". The gaze rig is "Rig" (VR mode) > "Main Camera"
-// > "ReticleCanvas" > "Reticle", "DwellProgress"; then "EventSystem" and "GazePointer".
+// "Frame" (its rounded rim), "Title", "Path" and "Favourite" (image, button, videoSelect); a theatre
+// tile is "TheatreTile <scene>" (image, button, SelectScreen) with the children "Accent" (a band of
+// the theatre's colour), "Picture" and "Title". Decorations are never ray-cast targets. The gaze rig
+// is "Rig" (VR mode) > "Main Camera" > "ReticleCanvas" > "Reticle", "DwellProgress"; then
+// "EventSystem" and "GazePointer". A selection stage adds "Floor" and "FloorGlow".
 
 namespace app::scenes {
 
