@@ -38,7 +38,9 @@ class EyeRaycaster;
 //   "Lights", "SubtitlesSwitch", "VideoGalleryToggle", "TheatrePanelToggle", "ChangeSeat", "Home",
 //   "ToMovieSelection", "ToTheatreSelection"; "MessagePanel" > "ExitMessage"; "VideoGallery"; "TheatrePanel";
 //   "GazePointer"; "CameraRaycatManager"; "EventSystem"; "ClickSound" (kept across scenes, made by the first
-//   scene that needs it).
+//   scene that needs it). On the bar, besides the controls, decorations that the gaze passes: "PlayDisc",
+//   "BatteryIcon", and an "Icon" on each navigation button and on the drop-down. A block of seats adds
+//   "SeatFrames"; a room's scenery is one object per material, named after it.
 
 namespace app::scenes {
 
