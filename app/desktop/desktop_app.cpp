@@ -178,7 +178,8 @@ int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& setting
         engine.setStore(store.get());
     else
         engine.log().error(
-            "no home folder (HOME and XDG_DATA_HOME unset): favourites last until the program ends");
+            "no folder for the store (neither XDG_DATA_HOME nor HOME is an absolute path): favourites "
+            "last until the program ends");
     pd::InputMapper mapper([&window](bool relative) {
         if (window)
             window->setRelativeMouse(relative);
