@@ -9,6 +9,23 @@
 
 namespace platform::desktop::video {
 
+/// Pixels of a drawn frame.
+struct FrameSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const FrameSize&) const = default;
+};
+
+/// The film's size, or no taller than `maxHeight` with the film's shape when it is taller (0: no limit).
+inline FrameSize frameSize(int width, int height, int maxHeight) {
+    if (width <= 0 || height <= 0)
+        return {};
+    if (maxHeight <= 0 || height <= maxHeight)
+        return {width, height};
+    const long long scaled = (static_cast<long long>(width) * maxHeight + height / 2) / height;
+    return {static_cast<int>(scaled > 0 ? scaled : 1), maxHeight};
+}
+
 /// An RGBA8 texture of the video's size and a framebuffer object whose colour attachment it is.
 /// The texture keeps its name across resizes, so that whoever holds it keeps drawing it. Needs the GL
 /// context current for its whole life; the destructor deletes both objects.

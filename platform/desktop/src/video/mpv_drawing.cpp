@@ -38,9 +38,10 @@ void MpvVideoPlayer::Impl::draw() {
         publishTexture();
     }
     clearPending = false;
-    if (showing && info.width > 0 && info.height > 0 &&
-        (info.width != target->width() || info.height != target->height())) {
-        if (target->resize(info.width, info.height)) {
+    const video::FrameSize frame = video::frameSize(info.width, info.height, owner.m_settings.maxFrameHeight);
+    if (showing && frame.width > 0 && frame.height > 0 &&
+        (frame.width != target->width() || frame.height != target->height())) {
+        if (target->resize(frame.width, frame.height)) {
             publishTexture();
             redrawPending = true;
         } else {

@@ -23,6 +23,10 @@ struct MpvSettings {
     /// Further mpv options as name and value, applied after ours so that they win:
     /// {"ao-pcm-file", "/tmp/out.wav"}, {"hwdec", "auto"}.
     std::vector<std::pair<std::string, std::string>> options{};
+    /// Tallest frame drawn, in pixels; a taller film is drawn smaller, keeping its shape (0: the film's
+    /// own size). A theatre screen covers a few hundred pixels of an eye, so drawing every pixel of a
+    /// 1080p film only costs GL time, which a software renderer cannot spare at 60 frames a second.
+    int maxFrameHeight = 540;
 };
 
 /// What mpv reports for its audio output: the mapping of the per-track settings, as mpv has taken it.
