@@ -6,32 +6,40 @@
 #include "engine/ui/ui.hpp"
 #include "platform/video_player.hpp"
 
+#include <algorithm>
+
 namespace app::scenes {
 
 namespace {
 
 // One canvas unit is a millimetre.
 constexpr float kUnitsPerMetre = 1000.0f;
-constexpr float kFontSize = 140.0f;
 constexpr float kLineSpacing = 1.25f;
 const engine::Vec2 kDropdownSize{520.0f, 110.0f};
 
 } // namespace
 
+float subtitleFontSize(float width) {
+    // An eye of a phone viewer sees about eight pixels a degree; letters need ten or more to read,
+    // which a twentieth of the screen's width gives from the back rows of every theatre here.
+    return std::clamp(width * 0.055f, 0.14f, 0.6f);
+}
+
 engine::Object& addSubtitleDisplay(engine::Engine& engine, engine::Object& parent, const Settings& settings,
                                    platform::VideoPlayer& player, const SubtitleDisplayDef& def) {
     namespace ui = engine::ui;
     const float width = def.width * kUnitsPerMetre;
-    const float textHeight = 2.0f * kFontSize * kLineSpacing;
+    const float fontSize = subtitleFontSize(def.width) * kUnitsPerMetre;
+    const float textHeight = 2.0f * fontSize * kLineSpacing;
     const float gap = 40.0f;
     const engine::Vec2 size{width, textHeight + gap + kDropdownSize.y};
 
-    // The canvas centre sits lower than the text's, so that the text lands on def.position.
+    // The canvas's top edge is the text's, at def.position; the drop-down hangs below the text.
     const float textCentre = size.y * 0.5f - textHeight * 0.5f;
     ui::Canvas& canvas = ui::makeCanvas(
         engine, {.name = "Subtitles",
                  .parent = &parent,
-                 .position = def.position - engine::Vec3(0.0f, textCentre / kUnitsPerMetre, 0.0f),
+                 .position = def.position - engine::Vec3(0.0f, size.y * 0.5f / kUnitsPerMetre, 0.0f),
                  .rotation = def.rotation,
                  .size = size,
                  .metresPerUnit = 1.0f / kUnitsPerMetre});
@@ -41,10 +49,10 @@ engine::Object& addSubtitleDisplay(engine::Engine& engine, engine::Object& paren
                                                       .position = {0.0f, textCentre},
                                                       .size = {width, textHeight},
                                                       .text = "",
-                                                      .fontSize = kFontSize,
+                                                      .fontSize = fontSize,
                                                       .colour = {1.0f, 1.0f, 1.0f, 1.0f},
                                                       .horizontalAlignment = ui::HorizontalAlignment::Centre,
-                                                      .verticalAlignment = ui::VerticalAlignment::Bottom,
+                                                      .verticalAlignment = ui::VerticalAlignment::Top,
                                                       .wrap = true});
 
     ui::TransitionColours colours;

@@ -25,6 +25,7 @@
 #include "theatre/audio_manager.hpp"
 #include "theatre/environment_control.hpp"
 #include "theatre/select_seat.hpp"
+#include "theatre/video_error_notice.hpp"
 #include "theatre/video_seek_bar.hpp"
 #include "theatre/video_seek_bar_controller.hpp"
 #include "theatre/videomanager.hpp"
@@ -476,9 +477,29 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
     parts.screen = &screen;
     parts.player = &playerObject;
 
+    // Why the film cannot play, on the screen itself where the viewer is looking for the film.
+    constexpr float kNoticeUnitsPerMetre = 1000.0f;
+    const Vec2 noticeSize = def.screenSize * 0.8f * kNoticeUnitsPerMetre;
+    ui::Canvas& notice = ui::makeCanvas(engine, {.name = "VideoNotice",
+                                                 .parent = &screen,
+                                                 .position = {0.0f, 0.0f, -0.08f},
+                                                 .size = noticeSize,
+                                                 .metresPerUnit = 1.0f / kNoticeUnitsPerMetre});
+    ui::TextLabel& noticeText = ui::makeTextLabel(
+        notice.object(), {.name = "VideoNoticeText",
+                          .size = noticeSize,
+                          .active = false,
+                          .fontSize = subtitleFontSize(def.screenSize.x * 0.8f) * kNoticeUnitsPerMetre,
+                          .colour = {1.0f, 0.85f, 0.6f, 1.0f},
+                          .horizontalAlignment = ui::HorizontalAlignment::Centre,
+                          .verticalAlignment = ui::VerticalAlignment::Middle});
+    auto& noticeBehaviour = notice.object().addComponent<VideoErrorNotice>();
+    noticeBehaviour.player = &player;
+    noticeBehaviour.label = &noticeText;
+
     Object& subtitles = addSubtitleDisplay(
         engine, screen, settings, player,
-        {.position = {0.0f, -def.screenSize.y * 0.5f - 0.4f, -0.1f}, .width = def.screenSize.x * 0.8f});
+        {.position = {0.0f, -def.screenSize.y * 0.5f - 0.12f, -0.1f}, .width = def.screenSize.x * 0.8f});
 
     auto& control = rig.addComponent<EnvironmentControl>();
     parts.control = &control;

@@ -5,6 +5,7 @@
 
 #include "engine/camera.hpp"
 #include "engine/collider.hpp"
+#include "engine/ui/text_label.hpp"
 #include "gaze/eye_raycaster.hpp"
 #include "platform/sim/video.hpp"
 #include "scenes/scene_names.hpp"
@@ -140,6 +141,24 @@ TEST(EnterTheatre, WithoutSeatChoiceTheFilmStartsAtTheViewpoint) {
     EXPECT_TRUE(s.component<platform::sim::SimVideoPlayer>("VideoPlayer").isPlaying());
     EXPECT_TRUE(s.engine.findAllWithTag("seat").empty());
     EXPECT_EQ(s.engine.find("ChangeSeat"), nullptr);
+}
+
+TEST(EnterTheatre, AFilmThatCannotPlayIsToldOnTheScreenAndTheTheatreCarriesOn) {
+    Scenario s;
+    s.sim.media.addVideo(std::string(Scenario::kFilm), {.failure = "the file is damaged"});
+    s.enter(app::scenes::kClassicHall);
+    s.chooseSeat("Seat B4");
+    s.frames(2);
+    auto& notice = s.component<ui::TextLabel>("VideoNoticeText");
+    EXPECT_NE(notice.text.find("film.mp4"), std::string::npos) << notice.text;
+    EXPECT_NE(notice.text.find("the file is damaged"), std::string::npos) << notice.text;
+
+    // The theatre still answers the gaze: home leaves for the storage screen as ever.
+    s.lookIntoSpace();
+    s.frames(1);
+    ASSERT_GT(s.dwellClick("Home"), 0);
+    s.step(11.0f);
+    EXPECT_EQ(s.engine.activeSceneName(), app::scenes::kStorageAccess);
 }
 
 } // namespace
