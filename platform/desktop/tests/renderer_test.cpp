@@ -312,6 +312,46 @@ TEST_F(RendererTest, TextureWithoutPixelsDrawsWhiteAndABackendTextureIsBoundAsIt
     glDeleteTextures(1, &name);
 }
 
+TEST_F(RendererTest, PictureACentimetreBeforeItsBackingShowsAtEveryTurnOfTheHead) {
+    // A screen's picture hangs just in front of the frame behind it, several metres from the eye, and
+    // is drawn after it; depths worked out at low precision tie or swap at some angles, and the frame
+    // then covers the picture whole.
+    auto picture = std::make_shared<Texture>();
+    picture->width = 4;
+    picture->height = 4;
+    picture->rgba.assign(4 * 4 * 4, 0);
+    for (std::size_t i = 0; i < picture->rgba.size(); i += 4)
+        picture->rgba[i] = picture->rgba[i + 3] = 255;
+    engine.setAmbientLight({0.1f, 0.1f, 0.12f, 1.0f});
+    // The screening room's screen as its eye sees it: a frame 10 cm deep, the picture 1 cm before it.
+    const Vec3 eye{0.0f, 1.2f, -1.35f}, centre{0.0f, 1.75f, 4.3f};
+    addSolid(cube(1.0f), centre, {0.5f, 0.5f, 0.52f, 1.0f}).transform().setLocalScale({3.9f, 2.3f, 0.1f});
+    for (const bool textured : {true, false}) {
+        MeshRenderer& film =
+            addSolid(quad(1.8f), centre - Vec3(0.0f, 0.0f, 0.06f), {1.0f, 0.0f, 0.0f, 1.0f}, false);
+        if (textured) {
+            film.colour = Colour(1.0f);
+            film.texture = picture;
+        }
+        for (const float yaw : {0.0f, 0.3f, 1.0f, -2.0f})
+            for (const float pitch : {0.0f, -0.5f, 5.0f}) {
+                SCOPED_TRACE(::testing::Message()
+                             << (textured ? "textured" : "plain") << ", yaw " << yaw << ", pitch " << pitch);
+                const Quat turn =
+                    glm::angleAxis(glm::radians(yaw), kUp) * glm::angleAxis(glm::radians(-pitch), kRight);
+                Camera& camera = addCamera(eye, turn);
+                camera.fieldOfView = 90.0f;
+                const Frame seen = draw();
+                const Vec2 middle = project(camera, centre - Vec3(0.0f, 0.0f, 0.06f));
+                EXPECT_TRUE(near(seen.at(middle), {255, 0, 0})) << seen.at(middle);
+                engine.destroy(camera.object());
+                engine.step(0.0f);
+            }
+        engine.destroy(film.object());
+        engine.step(0.0f);
+    }
+}
+
 TEST_F(RendererTest, StereoEyesSeeANearObjectApartByItsParallaxAndTheFarOneTogether) {
     Camera& camera = addCamera();
     const float separation = 0.064f, nearZ = 0.5f, farZ = 50.0f;

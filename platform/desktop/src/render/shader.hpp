@@ -10,8 +10,11 @@
 
 namespace platform::desktop::render {
 
-/// What every shader source starts with: GLSL ES 3.00, which WebGL2 runs too.
-inline constexpr std::string_view kShaderPrefix = "#version 300 es\nprecision mediump float;\n";
+/// What every shader source starts with: GLSL ES 3.00, which WebGL2 runs too, at full float precision
+/// in both stages. Mesa's software rasteriser really computes mediump at half precision (about three
+/// decimal digits): depths of surfaces a centimetre apart at a few metres then tie or swap, and
+/// texture coordinates into a large atlas or video frame land a texel off.
+inline constexpr std::string_view kShaderPrefix = "#version 300 es\nprecision highp float;\n";
 
 /// A linked program from two source bodies (without the prefix), with the attribute locations given.
 /// Throws std::runtime_error with GL's info log when a stage does not compile or the program does not
