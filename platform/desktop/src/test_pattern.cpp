@@ -46,6 +46,7 @@ constexpr std::array<std::array<std::uint8_t, kGlyphRows>, 11> kDigits{{
     {0b00000, 0b01100, 0b01100, 0b00000, 0b01100, 0b01100, 0b00000}, // :
 }};
 
+// Drawn in picture coordinates, y down from the top; the texture keeps its rows from the bottom.
 class Canvas {
 public:
     explicit Canvas(engine::Texture& texture) : m_texture(texture) {}
@@ -55,7 +56,7 @@ public:
         x1 = std::clamp(x1, 0, m_texture.width);
         y0 = std::clamp(y0, 0, m_texture.height);
         y1 = std::clamp(y1, 0, m_texture.height);
-        for (int y = y0; y < y1; ++y) {
+        for (int y = m_texture.height - y1; y < m_texture.height - y0; ++y) {
             std::uint8_t* p = &m_texture.rgba[(static_cast<std::size_t>(y) * m_texture.width + x0) * 4];
             for (int x = x0; x < x1; ++x, p += 4) {
                 p[0] = colour.r;

@@ -16,15 +16,25 @@ engine::Texture painted(std::int64_t frame, double frameRate = 24.0, int width =
     return texture;
 }
 
-// Pixels that differ between two pictures of one size, within rows [top, bottom).
+// The pixel `down` rows from the top of the picture (textures keep their rows from the bottom).
+const std::uint8_t* pixel(const engine::Texture& t, int x, int down) {
+    return &t.rgba[(static_cast<std::size_t>(t.height - 1 - down) * t.width + x) * 4];
+}
+
+// Pixels that differ between two pictures of one size, within rows [top, bottom) counted from the top.
 int differingPixels(const engine::Texture& a, const engine::Texture& b, int top, int bottom) {
     int n = 0;
     for (int y = top; y < bottom; ++y)
         for (int x = 0; x < a.width; ++x) {
-            const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 4;
-            n += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2];
+            const std::uint8_t *p = pixel(a, x, y), *q = pixel(b, x, y);
+            n += p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
         }
     return n;
+}
+
+// Whether the pixel is the (75%, unswept) white bar.
+bool whiteBar(const std::uint8_t* p) {
+    return p[0] == 191 && p[1] == 191 && p[2] == 191;
 }
 
 TEST(TestPattern, SizeFollowsTheTextureCappedAndAlways16By9) {
@@ -45,6 +55,26 @@ TEST(TestPattern, SizeFollowsTheTextureCappedAndAlways16By9) {
         for (std::size_t i = 3; i < t.rgba.size(); i += 4)
             ASSERT_EQ(t.rgba[i], 255) << "opaque everywhere";
     }
+}
+
+TEST(TestPattern, ReadsTheRightWayRoundWithItsRowsFromTheBottom) {
+    // At the start of the first second the white bar is leftmost, the bars fill the upper three fifths,
+    // and the sweep is at the left edge, moving right as the frames go by.
+    const engine::Texture t = painted(0);
+    const int w = t.width, h = t.height;
+    EXPECT_TRUE(whiteBar(pixel(t, w / 14, h / 5))) << "the white bar, top left";
+    EXPECT_FALSE(whiteBar(pixel(t, w - 1 - w / 14, h / 5))) << "not the white bar, top right";
+    const std::uint8_t* low = pixel(t, w / 14, h - 2);
+    EXPECT_LT(low[0] + low[1] + low[2], 3 * 64) << "the dim tint, not a bar, along the bottom";
+    const auto sweepAt = [](const engine::Texture& p, int x) {
+        const std::uint8_t* c = pixel(p, x, p.height / 5);
+        return c[0] == 255 && c[1] == 255 && c[2] == 255;
+    };
+    EXPECT_TRUE(sweepAt(t, 0));
+    EXPECT_FALSE(sweepAt(t, w - 1));
+    const engine::Texture late = painted(23);
+    EXPECT_FALSE(sweepAt(late, 0));
+    EXPECT_TRUE(sweepAt(late, w - 1));
 }
 
 TEST(TestPattern, SameFrameSamePixelsAndEveryPaintBumpsTheRevision) {
