@@ -112,6 +112,33 @@ std::shared_ptr<Mesh> quad(float size, bool normals = true, bool reversed = fals
     return mesh;
 }
 
+// A curved screen's face: part of a cylinder about a vertical axis `radius` behind the viewer's side
+// of it, `width` along the arc, its middle at the origin facing -z, in columns x rows quads.
+std::shared_ptr<Mesh> curvedPanel(float width, float height, float radius, int columns, int rows) {
+    auto mesh = std::make_shared<Mesh>();
+    std::vector<Vec3> v;
+    std::vector<Vec2> uv;
+    std::vector<std::int32_t> t;
+    for (int j = 0; j <= rows; ++j)
+        for (int i = 0; i <= columns; ++i) {
+            const float u = float(i) / float(columns), w = float(j) / float(rows);
+            const float angle = (u - 0.5f) * width / radius;
+            v.push_back({radius * std::sin(angle), (w - 0.5f) * height, radius * (std::cos(angle) - 1.0f)});
+            uv.push_back({u, w});
+        }
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i) {
+            const auto a = std::int32_t(j * (columns + 1) + i), b = a + 1, c = a + columns + 1, d = c + 1;
+            // Counter-clockwise seen from -z, as quad() is.
+            t.insert(t.end(), {a, c, d, a, d, b});
+        }
+    mesh->setVertices(std::move(v));
+    mesh->setUv(std::move(uv));
+    mesh->setTriangles(std::move(t));
+    mesh->recalculateNormals();
+    return mesh;
+}
+
 class RendererTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -312,10 +339,10 @@ TEST_F(RendererTest, TextureWithoutPixelsDrawsWhiteAndABackendTextureIsBoundAsIt
     glDeleteTextures(1, &name);
 }
 
-TEST_F(RendererTest, PictureACentimetreBeforeItsBackingShowsAtEveryTurnOfTheHead) {
-    // A screen's picture hangs just in front of the frame behind it, several metres from the eye, and
-    // is drawn after it; depths worked out at low precision tie or swap at some angles, and the frame
-    // then covers the picture whole.
+TEST_F(RendererTest, PictureJustBeforeItsBackingShowsAtEveryTurnOfTheHead) {
+    // A screen's picture hangs just in front of the frame behind it, metres from the eye, and is drawn
+    // after it; depths worked out at low precision tie or swap at some angles, and the frame then
+    // covers the picture whole, or in shards where the corners of its triangles round the wrong way.
     auto picture = std::make_shared<Texture>();
     picture->width = 4;
     picture->height = 4;
@@ -323,31 +350,57 @@ TEST_F(RendererTest, PictureACentimetreBeforeItsBackingShowsAtEveryTurnOfTheHead
     for (std::size_t i = 0; i < picture->rgba.size(); i += 4)
         picture->rgba[i] = picture->rgba[i + 3] = 255;
     engine.setAmbientLight({0.1f, 0.1f, 0.12f, 1.0f});
-    // The screening room's screen as its eye sees it: a frame 10 cm deep, the picture 1 cm before it.
-    const Vec3 eye{0.0f, 1.2f, -1.35f}, centre{0.0f, 1.75f, 4.3f};
-    addSolid(cube(1.0f), centre, {0.5f, 0.5f, 0.52f, 1.0f}).transform().setLocalScale({3.9f, 2.3f, 0.1f});
-    for (const bool textured : {true, false}) {
-        MeshRenderer& film =
-            addSolid(quad(1.8f), centre - Vec3(0.0f, 0.0f, 0.06f), {1.0f, 0.0f, 0.0f, 1.0f}, false);
-        if (textured) {
-            film.colour = Colour(1.0f);
-            film.texture = picture;
+    struct Case {
+        const char* name;
+        Vec3 eye;
+        Vec3 front;  // the middle of the frame's front face
+        float gap;   // from the picture to the frame's front
+        float curve; // the screen's radius; 0 for flat
+    };
+    // The screening room's screen (a frame 10 cm deep, the picture 1 cm before it) and the void's
+    // (curved, 6 cm apart).
+    const Case cases[] = {{"screening room", {0.0f, 1.2f, -1.35f}, {0.0f, 1.75f, 4.25f}, 0.01f, 0.0f},
+                          {"void", {0.35f, 1.2f, 0.15f}, {0.0f, 3.2f, 12.0f}, 0.06f, 12.0f}};
+    for (const Case& c : cases) {
+        const Vec3 middle = c.front - Vec3(0.0f, 0.0f, c.gap);
+        MeshRenderer* frame = nullptr;
+        MeshRenderer* film = nullptr;
+        const Colour grey{0.5f, 0.5f, 0.52f, 1.0f}, red{1.0f, 0.0f, 0.0f, 1.0f};
+        if (c.curve > 0.0f) {
+            frame = &addSolid(curvedPanel(8.3f, 4.8f, c.curve + c.gap, 32, 8), c.front, grey);
+            film = &addSolid(curvedPanel(8.0f, 4.5f, c.curve, 32, 8), middle, red, false);
+        } else {
+            frame = &addSolid(cube(1.0f), c.front + Vec3(0.0f, 0.0f, 0.05f), grey);
+            frame->transform().setLocalScale({3.9f, 2.3f, 0.1f});
+            film = &addSolid(quad(1.8f), middle, red, false);
         }
-        for (const float yaw : {0.0f, 0.3f, 1.0f, -2.0f})
-            for (const float pitch : {0.0f, -0.5f, 5.0f}) {
-                SCOPED_TRACE(::testing::Message()
-                             << (textured ? "textured" : "plain") << ", yaw " << yaw << ", pitch " << pitch);
-                const Quat turn =
-                    glm::angleAxis(glm::radians(yaw), kUp) * glm::angleAxis(glm::radians(-pitch), kRight);
-                Camera& camera = addCamera(eye, turn);
-                camera.fieldOfView = 90.0f;
-                const Frame seen = draw();
-                const Vec2 middle = project(camera, centre - Vec3(0.0f, 0.0f, 0.06f));
-                EXPECT_TRUE(near(seen.at(middle), {255, 0, 0})) << seen.at(middle);
-                engine.destroy(camera.object());
-                engine.step(0.0f);
+        for (const bool textured : {false, true}) {
+            if (textured) {
+                film->colour = Colour(1.0f);
+                film->texture = picture;
             }
-        engine.destroy(film.object());
+            for (const float yaw : {0.0f, 0.3f, 1.0f, -2.0f})
+                for (const float pitch : {0.0f, -0.5f, 5.0f}) {
+                    SCOPED_TRACE(::testing::Message() << c.name << ", " << (textured ? "textured" : "plain")
+                                                      << ", yaw " << yaw << ", pitch " << pitch);
+                    const Quat turn =
+                        glm::angleAxis(glm::radians(yaw), kUp) * glm::angleAxis(glm::radians(-pitch), kRight);
+                    Camera& camera = addCamera(c.eye, turn);
+                    camera.fieldOfView = 90.0f;
+                    const Frame seen = draw();
+                    // Points over the middle of the picture, away from its edges.
+                    int covered = 0;
+                    for (float x = -0.6f; x <= 0.61f; x += 0.2f)
+                        for (float y = -0.6f; y <= 0.61f; y += 0.2f)
+                            covered +=
+                                !near(seen.at(project(camera, middle + Vec3(x, y, 0.0f))), {255, 0, 0});
+                    EXPECT_EQ(covered, 0) << seen.at(project(camera, middle));
+                    engine.destroy(camera.object());
+                    engine.step(0.0f);
+                }
+        }
+        engine.destroy(film->object());
+        engine.destroy(frame->object());
         engine.step(0.0f);
     }
 }
