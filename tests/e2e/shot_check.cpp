@@ -5,7 +5,8 @@
 // Every command prints one line of what it measured, whether it passes or not. Exit status: 0 when the
 // check holds, 1 when it does not, 2 for a usage error or a file that cannot be read. Coordinates are
 // pixels from the top-left corner, or a percentage of the image's width (x) or height (y) such as "25%".
-// A stereo image holds the left eye in its left half and the right eye in its right half.
+// A stereo image holds the left eye in its left half and the right eye in its right half. The tone
+// command reads a WAV file instead (what mpv's pcm audio output writes).
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -15,10 +16,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -332,7 +338,8 @@ int reticle(const Invocation& in) {
     const Rgb colour = in.options.rgb("rgb", {210, 210, 210});
     const int tolerance = int(in.options.number("tolerance", 90));
     const int radius = int(in.options.number("radius", 40));
-    const long minArea = long(in.options.number("min-area", 2));
+    // The ring covers a dozen pixels or more; a film's noise makes specks of a light grey too.
+    const long minArea = long(in.options.number("min-area", 6));
     const long maxArea = long(in.options.number("max-area", 900));
     const bool absent = in.options.has("absent");
     const int views = in.options.has("mono") ? 1 : 2;
@@ -473,6 +480,192 @@ int find(const Invocation& in) {
     return 0;
 }
 
+// ---- sound ----
+
+/// The samples of a WAV file, its channels averaged into one.
+struct Sound {
+    int rate = 0;
+    int channels = 0;
+    std::vector<float> samples;
+    double seconds() const { return rate > 0 ? double(samples.size()) / rate : 0.0; }
+};
+
+// Integer PCM of 8 to 32 bits and float of 32 or 64, plain or in the extensible header. A data chunk
+// whose size was never filled in (a writer stopped early, or one writing to a pipe) runs to the end.
+Sound loadWav(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error(path + ": cannot open");
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
+    const auto u16 = [&](std::size_t at) { return unsigned(bytes[at]) | unsigned(bytes[at + 1]) << 8; };
+    const auto u32 = [&](std::size_t at) {
+        return std::uint32_t(u16(at)) | std::uint32_t(u16(at + 2)) << 16;
+    };
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(&bytes[8], "WAVE", 4) != 0)
+        throw std::runtime_error(path + ": not a WAV file");
+    Sound sound;
+    unsigned format = 0, bits = 0;
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const std::uint32_t size = u32(at + 4);
+        const std::size_t body = at + 8;
+        if (std::memcmp(&bytes[at], "fmt ", 4) == 0) {
+            if (body + 16 > bytes.size())
+                break;
+            format = u16(body);
+            sound.channels = int(u16(body + 2));
+            sound.rate = int(u32(body + 4));
+            bits = u16(body + 14);
+            if (format == 0xFFFE && body + 26 <= bytes.size())
+                format = u16(body + 24); // the sub-format GUID starts with the plain format tag
+        } else if (std::memcmp(&bytes[at], "data", 4) == 0) {
+            const bool integer = format == 1 && bits >= 8 && bits <= 32 && bits % 8 == 0;
+            const bool floating = format == 3 && (bits == 32 || bits == 64);
+            if (sound.channels <= 0 || sound.rate <= 0 || !(integer || floating))
+                throw std::runtime_error(path + ": a WAV format this tool does not read (format " +
+                                         std::to_string(format) + ", " + std::to_string(bits) + " bits)");
+            const std::size_t end =
+                size == 0 || size == 0xFFFFFFFFu || body + size > bytes.size() ? bytes.size() : body + size;
+            const std::size_t width = bits / 8, frame = width * std::size_t(sound.channels);
+            for (std::size_t f = body; f + frame <= end; f += frame) {
+                double sum = 0.0;
+                for (std::size_t c = 0; c < std::size_t(sound.channels); ++c) {
+                    const unsigned char* p = &bytes[f + c * width];
+                    if (floating && bits == 32) {
+                        float v;
+                        std::memcpy(&v, p, 4);
+                        sum += v;
+                    } else if (floating) {
+                        double v;
+                        std::memcpy(&v, p, 8);
+                        sum += v;
+                    } else if (bits == 8) {
+                        sum += (double(p[0]) - 128.0) / 128.0; // 8-bit WAV is unsigned
+                    } else {
+                        std::uint32_t raw = 0;
+                        for (std::size_t b = 0; b < width; ++b)
+                            raw |= std::uint32_t(p[b]) << (8 * (b + 4 - width));
+                        sum += double(std::int32_t(raw)) / 2147483648.0;
+                    }
+                }
+                sound.samples.push_back(float(sum / sound.channels));
+            }
+            return sound;
+        }
+        at = body + std::size_t(size) + (size & 1);
+    }
+    throw std::runtime_error(path + ": no sound data in the WAV file");
+}
+
+// The amplitude of the sine at `frequency` in samples [begin, end), by the Goertzel filter.
+double toneAmplitude(const Sound& sound, std::size_t begin, std::size_t end, double frequency) {
+    if (end <= begin)
+        return 0.0;
+    const double coefficient = 2.0 * std::cos(2.0 * std::numbers::pi * frequency / sound.rate);
+    double s1 = 0.0, s2 = 0.0;
+    for (std::size_t i = begin; i < end; ++i) {
+        const double s0 = sound.samples[i] + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    const double power = std::max(0.0, s1 * s1 + s2 * s2 - coefficient * s1 * s2);
+    return 2.0 * std::sqrt(power) / double(end - begin);
+}
+
+// Which of the tones sounds over the whole window (at least `minAmplitude`, and `minRatio` times the
+// power of the next loudest), with a timeline of the same in half-second steps: "440@0-4.5 880@4.5-9".
+int tone(const Invocation& in) {
+    const Sound sound = loadWav(in.args[0]);
+    std::vector<double> tones;
+    const std::string list = in.options.text("tones", "440,880");
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = list.find(',', start);
+        const double f = parseNumber(list.substr(start, comma - start), "--tones");
+        if (f <= 0.0 || f >= sound.rate / 2.0)
+            throw UsageError("--tones: " + list.substr(start, comma - start) +
+                             " Hz is not below half the rate");
+        tones.push_back(f);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    const double minAmplitude = in.options.number("min-amplitude", 0.02);
+    const double minRatio = in.options.number("min-ratio", 10.0);
+    // A negative time counts back from the end.
+    const double length = sound.seconds();
+    const auto at = [&](const std::string& name, double fallback) {
+        const double t = in.options.number(name, fallback);
+        return std::clamp(t < 0.0 ? length + t : t, 0.0, length);
+    };
+    const double from = at("from", 0.0), to = at("to", length);
+    const auto sample = [&](double t) { return std::min(sound.samples.size(), std::size_t(t * sound.rate)); };
+
+    // The loudest tone of a stretch, or none when every tone is quieter than the least amplitude.
+    struct Heard {
+        std::optional<double> dominant;
+        std::vector<double> amplitudes;
+        double ratio = 0.0;
+    };
+    const auto hear = [&](std::size_t begin, std::size_t end) {
+        Heard heard;
+        for (double f : tones)
+            heard.amplitudes.push_back(toneAmplitude(sound, begin, end, f));
+        const auto loudest = std::max_element(heard.amplitudes.begin(), heard.amplitudes.end());
+        double next = 0.0;
+        for (auto a = heard.amplitudes.begin(); a != heard.amplitudes.end(); ++a)
+            if (a != loudest)
+                next = std::max(next, *a);
+        heard.ratio = next > 0.0 ? (*loudest * *loudest) / (next * next) : INFINITY;
+        if (*loudest >= minAmplitude)
+            heard.dominant = tones[std::size_t(loudest - heard.amplitudes.begin())];
+        return heard;
+    };
+
+    std::string timeline;
+    std::optional<double> runTone;
+    double runStart = from;
+    bool runSilent = true;
+    char buffer[96];
+    const auto closeRun = [&](double end) {
+        std::snprintf(buffer, sizeof buffer, "%s%s@%.1f-%.1f", timeline.empty() ? "" : ",",
+                      runSilent ? "-" : std::to_string(int(std::lround(*runTone))).c_str(), runStart, end);
+        timeline += buffer;
+    };
+    constexpr double kStep = 0.5;
+    for (double t = from; t + 1e-9 < to; t += kStep) {
+        const double end = std::min(to, t + kStep);
+        const Heard heard = hear(sample(t), sample(end));
+        const bool silent = !heard.dominant;
+        if (t > from && (silent != runSilent || (!silent && *heard.dominant != *runTone))) {
+            closeRun(t);
+            runStart = t;
+        }
+        runSilent = silent;
+        runTone = heard.dominant;
+    }
+    if (to > from)
+        closeRun(to);
+
+    const std::size_t begin = sample(from), end = sample(to);
+    const Heard whole = hear(begin, end);
+    std::snprintf(buffer, sizeof buffer, " [%.2f,%.2f) of %.2f s", from, to, length);
+    Verdict v(in.args[0] + buffer);
+    for (std::size_t i = 0; i < tones.size(); ++i)
+        v.measure("amplitude-" + std::to_string(int(std::lround(tones[i]))), whole.amplitudes[i]);
+    v.measure("dominant", whole.dominant.value_or(0.0));
+    v.measure("ratio", whole.ratio);
+    v.note("timeline=" + (timeline.empty() ? std::string("none") : timeline));
+    v.require(end - begin >= std::size_t(sound.rate / 20), "at least 0.05 s of sound in the window");
+    if (auto want = in.options.maybe("want")) {
+        v.require(whole.dominant && std::abs(*whole.dominant - *want) < 0.5,
+                  std::to_string(int(std::lround(*want))) + " Hz the loudest, at least " +
+                      std::to_string(minAmplitude));
+        v.require(whole.ratio >= minRatio, "power ratio >= " + std::to_string(minRatio));
+    }
+    return v.finish();
+}
+
 struct Command {
     const char* name;
     int images;
@@ -540,6 +733,13 @@ const std::vector<Command>& commands() {
          {},
          "find A.png X0 Y0 X1 Y1 --rgb R,G,B [--tolerance T] [--min-area N]",
          find},
+        {"tone",
+         0,
+         1,
+         {"from", "to", "tones", "want", "min-ratio", "min-amplitude"},
+         {},
+         "tone A.wav [--from S] [--to S] [--tones HZ,HZ...] [--want HZ] [--min-ratio R] [--min-amplitude A]",
+         tone},
     };
     return table;
 }
