@@ -41,13 +41,20 @@ media() { printf '%s/%s' "$E2E_MEDIA" "$1"; }
 park_pointer() { xdotool mousemove 1919 1199 >/dev/null 2>&1 || true; }
 
 # matinee_start ARG...: starts the program in the background with its output in the work directory.
+# It runs in the directory MATINEE_DIR names, if any (where files it writes by relative name land).
 matinee_start() {
     e2e_runs=$((e2e_runs + 1))
     matinee_stdout="$E2E_WORK/run$e2e_runs.stdout"
     matinee_stderr="$E2E_WORK/run$e2e_runs.stderr"
     printf '%q ' "$MATINEE" "$@" >"$E2E_WORK/run$e2e_runs.command"
-    e2e_log "run $e2e_runs: matinee $*"
-    timeout -k 5 "$E2E_RUN_LIMIT" "$MATINEE" "$@" >"$matinee_stdout" 2>"$matinee_stderr" &
+    # The ticks' options (see tick_args) are many and alike: the log names only their number.
+    local shown ticks
+    shown=$(printf '%s\n' "$*" | sed -E "s# ?--screenshot-after [0-9]+ $(ere_quote "$E2E_WORK")/tick-[0-9]+\.png##g")
+    ticks=$(printf '%s\n' "$@" | grep -Ec -- "^$(ere_quote "$E2E_WORK")/tick-[0-9]+\.png\$") || true
+    ((ticks > 0)) && shown+=" (and $ticks ticks)"
+    e2e_log "run $e2e_runs: matinee $shown"
+    (cd -- "${MATINEE_DIR:-.}" && exec timeout -k 5 "$E2E_RUN_LIMIT" "$MATINEE" "$@") \
+        >"$matinee_stdout" 2>"$matinee_stderr" &
     matinee_pid=$!
 }
 
@@ -75,6 +82,17 @@ matinee_run() {
     return "$status"
 }
 
+# matinee_end: asks the running program to quit, as closing its window does, and requires that it
+# ends with exit status 0 (after saving its store and printing its stats).
+matinee_end() {
+    [[ -n $matinee_pid ]] || return 0
+    kill -TERM "$matinee_pid" 2>/dev/null || true
+    local status=0
+    matinee_wait || status=$?
+    ((status == 0)) || e2e_fail "run $e2e_runs ended with status $status when asked to quit"
+    return "$status"
+}
+
 matinee_stop() {
     if [[ -n $matinee_pid ]]; then
         kill -TERM "$matinee_pid" 2>/dev/null || true
@@ -87,22 +105,46 @@ trap matinee_stop EXIT
 # ere_quote TEXT: TEXT as an extended regular expression that matches only itself.
 ere_quote() { printf '%s' "$1" | sed 's/[][\\.*^$+?(){}|]/\\&/g'; }
 
-# wait_line REGEX: waits until a whole stdout line of the running program matches REGEX (extended).
-wait_line() {
-    local pattern=$1 waited=0
-    while ! grep -Eq -- "^($pattern)\$" "$matinee_stdout" 2>/dev/null; do
+# wait_match FILE REGEX WHAT [SEEN]: waits until a line of FILE, which the running program writes,
+# matches REGEX (extended); with SEEN, until more than SEEN lines do.
+wait_match() {
+    local file=$1 pattern=$2 what=$3 seen=${4:-0} waited=0 count
+    while count=$(grep -Ec -- "$pattern" "$file" 2>/dev/null) || true; ((${count:-0} <= seen)); do
         if [[ -z $matinee_pid ]] || ! kill -0 "$matinee_pid" 2>/dev/null; then
-            e2e_fail "the program ended before printing a line matching '$pattern'"
+            e2e_fail "the program ended before $what"
             return 1
         fi
         if ((waited >= E2E_WAIT_LIMIT * 10)); then
-            e2e_fail "no line matching '$pattern' within ${E2E_WAIT_LIMIT}s"
+            e2e_fail "not $what within ${E2E_WAIT_LIMIT}s"
             return 1
         fi
         sleep 0.1
         waited=$((waited + 1))
     done
-    e2e_log "saw: $(grep -E -m1 -- "^($pattern)\$" "$matinee_stdout")"
+    e2e_log "saw: $(grep -E -m$((seen + 1)) -- "$pattern" "$file" | tail -n 1)"
+}
+
+# wait_line REGEX: waits until a whole stdout line of the running program matches REGEX (extended).
+wait_line() { wait_match "$matinee_stdout" "^($1)\$" "printing a line matching '$1'"; }
+
+# wait_next_line REGEX: the same for a line that comes after those already printed (a second visit).
+wait_next_line() {
+    local seen
+    seen=$(grep -Ec -- "^($1)\$" "$matinee_stdout" 2>/dev/null) || true
+    wait_match "$matinee_stdout" "^($1)\$" "printing another line matching '$1'" "${seen:-0}"
+}
+
+# wait_log REGEX: waits until a line of the running program's log (stderr) holds a match of REGEX.
+wait_log() { wait_match "$matinee_stderr" "$1" "logging '$1'"; }
+
+# log_value REGEX KEY: the value of KEY=VALUE on the first log line of the last run that matches REGEX.
+log_value() {
+    grep -E -m1 -- "$1" "$matinee_stderr" | grep -Eo -- "(^| )$2=[^ ]+" | head -n 1 | sed 's/^ //; s/^[^=]*=//'
+}
+
+# stats_value KEY: KEY's value on the stats line the last run printed at its end.
+stats_value() {
+    grep -E -m1 -- '^stats ' "$matinee_stdout" | grep -Eo -- " $1=[^ ]+" | sed 's/^ [^=]*=//'
 }
 
 # expect_line REGEX: the last run's stdout has a whole line matching REGEX.
@@ -176,11 +218,30 @@ wait_ticks() {
 # keep_tick NAME: copies the last tick to the artefacts as this case's screenshot NAME.
 keep_tick() { cp -- "$last_tick" "$(shot "$1")"; }
 
+# wait_shot TICKS WHAT COMMAND ARG...: waits up to TICKS ticks for one on which the check
+# "shot-check COMMAND TICK ARG..." holds, for what comes in its own time (a thumbnail, a film frame).
+wait_shot() {
+    local limit=$1 what=$2 command=$3
+    shift 3
+    local i output=""
+    for ((i = 0; i < limit; ++i)); do
+        wait_ticks 1 || return 1
+        if output=$("$SHOT_CHECK" "$command" "$last_tick" "$@" 2>&1); then
+            e2e_log "ok: $what (tick $(basename -- "$last_tick")): $output"
+            return 0
+        fi
+    done
+    e2e_fail "$what, in none of $limit ticks; the last: $output"
+}
+
 # project EYE X Y Z [HOME_PITCH [YAW PITCH]]: where a point lands in the default 1280x720 window, as
 # "PX PY" pixels. X right, Y up, Z ahead: metres from the middle of the eyes along the world's axes.
 # The view is the rig's home turned up by HOME_PITCH degrees (down is negative), and the head turned
 # from there by YAW (right) and PITCH (up) degrees, as --head gives them. EYE is left or right. Each
 # eye has half the window and a vertical field of view of 90 degrees; the eyes are 64 mm apart.
+# EYE "gaze" is where to put the pointer, in the left eye's half, so that the gaze (which starts
+# between the eyes) reaches the point: the head turns to look along the pointer's ray, and a point
+# seen 32 mm off that ray, as the left eye sees it, would be missed by a small target's width.
 project() {
     awk -v eye="$1" -v x="$2" -v y="$3" -v z="$4" -v home="${5:-0}" -v yaw="${6:-0}" -v pitch="${7:-0}" '
     function up(deg) { # the point seen from a view turned up by deg
@@ -190,8 +251,8 @@ project() {
         up(home)
         t = -yaw * 3.14159265358979 / 180; nx = x * cos(t) + z * sin(t); z = -x * sin(t) + z * cos(t); x = nx
         up(pitch)
-        ex = (eye == "left") ? x + 0.032 : x - 0.032
-        cx = (eye == "left") ? 320 : 960
+        ex = (eye == "gaze") ? x : (eye == "left") ? x + 0.032 : x - 0.032
+        cx = (eye == "right") ? 960 : 320
         printf "%d %d\n", cx + 360 * ex / z + 0.5, 360 - 360 * y / z + 0.5
     }'
 }
