@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes the small media files the end-to-end cases pick: two short videos with sound and a subtitle
-# file, written to DIR. Run once per build tree (a CTest fixture); files already there are kept.
+# Makes the small media files the end-to-end cases pick: short videos with sound and subtitle files,
+# written to DIR. Run once per build tree (a CTest fixture); files already there are kept.
 set -euo pipefail
 
 dir=${1:?usage: make_media.sh DIR}
@@ -31,4 +31,28 @@ if [[ ! -s $dir/clip-a.srt ]]; then
 Subtitles under the screen
 SRT
     mv -- "$work/clip-a.srt" "$dir/clip-a.srt"
+fi
+
+# The evening's two films: 20 s of the moving test pattern (the second one grey, so that each tile's
+# thumbnail shows which film it is), each with an English track of 440 Hz and a French one of 880 Hz,
+# so that the sound heard tells the track.
+evening() {
+    local name=$1 look=$2
+    make "$name" -f lavfi -i "testsrc2=size=640x360:rate=30:duration=20$look" \
+        -f lavfi -i "sine=frequency=440:duration=20" -f lavfi -i "sine=frequency=880:duration=20" \
+        -map 0:v -map 1:a -map 2:a -c:v libvpx -deadline realtime -cpu-used 8 -b:v 1M -c:a libopus -b:a 64k \
+        -metadata:s:a:0 language=eng -metadata:s:a:0 title=English \
+        -metadata:s:a:1 language=fre -metadata:s:a:1 title=French
+}
+evening evening-a.webm ""
+evening evening-b.webm ",hue=s=0"
+
+# Nothing under the screen for the film's first five seconds; then one line until well after its end.
+if [[ ! -s $dir/evening.srt ]]; then
+    cat >"$work/evening.srt" <<'SRT'
+1
+00:00:05,000 --> 00:01:00,000
+Good evening and welcome
+SRT
+    mv -- "$work/evening.srt" "$dir/evening.srt"
 fi
