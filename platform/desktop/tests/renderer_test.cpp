@@ -17,7 +17,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -515,6 +517,66 @@ TEST_F(RendererTest, TextLabelDrawsInkInsideItsRectangleAndNothingOutside) {
     const float width = label.layout().lines.at(0).width;
     EXPECT_NEAR(float(left), rect.min.x, 5.0f);
     EXPECT_NEAR(float(right), rect.min.x + width, 6.0f);
+}
+
+TEST_F(RendererTest, SmallTextKeepsEveryStrokeWhereverItFallsOnThePixelGrid) {
+    // Glyphs drawn seven times smaller than they were rasterised: a stem under a pixel thin must show,
+    // with about the same ink, at any fraction of a pixel it falls on (the two eyes see a caption at
+    // different fractions, and a stem that fades in one of them reads as a missing letter).
+    FontTextLayout layout(*s_font);
+    ui::setTextLayout(&layout);
+    ui::Canvas& canvas = ui::makeCanvas(
+        engine, {.renderMode = ui::RenderMode::ScreenSpace, .size = {float(kWidth), float(kHeight)}});
+    constexpr int kStems = 8;
+    const ui::Rect rect{{20.0f, 100.0f}, {300.0f, 120.0f}};
+    ui::TextLabel& label =
+        ui::makeTextLabel(canvas.object(), {.anchorMin = Vec2(0.0f),
+                                            .anchorMax = Vec2(0.0f),
+                                            .pivot = Vec2(0.0f),
+                                            .position = rect.min,
+                                            .size = rect.size(),
+                                            .text = "l l l l l l l l",
+                                            .fontSize = 9.0f,
+                                            .colour = Colour(1.0f),
+                                            .verticalAlignment = ui::VerticalAlignment::Middle});
+    int weakest = std::numeric_limits<int>::max(), strongest = 0;
+    for (const float shift : {0.0f, 0.2f, 0.4f, 0.5f, 0.6f, 0.8f})
+        for (const float lift : {0.0f, 0.5f}) {
+            SCOPED_TRACE(::testing::Message() << "moved by " << shift << ", " << lift);
+            label.rectTransform()->setAnchoredPosition(rect.min + Vec2(shift, lift));
+            const Frame frame = draw();
+            // Each stem's ink: the sum of its pixels, out to the middle of the gaps on either side.
+            std::vector<int> sums, starts, ends;
+            for (int x = int(rect.min.x) - 2; x < int(rect.max.x); ++x) {
+                int column = 0, sum = 0;
+                for (int y = int(rect.min.y); y < int(rect.max.y); ++y) {
+                    column = std::max(column, frame.at(x, y).luminance());
+                    sum += frame.at(x, y).luminance();
+                }
+                const int i = int(sums.size());
+                if (column > 24) {
+                    if (ends.empty() || ends.back() != i) {
+                        starts.push_back(i);
+                        ends.push_back(i);
+                    }
+                    ends.back() = i + 1;
+                }
+                sums.push_back(sum);
+            }
+            std::vector<int> inks;
+            for (std::size_t i = 0; i < starts.size(); ++i) {
+                const int from = i == 0 ? 0 : (ends[i - 1] + starts[i]) / 2;
+                const int to = i + 1 == starts.size() ? int(sums.size()) : (ends[i] + starts[i + 1]) / 2;
+                inks.push_back(std::accumulate(sums.begin() + from, sums.begin() + to, 0));
+            }
+            ASSERT_EQ(int(inks.size()), kStems);
+            for (int ink : inks) {
+                weakest = std::min(weakest, ink);
+                strongest = std::max(strongest, ink);
+            }
+        }
+    EXPECT_GT(weakest, strongest * 4 / 5)
+        << "a stem faded to " << weakest << " where another shows " << strongest;
 }
 
 TEST_F(RendererTest, TextWhoseGlyphsGrowTheAtlasDrawsAsItDoesOnceTheyAreThere) {

@@ -46,12 +46,23 @@ flat in int vMode;
 uniform sampler2D uTexture;
 out vec4 fragColour;
 void main() {
-    // Glyphs are read half a mipmap level sharper than the footprint asks: small text stays crisp.
-    vec4 t = texture(uTexture, vUv, vMode == 1 ? -0.5 : 0.0);
-    if (vMode == 1)
-        t = vec4(1.0, 1.0, 1.0, t.r);
-    else if (vMode == 2)
+    vec2 dx = dFdx(vUv), dy = dFdy(vUv);
+    vec4 t;
+    if (vMode == 1) {
+        // Glyphs are mostly seen several times smaller than they were rasterised: four samples over the
+        // pixel, on a rotated grid, each from a level half the pixel's footprint, so that a stem
+        // thinner than a pixel shows alike wherever it falls on the pixel grid.
+        vec2 hx = dx * 0.5, hy = dy * 0.5;
+        float c = textureGrad(uTexture, vUv + dx * 0.125 + dy * 0.375, hx, hy).r +
+                  textureGrad(uTexture, vUv + dx * 0.375 - dy * 0.125, hx, hy).r +
+                  textureGrad(uTexture, vUv - dx * 0.125 - dy * 0.375, hx, hy).r +
+                  textureGrad(uTexture, vUv - dx * 0.375 + dy * 0.125, hx, hy).r;
+        t = vec4(1.0, 1.0, 1.0, c * 0.25);
+    } else if (vMode == 2) {
         t = vec4(1.0);
+    } else {
+        t = textureGrad(uTexture, vUv, dx, dy);
+    }
     fragColour = vColour * t;
 }
 )";

@@ -7,9 +7,10 @@
 namespace platform::desktop::render {
 
 namespace {
-// How far a glyph's quad reaches into the empty border around its bitmap, in atlas texels.
-constexpr float kBorderTexels = 1.0f;
-static_assert(Font::kAtlasPadding >= 1, "glyph quads reach one texel into the atlas border");
+// How far a glyph's quad reaches into the empty border around its bitmap, in atlas texels: half of
+// it, so that the quad's edge stays as far from this bitmap's ink as from its neighbour's.
+constexpr float kBorderTexels = float(Font::kAtlasPadding / 2);
+static_assert(Font::kAtlasPadding >= 2, "glyph quads reach into the atlas border");
 } // namespace
 
 const std::vector<GlyphQuad>& TextQuads::of(const engine::ui::TextLabel& label) {

@@ -58,8 +58,9 @@ struct PlacedGlyph {
 class Font {
 public:
     static constexpr int kMaxAtlasSize = 4096;
-    /// Empty pixels around every bitmap in the atlas, so that filtering never reads a neighbour.
-    static constexpr int kAtlasPadding = 2;
+    /// Empty pixels around every bitmap in the atlas, so that filtering never reads a neighbour: wide
+    /// enough for the mipmaps that small text is read from and for quads that reach past their glyph.
+    static constexpr int kAtlasPadding = 16;
 
     /// The font file fontconfig picks for a family name ("DejaVu Sans"), or none. fontconfig falls
     /// back to some other installed family when the name is unknown; that file is returned too.
