@@ -407,6 +407,70 @@ TEST_F(RendererTest, PictureJustBeforeItsBackingShowsAtEveryTurnOfTheHead) {
     }
 }
 
+TEST_F(RendererTest, DarkGradientsShowAsAnEvenGrainRatherThanBands) {
+    // A dark ramp across the view spans only a few 8-bit steps; drawn exactly, each step is a flat band
+    // many pixels wide. On a mesh and on an interface image alike.
+    auto ramp = std::make_shared<Texture>();
+    ramp->width = 2;
+    ramp->height = 1;
+    ramp->rgba = {0, 0, 0, 255, 255, 255, 255, 255};
+    // Painted in full, tinted dark where it is drawn, as the panels are.
+    const Colour tint{12.0f / 255.0f, 12.0f / 255.0f, 12.0f / 255.0f, 1.0f};
+    Camera& camera = addCamera();
+    for (const bool onCanvas : {false, true}) {
+        SCOPED_TRACE(onCanvas ? "interface image" : "mesh");
+        Object* drawn = nullptr;
+        if (onCanvas) {
+            ui::Canvas& canvas = ui::makeCanvas(
+                engine, {.renderMode = ui::RenderMode::ScreenSpace, .size = {float(kWidth), float(kHeight)}});
+            ui::makeRawImage(canvas.object(), {.anchorMin = Vec2(0.0f),
+                                               .anchorMax = Vec2(0.0f),
+                                               .pivot = Vec2(0.0f),
+                                               .size = {float(kWidth), float(kHeight)},
+                                               .colour = tint,
+                                               .texture = ramp});
+            drawn = &canvas.object();
+        } else {
+            // As wide as the view a metre away.
+            const float width =
+                2.0f * std::tan(glm::radians(camera.fieldOfView) * 0.5f) * float(kWidth) / float(kHeight);
+            MeshRenderer& wall = addSolid(quad(width), {0.0f, 0.0f, 1.0f}, tint, false);
+            wall.texture = ramp;
+            drawn = &wall.object();
+        }
+        const Frame frame = draw();
+        // Over the middle of the ramp, the means of narrow columns of pixels (2 x 32) should climb as
+        // evenly as the ramp does: bands make them stairs, off the line by up to half a step.
+        constexpr int kWide = 2, kTall = 32;
+        const int y0 = kHeight / 2 - kTall / 2, from = kWidth / 4 + 8, to = kWidth * 3 / 4 - 8;
+        std::vector<double> xs, means;
+        for (int x0 = from; x0 + kWide <= to; x0 += kWide) {
+            int sum = 0;
+            for (int y = y0; y < y0 + kTall; ++y)
+                for (int x = x0; x < x0 + kWide; ++x)
+                    sum += frame.at(x, y).r;
+            xs.push_back(x0 + kWide * 0.5);
+            means.push_back(double(sum) / (kWide * kTall));
+        }
+        // The least-squares line through the means.
+        const double n = double(xs.size()), mx = std::accumulate(xs.begin(), xs.end(), 0.0) / n,
+                     my = std::accumulate(means.begin(), means.end(), 0.0) / n;
+        double sxy = 0.0, sxx = 0.0;
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            sxy += (xs[i] - mx) * (means[i] - my);
+            sxx += (xs[i] - mx) * (xs[i] - mx);
+        }
+        const double slope = sxy / sxx;
+        double worst = 0.0;
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            worst = std::max(worst, std::abs(means[i] - (my + slope * (xs[i] - mx))));
+        EXPECT_GT(slope * double(to - from), 4.0) << "a ramp, brighter to the right";
+        EXPECT_LT(worst, 0.25) << "block means off the ramp by " << worst << " of a step";
+        engine.destroy(*drawn);
+        engine.step(0.0f);
+    }
+}
+
 TEST_F(RendererTest, StereoEyesSeeANearObjectApartByItsParallaxAndTheFarOneTogether) {
     Camera& camera = addCamera();
     const float separation = 0.064f, nearZ = 0.5f, farZ = 50.0f;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 namespace platform::desktop::render {
 
@@ -63,7 +64,8 @@ void main() {
     } else {
         t = textureGrad(uTexture, vUv, dx, dy);
     }
-    fragColour = vColour * t;
+    vec4 c = vColour * t;
+    fragColour = vec4(c.rgb + dither(), c.a);
 }
 )";
 
@@ -76,7 +78,7 @@ std::uint8_t toByte(float v) {
 CanvasPass::CanvasPass(Font& font, TextureCache& textures)
     : m_font(&font), m_textures(&textures), m_text(font),
       m_program(
-          buildProgram("interface", kVertex, kFragment,
+          buildProgram("interface", kVertex, std::string(kDitherFunction) + kFragment,
                        {{kPosition, "aPosition"}, {kUv, "aUv"}, {kColour, "aColour"}, {kMode, "aMode"}})),
       m_vertexArray(makeVertexArray()), m_vertexBuffer(makeBuffer()), m_indexBuffer(makeBuffer()),
       m_atlas(makeTexture()) {

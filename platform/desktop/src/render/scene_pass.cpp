@@ -12,6 +12,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <string>
 
 namespace platform::desktop::render {
 
@@ -62,7 +63,7 @@ in vec2 vUv;
 in vec4 vColour;
 out vec4 fragColour;
 void main() {
-    fragColour = vColour;
+    fragColour = vec4(vColour.rgb + dither(), vColour.a);
 }
 )";
 
@@ -72,13 +73,14 @@ in vec4 vColour;
 uniform sampler2D uTexture;
 out vec4 fragColour;
 void main() {
-    fragColour = vColour * texture(uTexture, vUv);
+    vec4 c = vColour * texture(uTexture, vUv);
+    fragColour = vec4(c.rgb + dither(), c.a);
 }
 )";
 
 ScenePass::Program makeProgram(const char* name, const char* fragment) {
     ScenePass::Program p;
-    p.program = buildProgram(name, kVertex, fragment,
+    p.program = buildProgram(name, kVertex, std::string(kDitherFunction) + fragment,
                              {{kMeshPosition, "aPosition"}, {kMeshNormal, "aNormal"}, {kMeshUv, "aUv"}});
     const GLuint n = p.program.get();
     p.viewProjection = glGetUniformLocation(n, "uViewProjection");
