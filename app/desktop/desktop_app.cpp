@@ -1,6 +1,7 @@
 #include "desktop/desktop_app.hpp"
 
 #include "desktop/desktop_services.hpp"
+#include "desktop/log_text.hpp"
 #include "desktop/run_milestones.hpp"
 #include "desktop/run_schedule.hpp"
 
@@ -170,8 +171,9 @@ int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& setting
     // Built before the window so that a wrong scene name ends the run before anything opens.
     engine::Engine engine;
     engine.log().setSink([](const engine::LogLine& line) {
+        // Lines carry file names, which may hold line feeds and escape sequences of their own.
         std::fprintf(stderr, "%s: %s\n", line.level == engine::LogLevel::Error ? "error" : "info",
-                     line.text.c_str());
+                     escapeLogText(line.text).c_str());
     });
     const StoreReporting storeReporting(store.get(), engine, storeLines);
     if (store)
