@@ -26,6 +26,8 @@
 #include "subtitles/stream.hpp"
 #include "subtitles/sub_parser.hpp"
 
+#include "test_support/process_memory.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -291,27 +293,11 @@ BENCHMARK(BM_TheatreFrameWithAMillionCues)->Unit(benchmark::kMicrosecond);
 
 constexpr std::string_view kPeakFlag = "--peak-of-loading";
 
-// The peak resident set of this process's memory in bytes: VmHWM, which belongs to the address space
-// and so starts afresh at exec. (getrusage's maximum would carry over the parent's peak through the
-// exec of a spawned child.)
-double peakResidentBytes() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr)
-        return -1.0;
-    char line[256];
-    double kib = -1.0;
-    while (std::fgets(line, sizeof line, status) != nullptr)
-        if (std::sscanf(line, "VmHWM: %lf kB", &kib) == 1)
-            break;
-    std::fclose(status);
-    return kib * 1024.0;
-}
-
 // Run as `subtitle_scale_bench --peak-of-loading FILE` in a fresh process: loads the file and writes
 // how much its peak resident set grew, in bytes. A forked copy of this process would reuse the heap
 // the earlier benchmarks freed and report too little.
 int peakOfLoading(const char* path) {
-    const double before = peakResidentBytes();
+    const double before = test_support::peakResidentBytes();
     std::size_t cues = 0;
     {
         const std::vector<subtitles::SubtitleItem> items = load(path);
@@ -319,7 +305,7 @@ int peakOfLoading(const char* path) {
         benchmark::DoNotOptimize(index.find(0));
         cues = items.size();
     }
-    std::printf("%.0f %zu\n", before < 0.0 ? -1.0 : peakResidentBytes() - before, cues);
+    std::printf("%.0f %zu\n", before < 0.0 ? -1.0 : test_support::peakResidentBytes() - before, cues);
     return 0;
 }
 

@@ -14,6 +14,8 @@
 #include "subtitles/stream.hpp"
 #include "subtitles/sub_parser.hpp"
 
+#include "test_support/process_memory.hpp"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -73,22 +75,6 @@ long long writeSubRip(const fs::path& path, long long bytes) {
     return std::fclose(out) == 0 ? cues : -1;
 }
 
-// The peak resident set of this process's memory in bytes: VmHWM, which belongs to the address space
-// and so starts afresh at exec. (getrusage's maximum would carry over the parent's peak through the
-// exec of a spawned child.)
-double peakResidentBytes() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr)
-        return -1.0;
-    char line[256];
-    double kib = -1.0;
-    while (std::fgets(line, sizeof line, status) != nullptr)
-        if (std::sscanf(line, "VmHWM: %lf kB", &kib) == 1)
-            break;
-    std::fclose(status);
-    return kib * 1024.0;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -123,7 +109,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const double before = peakResidentBytes();
+    const double before = test_support::peakResidentBytes();
     const auto started = std::chrono::steady_clock::now();
     std::size_t loaded = 0;
     std::size_t heapHeld = 0;
@@ -142,7 +128,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const double after = peakResidentBytes();
+    const double after = test_support::peakResidentBytes();
     fs::remove_all(dir, error);
 
     const double peak = after - before;
