@@ -242,6 +242,7 @@ int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& setting
     const double mainCpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     const Clock::time_point runStart = Clock::now();
     Clock::time_point lastStart = runStart;
+    // The frame interval aimed at, and the first frame's time step.
     const double firstStep = 1.0 / (settings.frameCap > 0 ? settings.frameCap : 60);
     // A frame that builds a scene or turns the display is long by nature; it is counted apart, so that
     // the longest frame tells of stalls in between.
@@ -251,10 +252,8 @@ int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& setting
         const Clock::time_point frameStart = Clock::now();
         const double elapsed = std::chrono::duration<double>(frameStart - lastStart).count();
         const double dt = stats.frames == 0 ? firstStep : std::clamp(elapsed, 0.0, kMaxFrameStep);
-        if (stats.frames > 0) {
-            double& longest = changedScene ? stats.maxSceneChangeSeconds : stats.maxFrameSeconds;
-            longest = std::max(longest, elapsed);
-        }
+        if (stats.frames > 0)
+            stats.countFrameTime(elapsed, changedScene, firstStep);
         lastStart = frameStart;
         const int loadsBefore = sceneLoads;
         bool turned = false;

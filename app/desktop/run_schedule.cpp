@@ -28,17 +28,32 @@ bool RunSchedule::finished(double appTime) const {
     return m_hadScreenshots;
 }
 
+void RunStats::countFrameTime(double seconds, bool changedScene, double interval) {
+    if (changedScene) {
+        maxSceneChangeSeconds = std::max(maxSceneChangeSeconds, seconds);
+        return;
+    }
+    maxFrameSeconds = std::max(maxFrameSeconds, seconds);
+    if (seconds > 1.5 * interval)
+        ++lateFrames;
+    if (seconds > kStallSeconds)
+        ++stalledFrames;
+}
+
 std::string formatStats(const RunStats& stats) {
     const double frames = static_cast<double>(std::max<std::uint64_t>(stats.frames, 1));
     const double fps = stats.seconds > 0.0 ? static_cast<double>(stats.frames) / stats.seconds : 0.0;
-    char line[256];
+    char line[320];
     std::snprintf(line, sizeof line,
                   "stats frames=%llu seconds=%.2f fps=%.1f cpu_ms_per_frame=%.2f max_frame_ms=%.1f "
-                  "app_ms_per_frame=%.2f main_ms_per_frame=%.2f max_rss_mb=%.1f max_scene_change_ms=%.1f",
+                  "app_ms_per_frame=%.2f main_ms_per_frame=%.2f max_rss_mb=%.1f max_scene_change_ms=%.1f "
+                  "late_frames=%llu stalled_frames=%llu",
                   static_cast<unsigned long long>(stats.frames), stats.seconds, fps,
                   stats.cpuSeconds * 1000.0 / frames, stats.maxFrameSeconds * 1000.0,
                   stats.appCpuSeconds * 1000.0 / frames, stats.mainCpuSeconds * 1000.0 / frames,
-                  static_cast<double>(stats.maxRssKilobytes) / 1024.0, stats.maxSceneChangeSeconds * 1000.0);
+                  static_cast<double>(stats.maxRssKilobytes) / 1024.0, stats.maxSceneChangeSeconds * 1000.0,
+                  static_cast<unsigned long long>(stats.lateFrames),
+                  static_cast<unsigned long long>(stats.stalledFrames));
     return line;
 }
 

@@ -2,6 +2,7 @@
 
 #include "desktop/command_line.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -48,10 +49,22 @@ struct RunStats {
     double mainCpuSeconds = 0.0;
     /// The process's peak resident memory (getrusage's maximum RSS), kibibytes.
     long maxRssKilobytes = 0;
+    /// Frames outside scene changes that came more than one and a half frame intervals after the one
+    /// before, so that at least one refresh showed the same picture again.
+    std::uint64_t lateFrames = 0;
+    /// Of those, the ones that came more than kStallSeconds late: a frozen picture a viewer notices.
+    std::uint64_t stalledFrames = 0;
+
+    static constexpr double kStallSeconds = 0.1;
+
+    /// Counts the time from the start of the frame before to this one's, `interval` being the frame
+    /// interval aimed at.
+    void countFrameTime(double seconds, bool changedScene, double interval);
 };
 
 /// "stats frames=N seconds=S fps=F cpu_ms_per_frame=C max_frame_ms=M app_ms_per_frame=A
-/// main_ms_per_frame=T max_rss_mb=R max_scene_change_ms=L" (R in mebibytes).
+/// main_ms_per_frame=T max_rss_mb=R max_scene_change_ms=L late_frames=N stalled_frames=K" (R in
+/// mebibytes).
 std::string formatStats(const RunStats& stats);
 
 } // namespace app::desktop
