@@ -23,6 +23,7 @@
 #include "scenes/shapes.hpp"
 #include "scenes/subtitle_display.hpp"
 #include "theatre/audio_manager.hpp"
+#include "theatre/audio_track_options.hpp"
 #include "theatre/environment_control.hpp"
 #include "theatre/select_seat.hpp"
 #include "theatre/video_error_notice.hpp"
@@ -217,15 +218,18 @@ ControlBar makeControlBar(Engine& engine, Object& rig, const Settings& settings,
     setSprite(out.volume->object(), "Handle",
               paintPanel("handle", {.size = {10.0f, 30.0f}, .cornerRadius = 5.0f, .pixels = 16}));
 
-    const Vec2 tracksSize{170.0f, 50.0f};
+    // Wide enough for a track's name ("English 440 Hz"); the film's tracks replace these options once
+    // it is open, and a film's eight tracks open a list of rows a little lower than the control.
+    const Vec2 tracksSize{200.0f, 50.0f};
     out.tracks = &ui::makeDropdown(bar, {.name = "AudioTracks",
-                                         .position = {-60.0f, 25.0f},
+                                         .position = {-55.0f, 25.0f},
                                          .size = tracksSize,
                                          .options = {"Track 1", "Track 2", "Track 3"},
                                          .colour = {0.2f, 0.21f, 0.25f, 1.0f},
                                          .fontSize = 18.0f,
                                          .textColour = kLabelColour,
-                                         .colours = {.highlighted = settings.hoverColour}});
+                                         .colours = {.highlighted = settings.hoverColour},
+                                         .itemHeight = 40.0f});
     dressDropdown(*out.tracks, tracksSize, settings);
 
     out.mute = &makeSwitch(
@@ -544,6 +548,10 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
     audio.audioSlider = bar.volume;
     audio.muteToggle = bar.mute;
     bind(bar.tracks->onValueChanged, audio, &AudioManager::trackchange);
+    // After the manager, so that the film is being prepared when the options first look at it.
+    auto& trackOptions = screen.addComponent<AudioTrackOptions>();
+    trackOptions.vp = &player;
+    trackOptions.tracksDropDown = bar.tracks;
 
     // Gaze: the event system sees one eye's image; the pointer dwells; the manager hides the bar.
     auto& events = engine.createObject("EventSystem").addComponent<ui::EventSystem>();

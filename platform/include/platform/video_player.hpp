@@ -14,6 +14,16 @@ class Object;
 
 namespace platform {
 
+/// What a file says of one of its audio tracks, as it says it: outside text, any bytes, either part
+/// possibly empty.
+struct AudioTrackInfo {
+    std::string title{};
+    /// The file's language tag ("fre", "en-GB"), not a language's name.
+    std::string language{};
+
+    bool operator==(const AudioTrackInfo&) const = default;
+};
+
 /// The engine's video player component: plays one video file into a texture, with its audio tracks
 /// sent straight to the audio output (one mute flag and volume per track). Main thread only.
 ///
@@ -67,6 +77,12 @@ public:
     virtual double frameRate() const = 0;
 
     virtual std::uint16_t audioTrackCount() const = 0;
+    /// Title and language of audio track `track` (from 0, in the file's order) once prepared; empty
+    /// before, beyond audioTrackCount(), and where the file gives none.
+    virtual AudioTrackInfo audioTrackInfo(std::uint16_t track) const {
+        (void)track;
+        return {};
+    }
     /// Any track index is accepted and kept, also beyond audioTrackCount().
     virtual void setDirectAudioMute(std::uint16_t track, bool mute) = 0;
     virtual bool directAudioMute(std::uint16_t track) const = 0;

@@ -177,6 +177,14 @@ std::uint16_t SimVideoPlayer::audioTrackCount() const {
     return m_state == State::Unprepared ? 0 : m_video.audioTracks;
 }
 
+AudioTrackInfo SimVideoPlayer::audioTrackInfo(std::uint16_t track) const {
+    syncActivation();
+    if (m_state == State::Unprepared || track >= m_video.audioTracks ||
+        track >= m_video.audioTrackInfo.size())
+        return {};
+    return m_video.audioTrackInfo[track];
+}
+
 void SimVideoPlayer::setDirectAudioMute(std::uint16_t track, bool mute) {
     syncActivation();
     record(fmt::format("setDirectAudioMute {} {}", track, mute));

@@ -17,6 +17,8 @@ struct SimVideo {
     double frameRate = 30.0;
     std::uint64_t frameCount = 300;
     std::uint16_t audioTracks = 1;
+    /// Title and language of the first tracks; tracks beyond the list have none.
+    std::vector<AudioTrackInfo> audioTrackInfo{};
     /// Pixels.
     int width = 1280;
     int height = 720;
@@ -70,6 +72,7 @@ public:
     double frameRate() const override;
 
     std::uint16_t audioTrackCount() const override;
+    AudioTrackInfo audioTrackInfo(std::uint16_t track) const override;
     void setDirectAudioMute(std::uint16_t track, bool mute) override;
     bool directAudioMute(std::uint16_t track) const override;
     void setDirectAudioVolume(std::uint16_t track, float volume) override;
