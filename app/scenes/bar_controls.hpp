@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/math.hpp"
-#include "engine/ui/selectable.hpp"
 
 #include <string>
 
@@ -26,14 +25,6 @@ namespace app::scenes {
 inline constexpr engine::Colour kBarTextColour{0.92f, 0.92f, 0.92f, 1.0f};
 /// Captions under the switches: quieter than the controls they name.
 inline constexpr engine::Colour kBarCaptionColour{0.7f, 0.72f, 0.76f, 1.0f};
-
-/// Transition colours for a control built inside a hidden panel. A selectable takes its disabled tint
-/// while its object is inactive and keeps it, once shown, until the pointer first reaches it; where a
-/// control is never disabled otherwise, its disabled tint is its normal one.
-inline engine::ui::TransitionColours shownLaterColours(engine::ui::TransitionColours colours = {}) {
-    colours.disabled = colours.normal;
-    return colours;
-}
 
 /// A labelled switch: raw image (its picture), button and toggle on one object named `name`, with the
 /// pictures "<name>-on" and "<name>-off", and the caption in a label "Text" below it.

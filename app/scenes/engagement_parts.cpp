@@ -11,7 +11,6 @@
 #include "gaze/wind.hpp"
 #include "library/selected_movie_list.hpp"
 #include "library/selected_movie_list_item.hpp"
-#include "scenes/bar_controls.hpp"
 #include "scenes/icons.hpp"
 
 #include "engine/animator.hpp"
@@ -62,8 +61,7 @@ SelectedMovieList& makePickedVideosList(Object& parent, const platform::Services
                .size = def.rowSize,
                .active = false,
                .colour = kPanel,
-               .sprite = {.texture = paintPanel("row", {.size = def.rowSize, .cornerRadius = 14.0f})},
-               .colours = shownLaterColours()});
+               .sprite = {.texture = paintPanel("row", {.size = def.rowSize, .cornerRadius = 14.0f})}});
     ui::makeRawImage(row.object(), {.name = "Thumbnail",
                                     .anchorMin = {0.0f, 0.0f},
                                     .anchorMax = {1.0f, 1.0f},
@@ -152,7 +150,6 @@ ProVersionMarketing& makeProVersionPopup(Object& canvas, const platform::Service
          .colour = kAccent,
          .sprite = {.texture =
                         paintPanel("primary", {.size = buttonSize, .cornerRadius = 36.0f, .shade = 0.92f})},
-         .colours = shownLaterColours(),
          .text = "Get Pro",
          .fontSize = 44.0f,
          .textColour = {0.05f, 0.05f, 0.06f, 1.0f}});
@@ -165,7 +162,6 @@ ProVersionMarketing& makeProVersionPopup(Object& canvas, const platform::Service
          .sprite = {.texture = paintPanel(
                         "secondary",
                         {.size = buttonSize, .cornerRadius = 36.0f, .border = 4.0f, .fillAlpha = 0.22f})},
-         .colours = shownLaterColours(),
          .text = "Not now",
          .fontSize = 44.0f,
          .textColour = kText});

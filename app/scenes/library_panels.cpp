@@ -14,7 +14,6 @@
 #include "library/video_select.hpp"
 #include "platform/services.hpp"
 #include "platform/vr.hpp"
-#include "scenes/bar_controls.hpp"
 #include "scenes/engagement_parts.hpp"
 #include "scenes/icons.hpp"
 #include "scenes/reticle.hpp"
@@ -140,7 +139,7 @@ Object& makeVideoTile(Object& parent, const platform::Services& services, const 
                                                       .colour = kTileColour,
                                                       .texture = paintIcon("thumbnail-placeholder")});
     Object& tile = picture.object();
-    tile.addComponent<ui::Button>().setColours(shownLaterColours());
+    tile.addComponent<ui::Button>();
     // A thin rim with rounded corners over the picture's edge; the corners take the dark behind.
     ui::makeRawImage(tile, {.name = "Frame",
                             .anchorMin = Vec2(0.0f),
@@ -171,8 +170,7 @@ Object& makeVideoTile(Object& parent, const platform::Services& services, const 
         ui::Button& button = ui::makeButton(tile, {.name = "Favourite",
                                                    .position = def.size * 0.5f - Vec2(markerSize * 0.75f),
                                                    .size = Vec2(markerSize),
-                                                   .sprite = {.texture = paintIcon("favourite")},
-                                                   .colours = shownLaterColours()});
+                                                   .sprite = {.texture = paintIcon("favourite")}});
         auto& marker = button.object().addComponent<videoSelect>();
         marker.videoName = &title.object();
         marker.videopath = &path.object();
@@ -202,7 +200,7 @@ Object& makeTheatreTile(Object& parent, const Settings& settings, const TheatreT
                                                                          .fillGrey = 0.7f,
                                                                          .shade = 0.9f})}});
     Object& tile = background.object();
-    tile.addComponent<ui::Button>().setColours(shownLaterColours());
+    tile.addComponent<ui::Button>();
     // The theatre's picture above its name, and a band of its colour along the top.
     const Vec2 band{def.size.x * 0.84f, def.size.y * 0.035f};
     ui::makeImage(tile,

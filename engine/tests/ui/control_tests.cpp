@@ -1,5 +1,7 @@
 #include "ui_fixture.hpp"
 
+#include <functional>
+
 namespace engine::ui::testing {
 namespace {
 
@@ -54,6 +56,41 @@ TEST_F(ControlTest, MultiplierScalesTheStateColourAndATargetGraphicElsewhereIsTi
     button.targetGraphic = Ref<Graphic>(&icon);
     button.setColours({.normal = {0.4f, 0.4f, 0.4f, 1}, .multiplier = 2.0f});
     EXPECT_THAT(icon.tint(), Near(Colour(0.8f, 0.8f, 0.8f, 1)));
+}
+
+// A control that was hidden when it was built takes its tint from its state once it shows, without
+// waiting for the pointer: a panel opened later, a control built hidden, a copy of a hidden template,
+// and a control switched off and on by code.
+TEST_F(ControlTest, TintFollowsTheStateWhenTheControlIsShownOrHidden) {
+    const TransitionColours set{.normal = {1, 0, 0, 1}, .disabled = {0, 0, 1, 0.5f}};
+    Object& panel = makeImage(canvasObject(), {.name = "panel", .size = {400, 400}}).object();
+    panel.setActive(false);
+    Button& inPanel = makeButton(panel, {.name = "inPanel", .colours = set});
+    Button& builtHidden =
+        makeButton(canvasObject(), {.name = "builtHidden", .active = false, .colours = set});
+    Button& copy = *engine.clone(builtHidden.object(), &canvasObject()).getComponent<Button>();
+    Slider& slider = makeSlider(panel, {.name = "slider", .colours = set});
+
+    struct Case {
+        const char* name;
+        Selectable* control;
+        std::function<void(bool)> show;
+    };
+    const Case cases[] = {
+        {"inside a panel", &inPanel, [&](bool on) { panel.setActive(on); }},
+        {"slider inside a panel", &slider, [&](bool on) { panel.setActive(on); }},
+        {"built hidden", &builtHidden, [&](bool on) { builtHidden.object().setActive(on); }},
+        {"copy of a hidden template", &copy, [&](bool on) { copy.object().setActive(on); }},
+        {"component switched", &inPanel, [&](bool on) { inPanel.setEnabled(on); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.show(false);
+        EXPECT_THAT(c.control->graphic()->tint(), Near(set.disabled));
+        c.show(true);
+        EXPECT_EQ(c.control->state(), SelectionState::Normal);
+        EXPECT_THAT(c.control->graphic()->tint(), Near(set.normal));
+    }
 }
 
 TEST_F(ControlTest, ButtonCallsItsListenersInOrderOnlyWhileInteractable) {

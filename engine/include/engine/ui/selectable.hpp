@@ -66,6 +66,10 @@ protected:
     Selectable() = default;
     Selectable(const Selectable&) = default;
     void onAttached() override { applyTint(); }
+    // Showing or hiding the control (or enabling it) moves it in and out of Disabled, so a control
+    // built inside a hidden panel shows its normal tint as soon as the panel opens.
+    void onEnable() override { applyTint(); }
+    void onDisable() override { applyTint(); }
     /// Writes stateColour() into the target graphic's tint.
     void applyTint();
 
