@@ -34,7 +34,8 @@ void CameraRaycatManager::onFrame() {
     }
     if (recticle)
         recticle->colour = engine::Colour(1.0f);
-    if (videoControls)
+    // After the home control the gaze is off and the countdown runs: a bar shown now could not be used.
+    if (videoControls && !control->leaving())
         videoControls->setActive(true);
 }
 

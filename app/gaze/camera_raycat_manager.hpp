@@ -16,12 +16,12 @@ class EnvironmentControl;
 
 /// Keeps the control bar and the reticle out of the film: gaze on the screen (tagged "Screen") hides
 /// the bar and makes the reticle transparent; gaze on nothing shows the bar and turns the reticle
-/// white. The bar stays hidden until a seat is chosen. Main thread only.
+/// white. The bar stays hidden until a seat is chosen, and from the home control on. Main thread only.
 class CameraRaycatManager : public engine::Behaviour {
 public:
     /// The playback control bar.
     engine::Ref<engine::Object> videoControls;
-    /// The theatre controller; only its seatSelected is read.
+    /// The theatre controller; its seatSelected and whether the viewer is leaving VR are read.
     engine::Ref<EnvironmentControl> environmentControl;
     /// The reticle picture; may be none.
     engine::Ref<engine::ui::RawImage> recticle;

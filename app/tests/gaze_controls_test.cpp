@@ -354,6 +354,24 @@ TEST_F(ControlBarTest, ScreenHidesEmptySpaceShowsOtherCollidersKeep) {
     EXPECT_FALSE(bar->activeSelf());
 }
 
+TEST_F(ControlBarTest, StaysHiddenAfterTheHomeControl) {
+    control->seatSelected = seatObject;
+    control->videoControls = bar;
+    lookAway();
+    step();
+    ASSERT_TRUE(bar->activeSelf());
+
+    control->Home();
+    EXPECT_FALSE(bar->activeSelf());
+    // Empty space would show the bar again; the gaze pointer is off, so nothing on it could be used.
+    for (const engine::Vec3 direction : {kNothing, kScreen, kNothing}) {
+        lookAlong(direction);
+        step(2);
+        EXPECT_FALSE(bar->activeSelf());
+    }
+    EXPECT_EQ(reticle->colour, engine::Colour(1.0f));
+}
+
 TEST_F(ControlBarTest, WorksWithoutAReticle) {
     manager->recticle.reset();
     control->seatSelected = seatObject;

@@ -75,6 +75,9 @@ public:
     /// "StorageAccess" loads.
     engine::Sequence Countdown(std::int32_t seconds);
 
+    /// True from Home on: the viewer is leaving VR, and the film and the control bar stay hidden.
+    bool leaving() const { return m_leaving; }
+
 protected:
     void onStart() override;
     void onFrame() override;
