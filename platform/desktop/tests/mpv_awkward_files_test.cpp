@@ -51,7 +51,7 @@ protected:
 const std::vector<std::string> kVp8 = {"-c:v",      "libvpx", "-deadline", "realtime",
                                        "-cpu-used", "8",      "-b:v",      "300k"};
 
-TEST_F(MpvAwkwardFiles, EightAudioTracksAreCountedAndTheLastCanBeChosen) {
+TEST_F(MpvAwkwardFiles, EightAudioTracksAreCountedNamedAndTheLastCanBeChosen) {
     std::vector<std::string> args = {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=30:d=2"};
     for (int track = 0; track < 8; ++track)
         args.insert(args.end(), {"-f", "lavfi", "-i",
@@ -61,11 +61,22 @@ TEST_F(MpvAwkwardFiles, EightAudioTracksAreCountedAndTheLastCanBeChosen) {
         args.insert(args.end(), {"-map", std::to_string(track + 1) + ":a"});
     args.insert(args.end(), kVp8.begin(), kVp8.end());
     args.insert(args.end(), {"-c:a", "libopus", "-b:a", "24k"});
+    // A title and a language, a language alone, a title alone; the rest say nothing.
+    args.insert(args.end(), {"-metadata:s:a:0", "title=English 220 Hz", "-metadata:s:a:0", "language=eng",
+                             "-metadata:s:a:1", "language=fre", "-metadata:s:a:7", "title=Commentary"});
     const std::string film = make("eight tracks.webm", args);
 
     PlayerRig rig;
+    EXPECT_EQ(rig.player.audioTrackInfo(0), platform::AudioTrackInfo{}) << "nothing known before prepare";
     ASSERT_TRUE(rig.prepare(film)) << rig.player.error();
     EXPECT_EQ(rig.player.audioTrackCount(), 8);
+    using Info = platform::AudioTrackInfo;
+    EXPECT_EQ(rig.player.audioTrackInfo(0), (Info{.title = "English 220 Hz", .language = "eng"}));
+    EXPECT_EQ(rig.player.audioTrackInfo(1), (Info{.language = "fre"}));
+    EXPECT_EQ(rig.player.audioTrackInfo(7).title, "Commentary");
+    for (std::uint16_t track : {2, 6})
+        EXPECT_EQ(rig.player.audioTrackInfo(track).title, "") << track;
+    EXPECT_EQ(rig.player.audioTrackInfo(8), Info{}) << "beyond the film's tracks";
     // As the app chooses a track: every other one muted, the chosen one unmuted last.
     for (std::uint16_t track = 0; track < 8; ++track)
         rig.player.setDirectAudioMute(track, true);

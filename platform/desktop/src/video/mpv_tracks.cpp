@@ -4,6 +4,7 @@
 #include <mpv/client.h>
 
 #include <cstring>
+#include <string>
 
 namespace platform::desktop::video {
 
@@ -16,6 +17,13 @@ const mpv_node* field(const mpv_node& map, const char* key) {
         if (std::strcmp(map.u.list->keys[i], key) == 0)
             return &map.u.list->values[i];
     return nullptr;
+}
+
+std::string text(const mpv_node& map, const char* key) {
+    const mpv_node* value = field(map, key);
+    return value != nullptr && value->format == MPV_FORMAT_STRING && value->u.string != nullptr
+               ? std::string(value->u.string)
+               : std::string();
 }
 
 } // namespace
@@ -37,6 +45,7 @@ TrackList readTrackList(const mpv_node& list) {
                 tracks.hasVideo = true;
         } else if (std::strcmp(type->u.string, "audio") == 0) {
             tracks.audioIds.push_back(id->u.int64);
+            tracks.audioInfo.push_back({.title = text(track, "title"), .language = text(track, "lang")});
         }
     }
     return tracks;

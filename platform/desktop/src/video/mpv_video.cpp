@@ -170,6 +170,13 @@ std::uint16_t MpvVideoPlayer::audioTrackCount() const {
         std::min<std::size_t>(m.info.tracks.audioIds.size(), std::numeric_limits<std::uint16_t>::max()));
 }
 
+AudioTrackInfo MpvVideoPlayer::audioTrackInfo(std::uint16_t track) const {
+    const Impl& m = synced();
+    if (!m.ready() || track >= m.info.tracks.audioInfo.size())
+        return {};
+    return m.info.tracks.audioInfo[track];
+}
+
 void MpvVideoPlayer::setDirectAudioMute(std::uint16_t track, bool mute) {
     Impl& m = synced();
     video::TrackSetting& setting = m.tracks[track];

@@ -102,6 +102,8 @@ public:
     double frameRate() const override;
 
     std::uint16_t audioTrackCount() const override;
+    /// mpv's "title" and "lang" of the track.
+    AudioTrackInfo audioTrackInfo(std::uint16_t track) const override;
     void setDirectAudioMute(std::uint16_t track, bool mute) override;
     bool directAudioMute(std::uint16_t track) const override;
     void setDirectAudioVolume(std::uint16_t track, float volume) override;
