@@ -229,7 +229,7 @@ ControlBar makeControlBar(Engine& engine, Object& rig, const Settings& settings,
                                          .fontSize = 18.0f,
                                          .textColour = kLabelColour,
                                          .colours = {.highlighted = settings.hoverColour},
-                                         .itemHeight = 40.0f});
+                                         .itemHeight = 45.0f});
     dressDropdown(*out.tracks, tracksSize, settings);
 
     out.mute = &makeSwitch(
