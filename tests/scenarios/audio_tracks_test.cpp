@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,10 @@ struct CountCase {
     platform::sim::SimVideo video;
     Texts expected;
 };
+
+void PrintTo(const CountCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class AudioTrackCounts : public AudioTracks, public ::testing::WithParamInterface<CountCase> {};
 
