@@ -244,8 +244,8 @@ int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& setting
     Clock::time_point lastStart = runStart;
     // The frame interval aimed at, and the first frame's time step.
     const double firstStep = 1.0 / (settings.frameCap > 0 ? settings.frameCap : 60);
-    // A frame that builds a scene or turns the display is long by nature; it is counted apart, so that
-    // the longest frame tells of stalls in between.
+    // A frame that builds a scene, turns the display or warms the renderer up is long by nature; it is
+    // counted apart, so that the longest frame tells of stalls in between.
     bool changedScene = false;
 
     for (;;) {
@@ -317,7 +317,7 @@ int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& setting
             engine.log().info(line);
         if (schedule.finished(appTime))
             break;
-        changedScene = turned || sceneLoads != loadsBefore;
+        changedScene = turned || sceneLoads != loadsBefore || renderer->stats().warmedUp;
         std::this_thread::sleep_until(limiter.deadline(Clock::now()));
     }
 

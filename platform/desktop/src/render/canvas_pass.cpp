@@ -110,7 +110,11 @@ int CanvasPass::prepare(const std::vector<OrderedCanvas>& canvases) {
     if (m_font->atlas().revision != revision)
         build(canvases);
     const int uploads = uploadAtlas();
+    uploadQuads();
+    return uploads;
+}
 
+void CanvasPass::uploadQuads() {
     const int quads = int(m_vertices.size() / 4);
     if (quads > m_indexQuads) {
         const int capacity = std::max(quads, std::max(256, m_indexQuads * 2));
@@ -135,7 +139,39 @@ int CanvasPass::prepare(const std::vector<OrderedCanvas>& canvases) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), m_vertices.data());
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
-    return uploads;
+}
+
+void CanvasPass::warm(GLuint coverage, const std::vector<GLuint>& pictures, const Eye& eye,
+                      const Viewport& target, FrameStats& stats) {
+    m_vertices.clear();
+    m_runs.clear();
+    m_groups.clear();
+    // Each texture in a group of its own, so that each run binds it: solid quads alone bind white.
+    const float s = 0.01f;
+    for (CanvasLayer layer : {CanvasLayer::World, CanvasLayer::Overlay, CanvasLayer::Screen}) {
+        const auto quad = [&](QuadMode mode, GLuint texture) {
+            QuadGroup group;
+            group.layer = layer;
+            group.canvasSize = engine::Vec2(1.0f);
+            group.firstRun = int(m_runs.size());
+            m_groups.push_back(group);
+            addQuad(
+                {engine::Vec3(0.0f, 0.0f, 0.5f), engine::Vec3(0.0f, s, 0.5f), engine::Vec3(s, s, 0.5f),
+                 engine::Vec3(s, 0.0f, 0.5f)},
+                {engine::Vec2(0.0f), engine::Vec2(0.0f, 1.0f), engine::Vec2(1.0f), engine::Vec2(1.0f, 0.0f)},
+                engine::Colour(1.0f, 1.0f, 1.0f, 0.5f), mode, texture);
+        };
+        quad(QuadMode::Solid, 0);
+        quad(QuadMode::Coverage, coverage);
+        for (GLuint picture : pictures)
+            quad(QuadMode::Rgba, picture);
+    }
+    uploadQuads();
+    for (CanvasLayer layer : {CanvasLayer::World, CanvasLayer::Overlay, CanvasLayer::Screen})
+        draw(layer, eye, target, stats);
+    m_vertices.clear();
+    m_runs.clear();
+    m_groups.clear();
 }
 
 void CanvasPass::build(const std::vector<OrderedCanvas>& canvases) {
@@ -226,6 +262,21 @@ void CanvasPass::addQuad(const std::array<engine::Vec3, 4>& corners, const std::
         m_vertices.push_back({corners[std::size_t(i)], uv[std::size_t(i)], c, std::uint8_t(mode), {}});
 }
 
+void allocateCoverage(int width, int height, const std::uint8_t* pixels) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Subtitles are read from across the hall, several times smaller than they were rasterised.
+    // A mipmap level whose texels are wider than the empty border between bitmaps would mix
+    // a neighbour's ink into a glyph's edge, so the chain stops where the border runs out.
+    int maxLevel = 0;
+    while ((2 << maxLevel) <= Font::kAtlasPadding)
+        ++maxLevel;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, maxLevel);
+}
+
 int CanvasPass::uploadAtlas() {
     const GlyphAtlas& atlas = m_font->atlas();
     // Until a frame draws text the atlas stays on the CPU.
@@ -240,19 +291,7 @@ int CanvasPass::uploadAtlas() {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas.width, atlas.height, GL_RED, GL_UNSIGNED_BYTE,
                         atlas.pixels.data());
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                     atlas.pixels.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        // Subtitles are read from across the hall, several times smaller than they were rasterised.
-        // A mipmap level whose texels are wider than the empty border between bitmaps would mix
-        // a neighbour's ink into a glyph's edge, so the chain stops where the border runs out.
-        int maxLevel = 0;
-        while ((2 << maxLevel) <= Font::kAtlasPadding)
-            ++maxLevel;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, maxLevel);
+        allocateCoverage(atlas.width, atlas.height, atlas.pixels.data());
         m_atlasWidth = atlas.width;
         m_atlasHeight = atlas.height;
     }

@@ -28,6 +28,10 @@ enum class QuadMode : std::uint8_t {
     Solid = 2,    ///< colour alone; joins a run of any texture
 };
 
+/// Gives the bound 2D texture an R8 store of this size (pixels may be null) with the glyph atlas's
+/// wrapping and filtering; the caller makes its mipmaps.
+void allocateCoverage(int width, int height, const std::uint8_t* pixels);
+
 /// One interface vertex: world position, texture coordinates, 8-bit colour, mode.
 struct UiVertex {
     engine::Vec3 position;
@@ -71,6 +75,11 @@ public:
     int prepare(const std::vector<OrderedCanvas>& canvases);
     /// Draws one layer into the current viewport, which is `target` of the bound framebuffer.
     void draw(CanvasLayer layer, const Eye& eye, const Viewport& target, FrameStats& stats) const;
+    /// Draws a few pixels' quad of every layer with each of these textures and with none, into the
+    /// current viewport (`target`), so that a software rasteriser compiles what those draws need
+    /// before a frame does (see WarmUpKit). Leaves no quads behind for draw().
+    void warm(GLuint coverage, const std::vector<GLuint>& pictures, const Eye& eye, const Viewport& target,
+              FrameStats& stats);
     /// Forgets the layouts of labels that were not drawn this frame.
     void endFrame() { m_text.endFrame(); }
 
@@ -85,6 +94,7 @@ private:
     void addQuad(const std::array<engine::Vec3, 4>& corners, const std::array<engine::Vec2, 4>& uv,
                  const engine::Colour& colour, QuadMode mode, GLuint texture);
     int uploadAtlas();
+    void uploadQuads();
 
     Font* m_font;
     TextureCache* m_textures;

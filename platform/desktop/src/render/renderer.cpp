@@ -1,7 +1,8 @@
 // The desktop renderer: OpenGL ES 3.0 through the loaded entry points of gl.hpp, in the subset WebGL2
 // also has. One frame: clear, then per eye the meshes, the world canvases, the overlay canvases and
 // the screen canvas; with lens distortion each eye is drawn into its own framebuffer, and both are
-// then bent into the window.
+// then bent into the window. The second frame first draws every state mix once (see WarmUpKit) and
+// clears it away, so that the frames after it never wait for the driver to compile.
 
 #include "platform/desktop/renderer.hpp"
 
@@ -15,6 +16,7 @@
 #include "render/mesh_cache.hpp"
 #include "render/scene_pass.hpp"
 #include "render/texture_cache.hpp"
+#include "render/warm_up.hpp"
 
 #include <memory>
 
@@ -32,6 +34,9 @@ struct Renderer::Impl {
     CanvasPass canvases;
     std::unique_ptr<LensPass> lens;
     FrameStats stats;
+    int frames = 0;
+    bool warm = false;
+    bool lensWarm = false;
 };
 
 namespace {
@@ -62,6 +67,47 @@ void clear(const engine::Colour& colour) {
 
 } // namespace
 
+void Renderer::warmUp(const View& view) {
+    Impl& r = *m_impl;
+    if (view.width <= 0 || view.height <= 0)
+        return;
+    resetState();
+    FrameStats ignored;
+    {
+        const WarmUpKit kit(r.textures, r.meshes);
+        Eye eye;
+        const auto passes = [&](const Viewport& target) {
+            eye.viewport = target;
+            r.scene.warm(kit.meshes(), kit.pictures(), eye, ignored);
+            r.canvases.warm(kit.coverage(), kit.pictures(), eye, target, ignored);
+        };
+        glViewport(0, 0, view.width, view.height);
+        passes({0, 0, view.width, view.height});
+        // Eye images are another framebuffer format, and the lens samples them: sides of both kinds.
+        // As many variants again, so only once they are asked for.
+        if (view.lensDistortion) {
+            if (!r.lens)
+                r.lens = std::make_unique<LensPass>();
+            for (int i = 0; i < LensPass::kEyes; ++i) {
+                const Viewport image{0, 0, 3 + i, 3 + i};
+                r.lens->begin(i, image);
+                passes(image);
+            }
+            for (int i = 0; i < LensPass::kEyes; ++i)
+                r.lens->present(i, {0, 0, 3 + i, 3 + i}, ignored);
+            r.lensWarm = true;
+        }
+    }
+    // The stand-ins' uploads are no frame's.
+    r.meshes.sweep();
+    r.textures.sweep();
+    r.textures.takeUploads();
+    resetState();
+    glViewport(0, 0, view.width, view.height);
+    clear(engine::Colour(0.0f, 0.0f, 0.0f, 1.0f));
+    r.warm = true;
+}
+
 Renderer::Renderer(Font& font) : m_impl(std::make_unique<Impl>(font)) {}
 
 Renderer::~Renderer() = default;
@@ -72,6 +118,12 @@ void Renderer::render(engine::Engine& engine, const View& view) {
     if (view.width <= 0 || view.height <= 0)
         return;
     resetState();
+    // The second frame, so that the first picture (the splash) is up while the driver compiles; the
+    // frame's clear comes after. Lens distortion turned on later warms again at once.
+    if ((!r.warm && r.frames++ > 0) || (r.warm && view.lensDistortion && !r.lensWarm)) {
+        warmUp(view);
+        r.stats.warmedUp = true;
+    }
 
     const engine::Camera* camera = engine.mainCamera();
     const Eyes eyes = eyesFor(camera, view);

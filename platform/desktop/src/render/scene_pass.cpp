@@ -174,6 +174,33 @@ void ScenePass::draw(const Eye& eye, const engine::Colour& ambient, bool cullBac
     glBindVertexArray(0);
 }
 
+void ScenePass::warm(const std::vector<const GpuMesh*>& meshes, const std::vector<GLuint>& textures,
+                     const Eye& eye, FrameStats& stats) {
+    m_opaque.clear();
+    m_blended.clear();
+    for (const GpuMesh* mesh : meshes)
+        for (bool mirrored : {false, true})
+            for (float alpha : {1.0f, 0.5f}) {
+                Item item;
+                item.mesh = mesh;
+                item.colour = engine::Colour(1.0f, 1.0f, 1.0f, alpha);
+                item.mirrored = mirrored;
+                item.centre = mesh->centre;
+                item.radius = mesh->radius;
+                std::vector<Item>& list = alpha < 1.0f ? m_blended : m_opaque;
+                list.push_back(item);
+                item.textured = true;
+                for (GLuint texture : textures) {
+                    item.texture = texture;
+                    list.push_back(item);
+                }
+            }
+    for (bool cull : {false, true})
+        draw(eye, engine::Colour(1.0f), cull, stats);
+    m_opaque.clear();
+    m_blended.clear();
+}
+
 void ScenePass::drawItems(const std::vector<Item>& items, Pass& pass, FrameStats& stats) const {
     for (const Item& item : items) {
         if (!pass.frustum.mayContain(item.centre, item.radius))

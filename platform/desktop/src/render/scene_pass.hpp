@@ -47,6 +47,12 @@ public:
     /// Draws them into the current viewport; `cullBackFaces` skips the faces turned away from the eye.
     void draw(const Eye& eye, const engine::Colour& ambient, bool cullBackFaces, FrameStats& stats) const;
     std::size_t itemCount() const { return m_opaque.size() + m_blended.size(); }
+    /// Draws each of these meshes (placed by the eye's matrices alone) opaque and translucent, plain and
+    /// with each of these textures, mirrored and not, with and without culling, into the current
+    /// viewport, so that a software rasteriser compiles what those draws need before a frame does (see
+    /// WarmUpKit). Forgets the frame's renderers: collect() comes after.
+    void warm(const std::vector<const GpuMesh*>& meshes, const std::vector<GLuint>& textures, const Eye& eye,
+              FrameStats& stats);
 
 private:
     struct Item {

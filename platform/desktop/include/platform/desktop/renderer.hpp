@@ -38,6 +38,8 @@ struct FrameStats {
     int triangles = 0;
     /// Textures (re)uploaded from their pixels during the frame.
     int textureUploads = 0;
+    /// The frame began with warmUp(), so it is long by nature.
+    bool warmedUp = false;
 };
 
 /// Draws an engine's scene with OpenGL ES 3.0: every active MeshRenderer under the ambient light (or
@@ -65,6 +67,16 @@ public:
 
     /// Draws one frame into the default framebuffer.
     void render(engine::Engine& engine, const View& view);
+
+    /// Draws once, out of sight, with every program under every mix of state and kind of texture the
+    /// renderer can use, into the window and into eye images, and clears the window. A software
+    /// rasteriser compiles a shader variant the first time a program draws under a new mix (on this
+    /// machine's llvmpipe tens to hundreds of milliseconds each), which would freeze the frame where a
+    /// film starts or a panel first shows; this gathers all of it into one long frame (1-2 s here with
+    /// Mesa's shader cache empty, a few hundred milliseconds once the cache holds them). render() calls
+    /// it by itself at its second frame, behind the first picture, and again when lens distortion
+    /// first shows; later calls draw it again.
+    void warmUp(const View& view);
 
     /// The default framebuffer's pixels: RGBA, rows from the top.
     std::vector<std::uint8_t> readPixels(int width, int height) const;
