@@ -317,6 +317,54 @@ TEST_F(RendererTest, TexturePixelsShowTheRightWayUpAndUploadOncePerRevision) {
     EXPECT_EQ(renderer->stats().textureUploads, 0);
 }
 
+TEST_F(RendererTest, TextureNotReadableShowsFromItsGpuCopyAfterGivingUpItsPixels) {
+    Camera& camera = addCamera();
+    auto texture = std::make_shared<Texture>();
+    texture->width = 2;
+    texture->height = 1;
+    texture->rgba = {255, 0, 0, 255, 0, 0, 255, 255}; // red, blue
+    texture->revision = 1;
+    texture->readable = false;
+    int restores = 0;
+    texture->restore = [&] { ++restores; };
+    MeshRenderer& screen = addSolid(quad(2.0f), {0.0f, 0.0f, 2.0f}, Colour(1.0f), false);
+    screen.texture = texture;
+    const auto seen = [&](const Frame& f, float x) { return f.at(project(camera, {x, 0.0f, 2.0f})); };
+
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        const Frame f = draw();
+        EXPECT_TRUE(near(seen(f, -0.5f), {255, 0, 0})) << seen(f, -0.5f);
+        EXPECT_TRUE(near(seen(f, 0.5f), {0, 0, 255})) << seen(f, 0.5f);
+        EXPECT_EQ(renderer->stats().textureUploads, frame == 0 ? 1 : 0);
+        EXPECT_TRUE(texture->rgba.empty() && texture->rgba.capacity() == 0) << "freed, not just cleared";
+        EXPECT_EQ(texture->width, 2);
+    }
+    // New pixels with a new revision, at another size, go up and are given up again.
+    texture->width = 1;
+    texture->rgba = {0, 255, 0, 255};
+    ++texture->revision;
+    Frame f = draw();
+    EXPECT_TRUE(near(seen(f, -0.5f), {0, 255, 0})) << seen(f, -0.5f);
+    EXPECT_EQ(renderer->stats().textureUploads, 1);
+    EXPECT_TRUE(texture->rgba.empty());
+    EXPECT_EQ(restores, 0) << "its copy here needs nothing back";
+
+    // A renderer that never had the copy (a new context) asks for the pixels; until they come the
+    // surface shows its colour alone.
+    renderer = std::make_unique<Renderer>(*s_font);
+    f = draw();
+    EXPECT_EQ(restores, 1);
+    EXPECT_TRUE(near(seen(f, 0.0f), {255, 255, 255})) << seen(f, 0.0f);
+    draw();
+    EXPECT_EQ(restores, 1) << "asked once: a restore may answer on a later frame";
+    texture->rgba = {0, 255, 0, 255};
+    ++texture->revision;
+    f = draw();
+    EXPECT_TRUE(near(seen(f, 0.0f), {0, 255, 0})) << seen(f, 0.0f);
+    EXPECT_TRUE(texture->rgba.empty());
+}
+
 TEST_F(RendererTest, TextureWithoutPixelsDrawsWhiteAndABackendTextureIsBoundAsItIs) {
     Camera& camera = addCamera();
     auto texture = std::make_shared<Texture>();
@@ -839,6 +887,52 @@ TEST_F(RendererTest, TextureCopiesAreKeptOnlyForPixelsAndGoWithTheirTextures) {
     picture.reset();
     cache.sweep();
     EXPECT_EQ(cache.size(), 0u);
+}
+
+TEST_F(RendererTest, TextureNotReadableIsRestoredOnceForACacheWithoutItsCopy) {
+    auto texture = std::make_shared<Texture>();
+    texture->readable = false;
+    texture->width = 1;
+    texture->height = 1;
+    texture->revision = 1;
+    int restores = 0;
+    const std::vector<std::uint8_t> red{255, 0, 0, 255};
+    texture->restore = [&] {
+        ++restores;
+        texture->rgba = red;
+        ++texture->revision;
+    };
+    texture->rgba = red;
+    render::TextureCache first;
+    const GLuint name = first.resolve(texture);
+    EXPECT_NE(name, first.white());
+    EXPECT_TRUE(texture->rgba.empty());
+
+    // Another cache restores it at once and uploads what came back; the first keeps its copy.
+    render::TextureCache second;
+    const GLuint other = second.resolve(texture);
+    EXPECT_EQ(restores, 1);
+    EXPECT_NE(other, second.white());
+    EXPECT_NE(other, name);
+    EXPECT_EQ(second.takeUploads(), 1);
+    EXPECT_TRUE(texture->rgba.empty());
+    EXPECT_EQ(second.resolve(texture), other);
+    EXPECT_EQ(restores, 1);
+    // The first cache's copy is older than the restored revision; with no pixels to bring it up to
+    // date it still shows what it has rather than nothing.
+    EXPECT_EQ(first.resolve(texture), name);
+    EXPECT_EQ(first.takeUploads(), 1);
+
+    // Readable textures never give up their pixels, and one without a restore simply shows white.
+    auto readable = std::make_shared<Texture>();
+    readable->width = readable->height = 1;
+    readable->rgba = red;
+    EXPECT_NE(first.resolve(readable), first.white());
+    EXPECT_EQ(readable->rgba, red);
+    auto bare = std::make_shared<Texture>();
+    bare->width = bare->height = 1;
+    bare->readable = false;
+    EXPECT_EQ(second.resolve(bare), second.white());
 }
 
 TEST(RendererPng, WritesWhatItIsGivenAndReportsAPathItCannotWrite) {

@@ -152,9 +152,9 @@ TEST_F(Thumbnails, APictureReplacesThePlaceholderOnALaterPump) {
         int height;
     };
     const Case cases[] = {
-        {&fixtures().wide, -1, 256, 144},
+        {&fixtures().wide, -1, 192, 108},
         {&fixtures().wide, 100, 100, 56},
-        {&fixtures().tall, -1, 144, 256},
+        {&fixtures().tall, -1, 108, 192},
         {&fixtures().tall, 64, 36, 64},
     };
     std::vector<std::shared_ptr<engine::Texture>> textures;
@@ -202,6 +202,54 @@ TEST_F(Thumbnails, SameFileSizeAndTimeShareOneTextureWhileItIsHeld) {
     EXPECT_EQ(service.stats().decoded, 3u);
 }
 
+TEST_F(Thumbnails, ATextureNotReadableIsSharedWithItsKindAndRestoresItsPictureFromTheDiskCache) {
+    std::shared_ptr<engine::Texture> gpuOnly;
+    std::shared_ptr<engine::Texture> failing;
+    {
+        ThumbnailService service(queue, &log, options());
+        gpuOnly = service.request(fixtures().wide, -1, -1.0, false);
+        auto readable = service.request(fixtures().wide);
+        failing = service.request(fixtures().notVideo, -1, -1.0, false);
+        EXPECT_EQ(service.request(fixtures().wide, -1, -1.0, false), gpuOnly);
+        ASSERT_NE(readable, gpuOnly) << "one keeps its pixels, the other gives them up";
+        EXPECT_FALSE(gpuOnly->readable);
+        EXPECT_TRUE(gpuOnly->restore);
+        EXPECT_TRUE(readable->readable);
+        EXPECT_FALSE(readable->restore);
+        ASSERT_TRUE(settle(service));
+        EXPECT_EQ(service.stats().decoded, 1u) << "the second of the two reads the first one's file";
+        EXPECT_EQ(service.stats().cacheHits, 1u);
+        ASSERT_EQ(gpuOnly->revision, 2u);
+        EXPECT_TRUE(gpuOnly->rgba == readable->rgba);
+
+        // What a renderer does with it, then a renderer without its copy asks for the pixels again.
+        const std::vector<std::uint8_t> picture = gpuOnly->rgba;
+        gpuOnly->rgba.clear();
+        gpuOnly->restore();
+        EXPECT_TRUE(isPlaceholder(*gpuOnly)) << "something to show at once";
+        EXPECT_EQ(gpuOnly->revision, 3u);
+        ASSERT_TRUE(settle(service));
+        EXPECT_EQ(gpuOnly->revision, 4u);
+        EXPECT_TRUE(gpuOnly->rgba == picture);
+        EXPECT_EQ(service.stats().decoded, 1u);
+        EXPECT_EQ(service.stats().cacheHits, 2u);
+
+        // A file that failed is not tried again for it.
+        failing->rgba.clear();
+        failing->restore();
+        EXPECT_TRUE(isPlaceholder(*failing));
+        ASSERT_TRUE(settle(service));
+        EXPECT_EQ(service.stats().failed, 1u);
+        EXPECT_TRUE(isPlaceholder(*failing));
+    }
+    // After the service: the placeholder, and nothing else happens.
+    gpuOnly->rgba.clear();
+    gpuOnly->restore();
+    EXPECT_TRUE(isPlaceholder(*gpuOnly));
+    queue.runPending(&log);
+    EXPECT_TRUE(isPlaceholder(*gpuOnly));
+}
+
 TEST_F(Thumbnails, ASecondServiceFindsThePictureInTheDiskCache) {
     std::vector<std::uint8_t> made;
     double coldMs = 0;
@@ -232,7 +280,7 @@ TEST_F(Thumbnails, ASecondServiceFindsThePictureInTheDiskCache) {
     EXPECT_EQ(again.stats().cacheHits, 1u);
     EXPECT_EQ(again.stats().decoded, 0u);
     EXPECT_TRUE(texture->rgba == made) << "the cache keeps the pixels exactly";
-    std::cout << "[ measured ] 256 px thumbnail: decoded " << coldMs << " ms, from the disk cache " << warmMs
+    std::cout << "[ measured ] 192 px thumbnail: decoded " << coldMs << " ms, from the disk cache " << warmMs
               << " ms (request to delivery)\n";
     RecordProperty("decode_ms", std::to_string(coldMs));
     RecordProperty("cache_hit_ms", std::to_string(warmMs));

@@ -69,8 +69,9 @@ PermissionState DesktopMediaGallery::pickVideos(PathsHandler handler, std::strin
 }
 
 std::shared_ptr<engine::Texture> DesktopMediaGallery::videoThumbnail(std::string_view path, int maxSize,
-                                                                     double captureTimeSeconds, bool) {
-    return m_thumbnails.request(path, maxSize, captureTimeSeconds);
+                                                                     double captureTimeSeconds,
+                                                                     bool markNonReadable) {
+    return m_thumbnails.request(path, maxSize, captureTimeSeconds, !markNonReadable);
 }
 
 std::string_view DesktopMediaGallery::lastError() const {

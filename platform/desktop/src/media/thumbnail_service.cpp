@@ -57,6 +57,7 @@ std::string cacheRoot(const ThumbnailOptions& options) {
 } // namespace
 
 struct ThumbnailService::Job {
+    // The disk cache's key; the main thread's record of failures uses it too.
     std::string key;
     std::string path;
     int size = 0;
@@ -77,14 +78,28 @@ struct ThumbnailService::Shared {
     std::atomic<std::uint64_t> dropped{0};
 };
 
-// Main thread only: the textures handed out and the files that failed. Results that run after the
-// service has gone find it expired and leave it alone.
+// Main thread only: the textures handed out (by cache key and readability) and the files that failed.
+// Results that run after the service has gone find it expired and leave it alone.
 struct ThumbnailService::Memo {
     engine::Log* log = nullptr;
     std::unordered_map<std::string, std::weak_ptr<engine::Texture>> live;
     std::unordered_set<std::string> failed;
     std::size_t pruneAt = 64;
 };
+
+// Newest first. A job still waiting for the same picture and texture, or for a texture nobody holds
+// any more, gives way, so that the texture asked for now is served soon.
+void ThumbnailService::enqueue(Shared& shared, Job job) {
+    {
+        std::lock_guard lock(shared.mutex);
+        const std::shared_ptr<engine::Texture> target = job.target.lock();
+        std::erase_if(shared.jobs, [&](const Job& waiting) {
+            return waiting.key == job.key && (waiting.target.expired() || waiting.target.lock() == target);
+        });
+        shared.jobs.push_front(std::move(job));
+    }
+    shared.wake.notify_one();
+}
 
 std::string ThumbnailService::defaultCacheDirectory() {
     // Relative values are invalid for XDG base directories and are ignored.
@@ -113,7 +128,7 @@ ThumbnailService::~ThumbnailService() {
 }
 
 std::shared_ptr<engine::Texture> ThumbnailService::request(std::string_view path, int maxSize,
-                                                           double captureTimeSeconds) {
+                                                           double captureTimeSeconds, bool readable) {
     const std::optional<media::FileStamp> stamp = media::stampFile(path);
     if (!stamp)
         return nullptr;
@@ -122,10 +137,12 @@ std::shared_ptr<engine::Texture> ThumbnailService::request(std::string_view path
         std::isfinite(captureTimeSeconds) && captureTimeSeconds >= 0.0
             ? static_cast<int>(std::min(captureTimeSeconds, 359999.0)) // hh:mm:ss tops out at 99:59:59
             : -1;
-    const std::string key = media::cacheKey(*stamp, size, seconds);
+    std::string key = media::cacheKey(*stamp, size, seconds);
+    // A readable texture keeps its pixels and one that is not gives them up, so they cannot be shared.
+    const std::string liveKey = key + (readable ? "+r" : "+g");
 
     Memo& memo = *m_memo;
-    if (auto it = memo.live.find(key); it != memo.live.end())
+    if (auto it = memo.live.find(liveKey); it != memo.live.end())
         if (std::shared_ptr<engine::Texture> shared = it->second.lock())
             return shared;
 
@@ -133,22 +150,30 @@ std::shared_ptr<engine::Texture> ThumbnailService::request(std::string_view path
     texture->name = fmt::format("thumbnail:{}@{}", path, seconds < 0 ? 0 : seconds);
     fillPlaceholder(*texture);
     texture->revision = 1;
-    memo.live[key] = texture;
+    Job job{std::move(key), std::string(path), size, seconds, texture};
+    if (!readable) {
+        texture->readable = false;
+        // The picture again, from the disk cache as a rule; the placeholder until it comes.
+        texture->restore = [shared = std::weak_ptr<Shared>(m_shared), memo = std::weak_ptr<Memo>(m_memo),
+                            job] {
+            std::shared_ptr<engine::Texture> self = job.target.lock();
+            if (!self)
+                return;
+            fillPlaceholder(*self);
+            ++self->revision;
+            const std::shared_ptr<Shared> service = shared.lock();
+            const std::shared_ptr<Memo> alive = memo.lock();
+            if (service && alive && alive->failed.count(job.key) == 0)
+                enqueue(*service, job);
+        };
+    }
+    memo.live[liveKey] = texture;
     if (memo.live.size() >= memo.pruneAt) {
         std::erase_if(memo.live, [](const auto& item) { return item.second.expired(); });
         memo.pruneAt = std::max<std::size_t>(64, memo.live.size() * 2);
     }
-    if (memo.failed.count(key) != 0)
-        return texture;
-
-    {
-        std::lock_guard lock(m_shared->mutex);
-        auto& jobs = m_shared->jobs;
-        // Asked again while still waiting (its first texture let go): serve the new texture, and soon.
-        std::erase_if(jobs, [&](const Job& job) { return job.key == key; });
-        jobs.push_front({key, std::string(path), size, seconds, texture});
-    }
-    m_shared->wake.notify_one();
+    if (memo.failed.count(job.key) == 0)
+        enqueue(*m_shared, std::move(job));
     return texture;
 }
 

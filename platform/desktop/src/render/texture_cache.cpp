@@ -27,19 +27,39 @@ GLuint TextureCache::resolve(const std::shared_ptr<const engine::Texture>& textu
         return m_white.get();
     if (texture->gpuTexture != 0)
         return texture->gpuTexture;
+
+    auto it = m_entries.find(texture.get());
+    // A texture freed and another made at the same address is a new texture.
+    if (it != m_entries.end() && it->second.source.lock() != texture) {
+        m_entries.erase(it);
+        it = m_entries.end();
+    }
+    if (it != m_entries.end() && it->second.texture && it->second.revision == texture->revision)
+        return it->second.texture.get();
+
+    if (!hasPixels(*texture) && !texture->readable) {
+        // Its pixels went to a copy this cache never had: asked back once, they may come on a later frame.
+        if (it == m_entries.end()) {
+            it = m_entries.try_emplace(texture.get()).first;
+            it->second.source = texture;
+            if (texture->restore)
+                texture->restore();
+        }
+        if (!hasPixels(*texture)) // the copy it gave them to, however old, rather than nothing
+            return it->second.texture ? it->second.texture.get() : m_white.get();
+    }
     if (!hasPixels(*texture))
         return m_white.get();
 
-    auto [it, added] = m_entries.try_emplace(texture.get());
+    if (it == m_entries.end())
+        it = m_entries.try_emplace(texture.get()).first;
     Entry& entry = it->second;
-    // A texture freed and another made at the same address is a new texture.
-    if (!added && entry.source.lock() != texture) {
-        entry = Entry{};
-        added = true;
-    }
-    if (added || entry.revision != texture->revision) {
-        entry.source = texture;
-        upload(entry, *texture);
+    entry.source = texture;
+    upload(entry, *texture);
+    if (!texture->readable) {
+        // Textures are made mutable and lent to the renderer as const; giving up the pixels once
+        // they are here is what `readable` false asks of it.
+        std::vector<std::uint8_t>().swap(const_cast<engine::Texture&>(*texture).rgba);
     }
     return entry.texture.get();
 }
@@ -55,6 +75,10 @@ void TextureCache::upload(Entry& entry, const engine::Texture& texture) {
     // frame would cost more than they give, so it is filtered from its base level alone.
     const auto powerOfTwo = [](int n) { return (n & (n - 1)) == 0; };
     const bool mipmaps = entry.uploads == 0 && powerOfTwo(texture.width) && powerOfTwo(texture.height);
+    // Filter and level range before the storage: Mesa gives a texture whose filter still asks for
+    // mipmaps room for all of them at its first glTexImage2D, a third more than one level.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mipmaps ? 1000 : 0);
     if (entry.width == texture.width && entry.height == texture.height) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture.width, texture.height, GL_RGBA, GL_UNSIGNED_BYTE,
                         texture.rgba.data());
@@ -67,7 +91,6 @@ void TextureCache::upload(Entry& entry, const engine::Texture& texture) {
         entry.width = texture.width;
         entry.height = texture.height;
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     if (mipmaps)
         glGenerateMipmap(GL_TEXTURE_2D);
     entry.revision = texture.revision;

@@ -16,7 +16,9 @@ namespace platform::desktop::render {
 
 /// Uploads engine::Texture pixels (RGBA8, rows from the bottom: GL's own order) once per revision and
 /// hands out the GL name to bind. A texture with a backend GPU name (gpuTexture) is bound as it is; one
-/// without usable pixels, or no texture at all, binds a white texel, so colour alone shows. Copies of
+/// without usable pixels, or no texture at all, binds a white texel, so colour alone shows. A texture
+/// that is not readable loses its pixels to its copy here at each upload; met without pixels and
+/// without a copy (uploaded by another cache, another context), it is asked to restore them. Copies of
 /// textures that no one holds any more are deleted by sweep(). Main thread, with the context current.
 class TextureCache {
 public:

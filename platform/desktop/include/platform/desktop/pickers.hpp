@@ -52,7 +52,7 @@ public:
 
     PermissionState pickVideos(PathsHandler handler, std::string_view title,
                                std::string_view mimeType) override;
-    /// ThumbnailService::request; `markNonReadable` is ignored, since the renderer uploads from the pixels.
+    /// ThumbnailService::request; a texture marked non-readable lets the renderer free its pixels.
     std::shared_ptr<engine::Texture> videoThumbnail(std::string_view path, int maxSize = -1,
                                                     double captureTimeSeconds = -1.0,
                                                     bool markNonReadable = true) override;

@@ -24,8 +24,10 @@ struct ThumbnailOptions {
     std::string cacheDirectory{};
     /// Off: every thumbnail is decoded from its video, and nothing is written to disk.
     bool diskCache = true;
-    /// Longer side in pixels when a request asks for the default (-1).
-    int defaultSize = 256;
+    /// Longer side in pixels when a request asks for the default (-1): a little more than the largest
+    /// picture the screens show of a thumbnail in the default windows (a row of the picked-videos list,
+    /// 189 x 103 pixels in the portrait window; a headset tile is 80 pixels wide in one eye).
+    int defaultSize = 192;
 };
 
 /// Video thumbnails for the gallery's tiles. request() returns at once a texture showing a dark
@@ -33,6 +35,10 @@ struct ThumbnailOptions {
 /// with ffmpegthumbnailer, then caching it) and hands the pixels to the main thread through the
 /// MainThreadQueue, where they replace the placeholder and bump the texture's revision. The newest
 /// requests are served first; a request whose texture nobody holds any more is dropped unmade.
+///
+/// A texture asked for as not readable gives its pixels up to the renderer once they are on the GPU, and
+/// can put them back (Texture::restore: the placeholder at once, the picture from the disk cache on a
+/// later run of the queue) for a renderer that has lost its copy.
 ///
 /// The disk cache holds one PNG per (absolute path, file size, modification time, size asked, capture
 /// time), so a changed file is decoded again. Nothing evicts old entries. A file that cannot be decoded
@@ -64,9 +70,10 @@ public:
     /// A thumbnail of the video at `path` whose longer side is `maxSize` pixels (<= 0: the default),
     /// captured `captureTimeSeconds` into the video (whole seconds; < 0: a tenth into it). Null when the
     /// path names no regular file (the one file-system call made on the calling thread: a stat). Requests for
-    /// the same file, size and time while the first texture is still held share that texture.
+    /// the same file, size, time and readability while the first texture is still held share that texture.
+    /// `readable` false: the texture is not readable (see above).
     std::shared_ptr<engine::Texture> request(std::string_view path, int maxSize = -1,
-                                             double captureTimeSeconds = -1.0);
+                                             double captureTimeSeconds = -1.0, bool readable = true);
 
     /// Requests waiting or being made.
     std::size_t pending() const;
@@ -85,6 +92,7 @@ private:
     struct Job;
     struct Shared;
     struct Memo;
+    static void enqueue(Shared& shared, Job job);
     void work();
 
     MainThreadQueue& m_queue;
