@@ -17,10 +17,8 @@ struct Settings {
     std::string adUnitId = "matinee-interstitial";
     /// Package identifier of the paid edition, for the store's deep link.
     std::string proPackageId = "org.matinee.pro";
-    /// Ambient light while the house lights are off.
+    /// Ambient light while the house lights are off (with them on it is white: the rooms are lit for it).
     engine::Colour lightsOutColour{0.02f, 0.02f, 0.03f, 1.0f};
-    /// Ambient light while the house lights are on.
-    engine::Colour lightsOnColour{0.55f, 0.52f, 0.48f, 1.0f};
     /// Tint of a button under the gaze, and of the others.
     engine::Colour hoverColour{1.0f, 0.78f, 0.35f, 1.0f};
     engine::Colour idleColour{1.0f, 1.0f, 1.0f, 1.0f};
