@@ -3,6 +3,7 @@
 # subtitles, watched from a seat in the classic hall. Samples the program's resident memory every
 # 30 s and prints the stats line at the end, so that memory growth and a storm of slow frames show.
 #   tests/soak/desktop_soak.sh [MINUTES] [BUILD_DIR]      (30 minutes by default)
+# CORES=LIST runs it on those cores only (taskset), so that other work on the machine stays off them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 minutes=${1:-30}
@@ -25,7 +26,9 @@ done >"$work/film.srt"
 
 export HOME=$work/home SDL_AUDIODRIVER=dummy
 mkdir -p "$HOME"
-xvfb-run -a -s "-screen 0 1920x1200x24" "$build/bin/matinee" --videos "$work/film.webm" \
+pin=()
+[ -n "${CORES:-}" ] && pin=(taskset -c "$CORES")
+"${pin[@]}" xvfb-run -a -s "-screen 0 1920x1200x24" "$build/bin/matinee" --videos "$work/film.webm" \
   --subtitles "$work/film.srt" --scene ClassicHall --head 2.62 -14.68 --quit-after "$seconds" \
   >"$work/stdout" 2>"$work/stderr" &
 runner=$!
