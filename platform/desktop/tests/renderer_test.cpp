@@ -9,7 +9,7 @@
 #include "platform/desktop/screen_fit.hpp"
 #include "render/mesh_cache.hpp"
 #include "render/texture_cache.hpp"
-#include "renderer_gl_context.hpp"
+#include "renderer_test_suite.hpp"
 
 #include <gtest/gtest.h>
 
@@ -141,28 +141,12 @@ std::shared_ptr<Mesh> curvedPanel(float width, float height, float radius, int c
     return mesh;
 }
 
-class RendererTest : public ::testing::Test {
+class RendererTest : public renderer_test::ContextAndFontTest<kWidth, kHeight> {
 protected:
-    static void SetUpTestSuite() {
-        s_context = new renderer_test::GlContext(kWidth, kHeight);
-        if (!s_context->ready())
-            return;
-        if (const auto path = Font::find("DejaVu Sans"))
-            s_font = new Font(*path);
-    }
-    static void TearDownTestSuite() {
-        delete s_font;
-        s_font = nullptr;
-        delete s_context;
-        s_context = nullptr;
-    }
-
     void SetUp() override {
-        if (!s_context->ready())
-            GTEST_SKIP() << "no GL ES 3.0 context: " << s_context->error();
-        if (s_font == nullptr)
-            GTEST_SKIP()
-                << "no font found for \"DejaVu Sans\" (fonts-dejavu-core is installed by scripts/setup)";
+        ContextAndFontTest::SetUp();
+        if (IsSkipped())
+            return;
         ASSERT_EQ(s_context->width(), kWidth);
         ASSERT_EQ(s_context->height(), kHeight);
         renderer = std::make_unique<Renderer>(*s_font);
@@ -202,8 +186,6 @@ protected:
         return (ndc * 0.5f + 0.5f) * Vec2(float(width), float(height));
     }
 
-    static inline renderer_test::GlContext* s_context = nullptr;
-    static inline Font* s_font = nullptr;
     Engine engine;
     std::unique_ptr<Renderer> renderer;
 };

@@ -15,7 +15,7 @@
 #include "engine/ui/ui.hpp"
 #include "platform/desktop/font.hpp"
 #include "renderer_every_kind.hpp"
-#include "renderer_gl_context.hpp"
+#include "renderer_test_suite.hpp"
 
 #include <gtest/gtest.h>
 
@@ -243,27 +243,12 @@ void* resolveRecording(const char* name) {
     return SDL_GL_GetProcAddress(name);
 }
 
-class RendererWarmUpTest : public ::testing::Test {
+class RendererWarmUpTest : public renderer_test::ContextAndFontTest<kWidth, kHeight> {
 protected:
-    static void SetUpTestSuite() {
-        s_context = new renderer_test::GlContext(kWidth, kHeight);
-        if (!s_context->ready())
-            return;
-        if (const auto path = Font::find("DejaVu Sans"))
-            s_font = new Font(*path);
-    }
-    static void TearDownTestSuite() {
-        delete s_font;
-        s_font = nullptr;
-        delete s_context;
-        s_context = nullptr;
-    }
     void SetUp() override {
-        if (!s_context->ready())
-            GTEST_SKIP() << "no GL ES 3.0 context: " << s_context->error();
-        if (s_font == nullptr)
-            GTEST_SKIP()
-                << "no font found for \"DejaVu Sans\" (fonts-dejavu-core is installed by scripts/setup)";
+        ContextAndFontTest::SetUp();
+        if (IsSkipped())
+            return;
         layout = std::make_unique<FontTextLayout>(*s_font);
         ui::setTextLayout(layout.get());
     }
@@ -297,8 +282,6 @@ protected:
         return *s_recorder;
     }
 
-    static inline renderer_test::GlContext* s_context = nullptr;
-    static inline Font* s_font = nullptr;
     std::unique_ptr<FontTextLayout> layout;
 };
 
