@@ -4,6 +4,7 @@
 #include "engine/engine.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
+#include "engine/ui/rect_mask.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/selectable.hpp"
 #include "geometry.hpp"
@@ -110,12 +111,15 @@ std::vector<RaycastResult> EventSystem::raycastAll(const Vec2& screenPosition) c
                 if (cam != nullptr && hit->t > cam->farClip)
                     continue;
             }
+            const Vec3 worldPoint = screen ? root.transform().transformPoint(hit->point) : hit->point;
+            if (!insideMasks(g.object(), worldPoint))
+                continue;
             Candidate c;
             c.result.object = Ref<Object>(&g.object());
             c.result.graphic = Ref<Graphic>(&g);
             c.result.canvas = Ref<Canvas>(&canvas);
             c.result.distance = screen ? 0.0f : hit->t;
-            c.result.worldPosition = screen ? root.transform().transformPoint(hit->point) : hit->point;
+            c.result.worldPosition = worldPoint;
             c.result.screenPosition = screenPosition;
             c.result.depth = static_cast<int>(gi);
             c.result.sortingOrder = canvas.sortingOrder;

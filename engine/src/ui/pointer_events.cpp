@@ -54,6 +54,20 @@ bool dispatch(Component& component, PointerEventType type, PointerEventData* eve
             return true;
         }
         return false;
+    case PointerEventType::BeginDrag:
+        if (auto* h = dynamic_cast<BeginDragHandler*>(&component)) {
+            if (event)
+                h->onBeginDrag(*event);
+            return true;
+        }
+        return false;
+    case PointerEventType::EndDrag:
+        if (auto* h = dynamic_cast<EndDragHandler*>(&component)) {
+            if (event)
+                h->onEndDrag(*event);
+            return true;
+        }
+        return false;
     }
     return false;
 }

@@ -79,6 +79,7 @@ void TouchRouter::press(EventSystem* system, const Touch& touch) {
     const RaycastResult hit = screenHit(system, touch.position);
     pointer.data.pointerCurrentRaycast = hit;
     pointer.data.pointerPressRaycast = hit;
+    pointer.data.eligibleForClick = true;
     Object* over = hit.gameObject();
     hover(pointer, over);
     if (over != nullptr) {
@@ -86,6 +87,9 @@ void TouchRouter::press(EventSystem* system, const Touch& touch) {
         pointer.dragTarget = eventHandler(*over, PointerEventType::Drag);
         Object* pressed = executeHierarchy(*over, PointerEventType::Down, pointer.data);
         pointer.data.pointerPress = pressed != nullptr ? pressed : pointer.clickTarget.get();
+        // A list under its rows hears of the press too, so that a touch can stop it gliding.
+        if (Object* dragged = pointer.dragTarget.get(); dragged != nullptr && dragged != pressed)
+            execute(*dragged, PointerEventType::Down, pointer.data);
     }
     m_pointers.push_back(std::move(pointer));
 }
@@ -94,9 +98,25 @@ void TouchRouter::move(EventSystem* system, Pointer& pointer, const Vec2& positi
     pointer.data.screenPosition = position;
     const RaycastResult hit = screenHit(system, position);
     pointer.data.pointerCurrentRaycast = hit;
-    hover(pointer, hit.gameObject());
-    if (Object* dragged = pointer.dragTarget.get())
-        execute(*dragged, PointerEventType::Drag, pointer.data);
+    hover(pointer, takenOver(pointer) ? nullptr : hit.gameObject());
+    Object* dragged = pointer.dragTarget.get();
+    if (dragged == nullptr)
+        return;
+    if (!pointer.data.dragging) {
+        pointer.data.dragging = true;
+        execute(*dragged, PointerEventType::BeginDrag, pointer.data);
+    }
+    execute(*dragged, PointerEventType::Drag, pointer.data);
+    // Once a drag has taken the gesture (a list scrolls under the finger), the control the touch landed
+    // on is let go at once rather than left pressed, and the controls passing under the finger do not
+    // light up.
+    if (takenOver(pointer)) {
+        if (Object* pressed = pointer.data.pointerPress.get(); pressed != nullptr && pressed != dragged) {
+            execute(*pressed, PointerEventType::Up, pointer.data);
+            pointer.data.pointerPress.reset();
+        }
+        hover(pointer, nullptr);
+    }
 }
 
 void TouchRouter::release(EventSystem* system, Pointer& pointer, bool click) {
@@ -104,9 +124,14 @@ void TouchRouter::release(EventSystem* system, Pointer& pointer, bool click) {
     pointer.data.pointerCurrentRaycast = hit;
     if (Object* pressed = pointer.data.pointerPress.get())
         execute(*pressed, PointerEventType::Up, pointer.data);
+    if (pointer.data.dragging) {
+        pointer.data.dragging = false;
+        if (Object* dragged = pointer.dragTarget.get())
+            execute(*dragged, PointerEventType::EndDrag, pointer.data);
+    }
     Object* clicked = pointer.clickTarget.get();
     Object* over = hit.gameObject();
-    if (click && clicked != nullptr && over != nullptr &&
+    if (click && pointer.data.eligibleForClick && clicked != nullptr && over != nullptr &&
         eventHandler(*over, PointerEventType::Click) == clicked)
         execute(*clicked, PointerEventType::Click, pointer.data);
     hover(pointer, nullptr);

@@ -31,7 +31,8 @@ struct Ray {
 /// the distance of their plane along the ray, nearest first; canvases at the same distance (nested or
 /// coplanar) by sortingOrder, higher first, then by creation, later first; within a canvas by draw
 /// order, later drawn first. Only active, enabled graphics with raycastTarget set are hit, on active,
-/// enabled canvases, inside their rectangle (edges included) and in front of the camera.
+/// enabled canvases, inside their rectangle (edges included), inside every RectMask above them, and in
+/// front of the camera.
 class EventSystem : public Component {
 public:
     /// The camera for world canvases; the engine's main camera when not set.

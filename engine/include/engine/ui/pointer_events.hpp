@@ -50,6 +50,11 @@ struct PointerEventData {
     /// The object that received the last enter, and the one that received the press.
     Ref<Object> pointerEnter;
     Ref<Object> pointerPress;
+    /// Set when the pointer is pressed; a drag handler that takes the gesture over (a list being
+    /// scrolled) clears it, and the press then ends without a click.
+    bool eligibleForClick = false;
+    /// Between the begin-drag and end-drag events of this press.
+    bool dragging = false;
 };
 
 class PointerEnterHandler {
@@ -85,7 +90,20 @@ public:
     virtual void onDrag(PointerEventData& event) = 0;
 };
 
-enum class PointerEventType { Enter, Exit, Down, Up, Click, Drag };
+/// The first time a pressed pointer moves, before its first drag event.
+class BeginDragHandler {
+public:
+    virtual ~BeginDragHandler() = default;
+    virtual void onBeginDrag(PointerEventData& event) = 0;
+};
+/// The pointer that dragged was released (or its press was cancelled).
+class EndDragHandler {
+public:
+    virtual ~EndDragHandler() = default;
+    virtual void onEndDrag(PointerEventData& event) = 0;
+};
+
+enum class PointerEventType { Enter, Exit, Down, Up, Click, Drag, BeginDrag, EndDrag };
 
 /// Whether `object` has an enabled component that handles `type`.
 bool canHandle(const Object& object, PointerEventType type);

@@ -18,9 +18,15 @@ class EventSystem;
 
 /// Turns touches into pointer events on the controls of screen-space canvases, as a touch screen does:
 /// a touch that lands on a control presses it (pointer down); lifting it over the same control clicks
-/// it; a control that drags (a slider) follows a touch that pressed it wherever the touch goes; while a
-/// touch moves, the controls it passes get pointer enter and exit; lifting a touch releases (pointer up)
-/// what it pressed and exits what it is over. Each touch id is a pointer of its own.
+/// it; a control that drags (a slider, a scrolling list) follows a touch that pressed it wherever the
+/// touch goes, with a begin-drag event at the touch's first move and an end-drag event when it lifts;
+/// while a touch moves, the controls it passes get pointer enter and exit; lifting a touch releases
+/// (pointer up) what it pressed and exits what it is over. Each touch id is a pointer of its own.
+///
+/// The press goes to the control under the touch and, when another one would drag for it (a list
+/// under its rows), to that one as well. A handler that clears the event's eligibleForClick, at the
+/// press or in a drag, takes the gesture over: lifting the touch clicks nothing, and once it drags the
+/// pressed control gets its pointer up at once and hovering stops.
 ///
 /// Touch positions are in the units of the screen canvas (the backend fits the window to it); hits on
 /// world-space canvases are ignored, since in the headset the gaze is the pointer. A touch that appears
@@ -51,6 +57,9 @@ private:
     // The frontmost hit on a screen-space canvas at `position`, or an invalid result.
     RaycastResult screenHit(EventSystem* system, const Vec2& position);
     static void hover(Pointer& pointer, Object* over);
+    static bool takenOver(const Pointer& pointer) {
+        return pointer.data.dragging && !pointer.data.eligibleForClick;
+    }
 
     std::vector<Pointer> m_pointers;
     std::vector<RaycastResult> m_hits;

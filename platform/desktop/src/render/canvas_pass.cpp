@@ -3,6 +3,7 @@
 #include "engine/object.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
+#include "engine/ui/rect_mask.hpp"
 #include "engine/ui/text_label.hpp"
 #include "platform/desktop/font.hpp"
 #include "platform/desktop/renderer.hpp"
@@ -192,12 +193,15 @@ void CanvasPass::build(const std::vector<OrderedCanvas>& canvases) {
                 const auto at = [&](float x, float y) {
                     return engine::Vec3(toWorld * glm::vec4(x, y, 0.0f, 1.0f));
                 };
-                for (const GlyphQuad& q : m_text.of(*label))
-                    addQuad({at(q.min.x, q.min.y), at(q.min.x, q.max.y), at(q.max.x, q.max.y),
-                             at(q.max.x, q.min.y)},
-                            {engine::Vec2(q.uvTopLeft.x, q.uvBottomRight.y), q.uvTopLeft,
-                             engine::Vec2(q.uvBottomRight.x, q.uvTopLeft.y), q.uvBottomRight},
-                            colour, QuadMode::Coverage, m_atlas.get());
+                for (const GlyphQuad& q : m_text.of(*label)) {
+                    engine::ui::ClipQuad quad{{at(q.min.x, q.min.y), at(q.min.x, q.max.y),
+                                               at(q.max.x, q.max.y), at(q.max.x, q.min.y)},
+                                              {engine::Vec2(q.uvTopLeft.x, q.uvBottomRight.y), q.uvTopLeft,
+                                               engine::Vec2(q.uvBottomRight.x, q.uvTopLeft.y),
+                                               q.uvBottomRight}};
+                    if (engine::ui::clipToMasks(label->object(), quad))
+                        addQuad(quad.corners, quad.uv, colour, QuadMode::Coverage, m_atlas.get());
+                }
                 continue;
             }
             std::shared_ptr<const engine::Texture> texture;
@@ -213,11 +217,16 @@ void CanvasPass::build(const std::vector<OrderedCanvas>& canvases) {
             } else {
                 continue;
             }
+            // Clipped before its texture is resolved, so that rows scrolled out of a list cost nothing.
+            engine::ui::ClipQuad quad{
+                graphic->worldCorners(),
+                {uvMin, engine::Vec2(uvMin.x, uvMax.y), uvMax, engine::Vec2(uvMax.x, uvMin.y)}};
+            if (!engine::ui::clipToMasks(graphic->object(), quad))
+                continue;
             const GLuint name = m_textures->resolve(texture);
             const bool solid = name == m_textures->white();
-            addQuad(graphic->worldCorners(),
-                    {uvMin, engine::Vec2(uvMin.x, uvMax.y), uvMax, engine::Vec2(uvMax.x, uvMin.y)}, colour,
-                    solid ? QuadMode::Solid : QuadMode::Rgba, solid ? 0 : name);
+            addQuad(quad.corners, quad.uv, colour, solid ? QuadMode::Solid : QuadMode::Rgba,
+                    solid ? 0 : name);
         }
     }
 }
