@@ -37,6 +37,8 @@ const Colour kSecondary{0.42f, 0.43f, 0.52f, 1.0f};
 const Colour kButtonText{0.05f, 0.05f, 0.06f, 1.0f};
 const Colour kBrand{0.95f, 0.62f, 0.18f, 1.0f};
 const Vec2 kActionSize{760.0f, 150.0f};
+const Colour kIndicator{0.75f, 0.76f, 0.82f, 0.6f};
+constexpr float kIndicatorWidth = 8.0f;
 
 // The slide eases in and out so that the two panels do not jolt at either end.
 AnimationClip slideClip() {
@@ -137,6 +139,28 @@ ui::Button& makeAction(Object& panel, const std::string& name, const std::string
                                   .textColour = primary ? kButtonText : kTitle});
 }
 
+// Any number of picks fits: the rows scroll under a vertical drag inside the list's own area, and
+// what scrolls out is neither drawn nor touched, so the buttons below stay the buttons.
+void makeScrollable(SelectedMovieList& list) {
+    Object& area = list.object();
+    area.addComponent<ui::RectMask>();
+    // Invisible, but it takes the drags that start between rows.
+    ui::Image& catcher = area.addComponent<ui::Image>();
+    catcher.colour = {0.0f, 0.0f, 0.0f, 0.0f};
+    ui::Image& indicator = ui::makeImage(area, {.name = "ScrollIndicator",
+                                                .anchorMin = {1.0f, 1.0f},
+                                                .anchorMax = {1.0f, 1.0f},
+                                                .pivot = {1.0f, 1.0f},
+                                                .position = {-6.0f, 0.0f},
+                                                .size = {kIndicatorWidth, 100.0f},
+                                                .active = false,
+                                                .colour = kIndicator,
+                                                .raycastTarget = false});
+    ui::ScrollRect& scroll = area.addComponent<ui::ScrollRect>();
+    scroll.content = list.content;
+    scroll.indicator = &indicator.object();
+}
+
 } // namespace
 
 void buildStorageAccess(Engine& engine, const platform::Services& services, const Settings& settings) {
@@ -189,6 +213,7 @@ void buildStorageAccess(Engine& engine, const platform::Services& services, cons
     const PickedVideosDef picked{
         .position = {0.0f, 100.0f}, .size = {1000.0f, 360.0f}, .rowSize = {300.0f, 170.0f}};
     SelectedMovieList& pickedList = makePickedVideosList(subtitleStep, services, picked);
+    makeScrollable(pickedList);
 
     StorageScenemanager& manager = engine.createObject("StorageManager").addComponent<StorageScenemanager>();
     manager.anim = &anim;
