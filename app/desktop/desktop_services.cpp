@@ -84,8 +84,10 @@ DesktopServices::DesktopServices(engine::Engine& engine, platform::desktop::Head
             media.addVideo(path);
         m_videoPlayers = std::make_unique<platform::sim::SimVideoPlayers>(media);
     } else {
-        m_videoPlayers = std::make_unique<platform::desktop::MpvVideoPlayers>(platform::desktop::MpvSettings{
+        auto players = std::make_unique<platform::desktop::MpvVideoPlayers>(platform::desktop::MpvSettings{
             .resolveGl = options.resolveGl, .audioOutput = m_plan.audioOutput});
+        m_mpvPlayers = players.get();
+        m_videoPlayers = std::move(players);
     }
 }
 
@@ -111,6 +113,8 @@ void DesktopServices::beforeStep() {
 void DesktopServices::afterStep() {
     sound.update();
     paintVideos();
+    if (m_mpvPlayers != nullptr)
+        m_mpvPlayers->drawInactive();
 }
 
 int DesktopServices::paintVideos() {

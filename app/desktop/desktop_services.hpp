@@ -29,7 +29,8 @@ struct Texture;
 } // namespace engine
 namespace platform::desktop {
 class HeadPose;
-}
+class MpvVideoPlayers;
+} // namespace platform::desktop
 
 namespace app::desktop {
 
@@ -95,7 +96,8 @@ public:
     platform::Services services();
     /// Before each Engine::step: delivers every result posted since (picks, thumbnails, ads, links).
     void beforeStep();
-    /// After each Engine::step: the sounds follow their sources, and simulated videos get their frame.
+    /// After each Engine::step: the sounds follow their sources, simulated videos get their frame, and
+    /// real players the engine did not tick draw what mpv has ready (a prepared film's first picture).
     void afterStep();
     /// Paints the test pattern into each prepared simulated player whose shown frame changed; nothing
     /// with real media. Returns how many were painted.
@@ -128,6 +130,8 @@ private:
     engine::Engine& m_engine;
     ServicesPlan m_plan;
     std::unique_ptr<platform::VideoPlayers> m_videoPlayers;
+    // m_videoPlayers with real media.
+    platform::desktop::MpvVideoPlayers* m_mpvPlayers = nullptr;
     std::vector<Painted> m_painted;
 };
 

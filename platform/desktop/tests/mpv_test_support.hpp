@@ -183,10 +183,12 @@ struct PlayerRig {
         return {.resolveGl = GlContext::resolve, .audioOutput = "null"};
     }
 
-    /// One engine frame, after a 60th of a second of wall time.
+    /// One engine frame, after a 60th of a second of wall time; then the players the engine did not
+    /// tick draw, as the program has them do.
     void step() {
         std::this_thread::sleep_for(std::chrono::microseconds(16667));
         engine.step(1.0f / 60.0f);
+        players.drawInactive();
     }
     /// Steps until `done` holds or `seconds` of wall time have gone; says whether it holds. The limit
     /// only keeps a broken player from hanging the run.

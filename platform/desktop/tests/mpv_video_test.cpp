@@ -240,6 +240,60 @@ TEST_F(MpvVideo, PlaysOnceEnabledWhenActivatedAndStopsInPlaceWhenDeactivated) {
     EXPECT_FALSE(player.isPlaying()) << "disabling counts as deactivation";
 }
 
+// A theatre prepares its film while the screen is still inactive: the first picture is drawn then, so
+// that mpv's first render (its shader compiles) is not in the frame where the film appears; nothing
+// plays or sounds until the screen is active. A seek while inactive shows there too.
+TEST_F(MpvVideo, AnInactivePreparedPlayerDrawsItsFirstPictureSilentlyAndPlaysFromTheStartOnceActive) {
+    const std::string wavPath = (media.dir / "inactive first picture.wav").string();
+    {
+        PlayerRig rig(
+            {.resolveGl = GlContext::resolve, .audioOutput = "pcm", .options = {{"ao-pcm-file", wavPath}}},
+            /*active=*/false);
+        MpvVideoPlayer& player = rig.player;
+        player.setSource(media.film);
+        player.setPlayOnceEnabled(true);
+        player.prepare();
+        // Drawn once the load has restarted: the file's own first picture.
+        ASSERT_TRUE(rig.stepUntil([&] {
+            return player.isPrepared() && player.loadToFirstFrameMilliseconds();
+        })) << player.error();
+        const auto texture = player.outputTexture();
+        ASSERT_EQ(texture->width, 320);
+        const auto first = mpv_test::readTexture(*texture);
+        EXPECT_GT(pixelAt(first, 320, 160, 235).r, 200) << "the film's picture, its red band on top";
+
+        rig.steps(30);
+        EXPECT_FALSE(player.isPlaying());
+        EXPECT_EQ(player.frame(), 0) << "still on the first picture";
+        EXPECT_EQ(changed(first, mpv_test::readTexture(*texture)), 0.0);
+        const auto silence = mpv_test::Wav::read(wavPath);
+        EXPECT_TRUE(!silence || silence->samples.size() < 480u)
+            << "no sound before the screen is active: " << silence->samples.size() << " samples";
+
+        player.setFrame(45);
+        ASSERT_TRUE(rig.settled());
+        ASSERT_TRUE(rig.stepUntil([&] { return changed(first, mpv_test::readTexture(*texture)) > 0.05; }))
+            << "the inactive player shows where it was sent";
+        player.setFrame(0);
+        ASSERT_TRUE(rig.settled());
+        ASSERT_TRUE(rig.stepUntil([&] { return changed(first, mpv_test::readTexture(*texture)) < 0.01; }));
+
+        const auto drawn = player.framesDrawn();
+        rig.screen.setActive(true);
+        EXPECT_TRUE(player.isPlaying());
+        EXPECT_EQ(player.frame(), 0) << "from the start";
+        ASSERT_TRUE(rig.stepUntil([&] { return player.frame() >= 10; }));
+        EXPECT_GE(player.framesDrawn(), drawn + 5);
+        ASSERT_TRUE(rig.stepUntil([&] { return !player.isPlaying(); })) << "plays to the end";
+    }
+    // Complete once the player is gone.
+    const auto heard = mpv_test::Wav::read(wavPath);
+    ASSERT_TRUE(heard) << "no wav from mpv";
+    const double seconds = static_cast<double>(heard->samples.size()) / heard->rate;
+    EXPECT_NEAR(seconds, 2.0, 0.25) << "the whole film heard once, from its start";
+    EXPECT_GT(mpv_test::rms(heard->span(0.05, 0.3)), 0.05) << "the tone from the first moment";
+}
+
 TEST_F(MpvVideo, AudioSettingsBecomeMpvsTrackMuteAndVolume) {
     PlayerRig rig;
     MpvVideoPlayer& player = rig.player;
@@ -412,6 +466,13 @@ TEST_F(MpvVideo, AClonePlaysOnItsOwn) {
     ASSERT_TRUE(rig.stepUntil([&] { return copied->frame() >= 5; })) << copied->error();
     EXPECT_FALSE(player.isPlaying());
     EXPECT_NE(copied->outputTexture()->gpuTexture, player.outputTexture()->gpuTexture);
+
+    // The factory draws the inactive ones among its players and their clones: one gone stays gone.
+    copy.setActive(false);
+    rig.step();
+    rig.engine.destroy(copy);
+    rig.steps(3);
+    EXPECT_GT(player.framesDrawn(), 0u);
 }
 
 } // namespace

@@ -32,9 +32,15 @@ MpvVideoPlayer::MpvVideoPlayer(const MpvVideoPlayer& other)
     m_texture->rgba = {0, 0, 0, 255};
     m_impl->tracks = other.m_impl->tracks;
     m_impl->unmuteCount = other.m_impl->unmuteCount;
+    m_roster = other.m_roster;
+    if (const auto roster = m_roster.lock())
+        roster->push_back(this);
 }
 
-MpvVideoPlayer::~MpvVideoPlayer() = default;
+MpvVideoPlayer::~MpvVideoPlayer() {
+    if (const auto roster = m_roster.lock())
+        std::erase(*roster, this);
+}
 
 MpvVideoPlayer::Impl& MpvVideoPlayer::synced() const {
     syncActivation();
@@ -247,8 +253,22 @@ void MpvVideoPlayer::advance(float /*dt*/) {
     m.draw();
 }
 
+void MpvVideoPlayer::drawInactive() {
+    Impl& m = synced();
+    if (!isActiveAndEnabled())
+        m.draw();
+}
+
 VideoPlayer& MpvVideoPlayers::addVideoPlayer(engine::Object& object) {
-    return object.addComponent<MpvVideoPlayer>(m_settings);
+    auto& player = object.addComponent<MpvVideoPlayer>(m_settings);
+    player.m_roster = m_players;
+    m_players->push_back(&player);
+    return player;
+}
+
+void MpvVideoPlayers::drawInactive() {
+    for (MpvVideoPlayer* player : *m_players)
+        player->drawInactive();
 }
 
 } // namespace platform::desktop

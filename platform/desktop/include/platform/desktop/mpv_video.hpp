@@ -65,6 +65,8 @@ struct MpvAudioState {
 ///   player stays unprepared until setSource.
 /// - The texture is a black 1x1 picture until the first frame; then it is mpv's frame at the video's
 ///   display size (gpuTexture set, rows from the bottom), its revision bumped on every frame drawn.
+///   An active player draws in its tick; an inactive one when its MpvVideoPlayers draws the inactive
+///   ones, so a player prepared before it shows already holds its first picture (paused, silent).
 ///
 /// mpv needs the C numeric locale: the process must keep LC_NUMERIC at "C" (never
 /// setlocale(LC_ALL, "") without setting LC_NUMERIC back); otherwise the player fails with that reason.
@@ -128,7 +130,11 @@ protected:
     void advance(float dt) override;
 
 private:
+    friend class MpvVideoPlayers;
+    using Roster = std::vector<MpvVideoPlayer*>;
     struct Impl;
+    // What the engine does not tick: takes in mpv's news and draws what mpv has ready.
+    void drawInactive();
     // Takes in mpv's pending events: queries are const but answer with mpv's latest word.
     Impl& synced() const;
 
@@ -138,16 +144,28 @@ private:
     bool m_looping = false;
     std::shared_ptr<engine::Texture> m_texture;
     std::unique_ptr<Impl> m_impl;
+    // The players of the factory that made this one (or its original); gone with the factory.
+    std::weak_ptr<Roster> m_roster;
 };
 
-/// Makes MpvVideoPlayers with one set of settings. Main thread only (the GL thread).
+/// Makes MpvVideoPlayers with one set of settings, and keeps track of them (and of their clones) to
+/// draw the inactive ones. Main thread only (the GL thread); may go before its players.
 class MpvVideoPlayers : public VideoPlayers {
 public:
-    explicit MpvVideoPlayers(MpvSettings settings) : m_settings(std::move(settings)) {}
+    explicit MpvVideoPlayers(MpvSettings settings)
+        : m_settings(std::move(settings)), m_players(std::make_shared<MpvVideoPlayer::Roster>()) {}
     VideoPlayer& addVideoPlayer(engine::Object& object) override;
+
+    /// Once a frame, after the engine's step: each player the engine did not tick (inactive or
+    /// disabled) takes in mpv's news and lets mpv draw the picture it has ready, which is the loaded
+    /// file's first one, since an inactive player stays paused. mpv's first picture compiles its shaders,
+    /// about a tenth of a second on a software GL: a theatre prepares its film while the viewer picks
+    /// a seat, so that cost comes then, not in the frame where the film appears.
+    void drawInactive();
 
 private:
     MpvSettings m_settings;
+    std::shared_ptr<MpvVideoPlayer::Roster> m_players;
 };
 
 } // namespace platform::desktop
