@@ -2,6 +2,8 @@
 // and prints its resident memory every 30 s, so that a long run of the app can be set against what
 // the library itself does with the same file.
 //   libmpv_alone FILE SECONDS [OPTION=VALUE...]
+#include "test_support/process_memory.hpp"
+
 #include <mpv/client.h>
 
 #include <chrono>
@@ -9,23 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-namespace {
-
-long residentKilobytes() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr)
-        return -1;
-    char line[256];
-    long kib = -1;
-    while (std::fgets(line, sizeof line, status) != nullptr)
-        if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1)
-            break;
-    std::fclose(status);
-    return kib;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -65,7 +50,7 @@ int main(int argc, char** argv) {
         mpv_wait_event(mpv, 0.1);
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         if (elapsed >= nextSample) {
-            std::printf("%.0f %ld\n", elapsed, residentKilobytes());
+            std::printf("%.0f %.0f\n", elapsed, test_support::residentBytes() / 1024.0);
             std::fflush(stdout);
             nextSample += 30.0;
         }

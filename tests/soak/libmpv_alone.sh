@@ -9,7 +9,7 @@ minutes=${1:-10}
 seconds=$((minutes * 60))
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-c++ -std=c++20 -O2 "$root/tests/soak/libmpv_alone.cpp" -o "$work/libmpv_alone" $(pkg-config --cflags --libs mpv)
+c++ -std=c++20 -O2 -I"$root/tests/support/include" "$root/tests/soak/libmpv_alone.cpp" -o "$work/libmpv_alone" $(pkg-config --cflags --libs mpv)
 ffmpeg -loglevel error -f lavfi -i "testsrc2=size=640x360:rate=30:duration=$((seconds + 60))" \
   -f lavfi -i "sine=frequency=440:duration=$((seconds + 60))" \
   -c:v libvpx -deadline realtime -cpu-used 8 -b:v 400k -c:a libopus -b:a 32k "$work/film.webm"

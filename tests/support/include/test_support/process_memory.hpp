@@ -2,23 +2,32 @@
 // Memory figures of this process, for the measuring programs under tests/ and bench/.
 
 #include <cstdio>
+#include <cstring>
 
 namespace test_support {
 
-/// The peak resident set of this process in bytes (VmHWM), or -1 where /proc is not there. VmHWM
-/// belongs to the address space and so starts afresh at exec, unlike getrusage's maximum, which
-/// carries the parent's peak through the exec of a spawned child.
-inline double peakResidentBytes() {
+/// A "Vm..." line of /proc/self/status (e.g. "VmRSS", "VmHWM") in bytes, or -1 where there is none.
+inline double statusBytes(const char* field) {
     std::FILE* status = std::fopen("/proc/self/status", "r");
     if (status == nullptr)
         return -1.0;
+    const std::size_t length = std::strlen(field);
     char line[256];
     double kib = -1.0;
     while (std::fgets(line, sizeof line, status) != nullptr)
-        if (std::sscanf(line, "VmHWM: %lf kB", &kib) == 1)
+        if (std::strncmp(line, field, length) == 0 && line[length] == ':' &&
+            std::sscanf(line + length + 1, "%lf", &kib) == 1)
             break;
     std::fclose(status);
     return kib < 0.0 ? -1.0 : kib * 1024.0;
 }
+
+/// The resident set of this process in bytes, now.
+inline double residentBytes() { return statusBytes("VmRSS"); }
+
+/// The peak resident set of this process in bytes. VmHWM belongs to the address space and so starts
+/// afresh at exec, unlike getrusage's maximum, which carries the parent's peak through the exec of a
+/// spawned child.
+inline double peakResidentBytes() { return statusBytes("VmHWM"); }
 
 } // namespace test_support
