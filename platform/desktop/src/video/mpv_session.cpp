@@ -107,6 +107,10 @@ constexpr std::pair<const char*, const char*> kOptions[] = {
     {"cover-art-auto", "no"},
     {"access-references", "no"},
     {"ordered-chapters", "no"},
+    // Opening at an explicit start makes the Matroska/WebM demuxer read the file's own index (its Cues,
+    // often at the end) before playing; otherwise it builds one as it reads, ~1.6 KiB per second of film
+    // for as long as the film plays.
+    {"start", "0"},
 };
 
 constexpr int kMaxEventsPerPump = 1000;
