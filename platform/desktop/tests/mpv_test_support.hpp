@@ -191,8 +191,9 @@ struct PlayerRig {
         players.drawInactive();
     }
     /// Steps until `done` holds or `seconds` of wall time have gone; says whether it holds. The limit
-    /// only keeps a broken player from hanging the run.
-    bool stepUntil(const std::function<bool()>& done, double seconds = 10.0) {
+    /// only keeps a broken player from hanging the run, so it is generous: a loaded machine plays
+    /// slower than real time.
+    bool stepUntil(const std::function<bool()>& done, double seconds = 60.0) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end)
