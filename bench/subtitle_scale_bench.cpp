@@ -15,7 +15,7 @@
 //   build/bin/subtitle_scale_bench --benchmark_filter=Find
 
 #include "engine/engine.hpp"
-#include "flow/storage_scenemanager.hpp"
+#include "flow/storage_scene_manager.hpp"
 #include "platform/sim/platform.hpp"
 #include "scenes/scene_names.hpp"
 #include "scenes/scenes.hpp"
@@ -240,10 +240,10 @@ struct Hall {
 
     explicit Hall(std::optional<std::string> subtitleFile) {
         constexpr const char* kFilm = "/bench/day-long.mp4";
-        app::StorageScenemanager::videoPath = std::string(kFilm);
-        app::StorageScenemanager::subPaths.reset();
+        app::StorageSceneManager::videoPath = std::string(kFilm);
+        app::StorageSceneManager::subPaths.reset();
         if (subtitleFile)
-            app::StorageScenemanager::subPaths = std::vector<std::string>{*subtitleFile};
+            app::StorageSceneManager::subPaths = std::vector<std::string>{*subtitleFile};
         sim.media.addVideo(kFilm, {.frameRate = 60.0, .frameCount = 60ull * 24 * 3600, .audioTracks = 2});
         app::registerScenes(engine, sim.services(), app::Settings{});
         engine.load(app::scenes::kClassicHall);
@@ -252,8 +252,8 @@ struct Hall {
         sim.run(2, kStep);
     }
     ~Hall() {
-        app::StorageScenemanager::subPaths.reset();
-        app::StorageScenemanager::videoPath.reset();
+        app::StorageSceneManager::subPaths.reset();
+        app::StorageSceneManager::videoPath.reset();
     }
 
     // The viewer watches the screen; every minute playback starts over, so that both files keep
@@ -269,7 +269,7 @@ struct Hall {
 void watch(benchmark::State& state, Hall& hall) {
     for (auto _ : state)
         hall.frame();
-    const auto* manager = hall.engine.findObjectOfType<app::SubtitleManager>();
+    const auto* manager = hall.engine.findFirst<app::SubtitleManager>();
     state.counters["cues"] = manager && manager->items ? double(manager->items->size()) : 0.0;
 }
 

@@ -1,6 +1,13 @@
-# Settings every target of our own code shares: warnings are errors here, never in third-party code.
+# Warnings are errors in our own scripts and CI (scripts/build turns this on), never in a user's or a
+# packager's build, whose compiler may warn where ours does not.
+option(MATINEE_WERROR "Treat compiler warnings in Matinee's own code as errors" OFF)
+
+# Settings every target of our own code shares; never applied to third-party code.
 function(matinee_target_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(MATINEE_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # A GoogleTest executable registered with CTest, one CTest entry per test case.

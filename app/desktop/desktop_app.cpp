@@ -7,7 +7,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/ui/canvas.hpp"
-#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "engine/ui/text_layout.hpp"
 #include "engine/ui/touch_input.hpp"
 #include "platform/desktop/font.hpp"
@@ -18,7 +18,7 @@
 #include "platform/desktop/window.hpp"
 #include "scenes/scene_names.hpp"
 #include "scenes/scenes.hpp"
-#include "theatre/acceleration_control_script.hpp"
+#include "theatre/head_tracking_lock.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -44,7 +44,7 @@ namespace app::desktop {
 
 static_assert(platform::desktop::InputMapper::kShakeAcceleration *
                       platform::desktop::InputMapper::kShakeAcceleration >
-                  AccelerationControlScript::kShakeThreshold,
+                  HeadTrackingLock::kShakeThreshold,
               "a shake from the keyboard or the mouse must pass the theatre's threshold");
 
 namespace {
@@ -73,8 +73,8 @@ double cpuSeconds(clockid_t clock) {
 // The screen-space canvas that the flat screen shows, in canvas units; none when there is none.
 std::optional<engine::Vec2> screenCanvasSize(engine::Engine& engine) {
     for (engine::ui::Canvas* canvas : engine::ui::activeCanvases(engine))
-        if (canvas->isRoot() && canvas->renderMode == engine::ui::RenderMode::ScreenSpace)
-            if (const auto* rect = canvas->object().getComponent<engine::ui::RectTransform>())
+        if (canvas->isRoot() && canvas->space == engine::ui::CanvasSpace::Screen)
+            if (const auto* rect = canvas->object().getComponent<engine::ui::UiRect>())
                 return rect->rect().size();
     return std::nullopt;
 }
@@ -227,7 +227,7 @@ int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& setting
         ++sceneLoads;
         printLine("scene " + scene);
         // Touches reach the flat screen's controls through this; a scene may bring its own.
-        if (engine.findObjectOfType<engine::ui::TouchInput>() == nullptr)
+        if (engine.findFirst<engine::ui::TouchInput>() == nullptr)
             engine.createObject("TouchInput").addComponent<engine::ui::TouchInput>();
     });
     engine.load(firstScene);

@@ -2,7 +2,7 @@
 
 #include "engagement/pro_version_marketing.hpp"
 #include "engine/engine.hpp"
-#include "flow/storage_scenemanager.hpp"
+#include "flow/storage_scene_manager.hpp"
 #include "platform/desktop/json_store.hpp"
 #include "platform/desktop/mpv_video.hpp"
 #include "platform/desktop/test_pattern.hpp"
@@ -122,7 +122,7 @@ int DesktopServices::paintVideos() {
         return 0;
     std::erase_if(m_painted, [](const Painted& p) { return p.texture.expired(); });
     int painted = 0;
-    for (platform::VideoPlayer* player : m_engine.findObjectsOfType<platform::VideoPlayer>()) {
+    for (platform::VideoPlayer* player : m_engine.findAll<platform::VideoPlayer>()) {
         const std::shared_ptr<engine::Texture> texture = player->outputTexture();
         if (!texture || !player->isPrepared())
             continue;
@@ -143,10 +143,10 @@ int DesktopServices::paintVideos() {
 void DesktopServices::pretendPicked() const {
     if (!m_plan.videoPresets || m_plan.videoPresets->empty())
         return;
-    StorageScenemanager::videoPaths = *m_plan.videoPresets;
-    StorageScenemanager::videoPath = m_plan.videoPresets->front();
+    StorageSceneManager::videoPaths = *m_plan.videoPresets;
+    StorageSceneManager::videoPath = m_plan.videoPresets->front();
     if (m_plan.subtitlePresets && !m_plan.subtitlePresets->empty())
-        StorageScenemanager::subPaths = *m_plan.subtitlePresets;
+        StorageSceneManager::subPaths = *m_plan.subtitlePresets;
 }
 
 } // namespace app::desktop

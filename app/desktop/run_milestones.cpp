@@ -21,7 +21,7 @@ std::shared_ptr<const engine::Texture> picture(const platform::VideoPlayer& play
 }
 
 bool seated(const engine::Engine& engine) {
-    for (const EnvironmentControl* control : engine.findObjectsOfType<EnvironmentControl>())
+    for (const EnvironmentControl* control : engine.findAll<EnvironmentControl>())
         if (control->seatSelected)
             return true;
     return false;
@@ -31,13 +31,13 @@ bool seated(const engine::Engine& engine) {
 
 void RunMilestones::rememberPictures(const engine::Engine& engine) {
     m_pictures.clear();
-    for (const platform::VideoPlayer* player : engine.findObjectsOfType<platform::VideoPlayer>())
+    for (const platform::VideoPlayer* player : engine.findAll<platform::VideoPlayer>())
         if (const auto texture = player->outputTexture())
             m_pictures.push_back({texture, texture->revision});
 }
 
 bool RunMilestones::newPicture(const engine::Engine& engine) const {
-    for (const platform::VideoPlayer* player : engine.findObjectsOfType<platform::VideoPlayer>()) {
+    for (const platform::VideoPlayer* player : engine.findAll<platform::VideoPlayer>()) {
         const auto texture = picture(*player);
         if (!texture || !player->isPlaying())
             continue;

@@ -27,24 +27,24 @@ void AdManager::RequestInterstitial() {
     // The events may come after this screen is gone (a shown ad outlives it); the engine's log does not.
     engine::Log* log = &engine().log();
     interstitial->loadFailed().addListener([log](const std::string& message) {
-        log->info("HandleFailedToReceiveAd event received with message: " + message);
+        log->info("The advertisement failed to load: " + message);
     });
-    interstitial->closed().addListener([log] { log->info("Interstetialad closed"); });
+    interstitial->closed().addListener([log] { log->info("The interstitial ad closed"); });
 }
 
-engine::Sequence AdManager::showInterstetialAd() {
+engine::Sequence AdManager::showInterstitialAd() {
     // The sequence belongs to another behaviour and could outlive this one.
     const engine::Ref<AdManager> self(this);
     co_await engine::seconds(kShowDelay);
     if (!self)
         co_return;
     engine::Log& log = engine().log();
-    log.info("Trying to show Interstetialad");
+    log.info("Trying to show the interstitial ad");
     if (interstitial && interstitial->isLoaded()) {
-        log.info("Showing Interstetialad");
+        log.info("Showing the interstitial ad");
         interstitial->show();
     } else {
-        log.info("Interstetialad not loaded");
+        log.info("The interstitial ad is not loaded");
     }
     RequestInterstitial();
 }

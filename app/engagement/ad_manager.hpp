@@ -27,7 +27,7 @@ public:
     /// The show sequence: 2 s of engine time, then shows the current interstitial if it has loaded, then
     /// requests the next. The caller runs it as its own sequence; it does nothing once this behaviour is
     /// gone.
-    engine::Sequence showInterstetialAd();
+    engine::Sequence showInterstitialAd();
 
 protected:
     void onStart() override;

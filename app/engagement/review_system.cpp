@@ -15,7 +15,7 @@ void ReviewSystem::onStart() {
         store.setFloat(kFirstRunKey, 0.0f);
         return;
     }
-    engine().log().info("REVIEW- SHOW REVIEW DIALOGUE");
+    engine().log().info("Showing the review prompt");
     startSequence(StartTheReview());
 }
 

@@ -8,6 +8,6 @@ namespace app {
 class SceneLoader : public engine::Behaviour {};
 
 /// Marks the storage screen's interface root; no fields or operations of its own.
-class StorageAcessUIManager : public engine::Behaviour {};
+class StorageAccessUi : public engine::Behaviour {};
 
 } // namespace app

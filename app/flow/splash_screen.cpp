@@ -5,11 +5,11 @@
 
 namespace app {
 
-void splashScreen::onStart() {
+void SplashScreen::onStart() {
     startSequence(loadMainScene());
 }
 
-engine::Sequence splashScreen::loadMainScene() {
+engine::Sequence SplashScreen::loadMainScene() {
     co_await engine::seconds(waitForSec);
     engine().load(scenes::kStorageAccess);
 }

@@ -7,7 +7,7 @@ namespace app {
 
 /// The first screen: waits `waitForSec` seconds of the engine clock from its first frame, then loads
 /// "StorageAccess".
-class splashScreen : public engine::Behaviour {
+class SplashScreen : public engine::Behaviour {
 public:
     /// Seconds; set by the scene (the class gives no default that a scene should rely on).
     float waitForSec = 0.0f;

@@ -6,8 +6,8 @@ namespace app {
 
 void MenuPopup::MenuPop() {
     // Both flags are read first, so the swap does not depend on one object being under the other.
-    const bool panelActive = panel && panel->activeSelf();
-    const bool imageActive = menuImage && menuImage->activeSelf();
+    const bool panelActive = panel && panel->isActive();
+    const bool imageActive = menuImage && menuImage->isActive();
     if (panel)
         panel->setActive(!panelActive);
     if (menuImage)

@@ -1,6 +1,6 @@
 #include "library/display_text.hpp"
 
-#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "engine/ui/text_label.hpp"
 #include "engine/ui/text_layout.hpp"
 
@@ -107,7 +107,7 @@ std::string fitText(std::string_view text, float fontSize, float width, Elide wh
 
 void showName(engine::ui::TextLabel& label, std::string_view bytes, Elide where) {
     std::string text = displayText(bytes);
-    const engine::ui::RectTransform* rect = label.rectTransform();
+    const engine::ui::UiRect* rect = label.rectTransform();
     if (!label.wrap && rect != nullptr)
         text = fitText(text, label.fontSize, rect->rect().size().x, where);
     label.text = std::move(text);

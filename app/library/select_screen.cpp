@@ -12,8 +12,8 @@ void SelectScreen::onCreate() {
 }
 
 void SelectScreen::onStart() {
-    orignialSize = transform().localScale();
-    animSize = orignialSize * animScale;
+    originalSize = transform().localScale();
+    animSize = originalSize * animScale;
     if (auto* button = object().getComponent<engine::ui::Button>()) {
         // A clone's button arrives with the original's listener, which would load the original's scene.
         if (m_listener != 0)
@@ -26,12 +26,12 @@ void SelectScreen::onStart() {
 }
 
 void SelectScreen::onFrame() {
-    switch (focusChange(object(), orignialSize, animSize)) {
+    switch (focusChange(object(), originalSize, animSize)) {
     case FocusChange::Grow:
-        startSequence(ScaleAnimation(object().ref(), animtie, true));
+        startSequence(ScaleAnimation(object().ref(), animate, true));
         break;
     case FocusChange::Return:
-        startSequence(ScaleAnimation(object().ref(), animtie * 0.5f, false));
+        startSequence(ScaleAnimation(object().ref(), animate * 0.5f, false));
         break;
     case FocusChange::None:
         break;
@@ -46,7 +46,7 @@ void SelectScreen::onDestroy() {
 
 engine::Sequence SelectScreen::ScaleAnimation(engine::Ref<engine::Object> objectToScale, float time,
                                               bool sizeConstraint) {
-    return scaleOverTime(std::move(objectToScale), sizeConstraint ? animSize : orignialSize, time);
+    return scaleOverTime(std::move(objectToScale), sizeConstraint ? animSize : originalSize, time);
 }
 
 void SelectScreen::loadScene() {

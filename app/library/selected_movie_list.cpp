@@ -54,7 +54,7 @@ engine::Object* follow(engine::Object& root, const std::vector<std::size_t>& pat
 
 } // namespace
 
-void SelectedMovieList::genrateMovieList(const std::vector<std::string>& videos) {
+void SelectedMovieList::generateMovieList(const std::vector<std::string>& videos) {
     engine::Object* rowTemplate = SelectedMovieItemTemplate.get();
     if (rowTemplate == nullptr)
         return;

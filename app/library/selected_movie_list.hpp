@@ -16,7 +16,7 @@ class MediaGallery;
 namespace app {
 
 /// A list of picked videos with thumbnails, one row per path, in which up to five rows can be marked
-/// (SelectedMovieListItem). Rows are added by genrateMovieList; nothing else fills the list.
+/// (SelectedMovieListItem). Rows are added by generateMovieList; nothing else fills the list.
 class SelectedMovieList : public engine::Behaviour {
 public:
     /// The row template: a raw image (the thumbnail, on it or under it) and a SelectedMovieListItem on
@@ -31,7 +31,7 @@ public:
 
     /// Adds one row per path, in order, after the rows already there. An empty list adds none and
     /// leaves Loading shown.
-    void genrateMovieList(const std::vector<std::string>& videos);
+    void generateMovieList(const std::vector<std::string>& videos);
 };
 
 } // namespace app

@@ -36,7 +36,7 @@ void SelectedMovieListItem::toggleInMovieList() {
         selectedVideosList.erase(found);
         if (engine::Object* mark = seletedObj.get())
             mark->setActive(false);
-        log.info("List after removing path -" + Path + ":" + joined(selectedVideosList));
+        log.info("Picked list after removing " + Path + ":" + joined(selectedVideosList));
         return;
     }
     if (selectedVideosList.size() >= kMaxMarked)
@@ -44,8 +44,8 @@ void SelectedMovieListItem::toggleInMovieList() {
     selectedVideosList.push_back(Path);
     if (engine::Object* mark = seletedObj.get())
         mark->setActive(true);
-    log.info("List<string>");
-    log.info("List after adding path -" + Path + ":" + joined(selectedVideosList));
+    log.info("Picked list changed");
+    log.info("Picked list after adding " + Path + ":" + joined(selectedVideosList));
 }
 
 } // namespace app

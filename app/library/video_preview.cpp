@@ -7,12 +7,12 @@
 
 namespace app {
 
-void videoPreview::onStart() {
+void VideoPreview::onStart() {
     vp = object().getComponent<platform::VideoPlayer>();
 }
 
-void videoPreview::onFrame() {
-    const auto& video = videoSelect::video;
+void VideoPreview::onFrame() {
+    const auto& video = VideoSelect::video;
     if (engine::ui::TextLabel* label = path.get())
         label->text = video.value_or("");
     platform::VideoPlayer* player = vp.get();

@@ -12,10 +12,10 @@ class VideoPlayer;
 
 namespace app {
 
-/// A looping preview of videoSelect::video on the video player of its own object; `path` shows that
+/// A looping preview of VideoSelect::video on the video player of its own object; `path` shows that
 /// path. While the static stays none the label is empty and the player is never started. Main thread
 /// only.
-class videoPreview : public engine::Behaviour {
+class VideoPreview : public engine::Behaviour {
 public:
     /// Label for the previewed path.
     engine::Ref<engine::ui::TextLabel> path;

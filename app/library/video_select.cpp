@@ -25,19 +25,19 @@ void showText(const engine::Ref<engine::Object>& holder, const std::string& text
 
 } // namespace
 
-void videoSelect::onCreate() {
+void VideoSelect::onCreate() {
     favList = decodeFavourites(engine().store().getString(kStoreKey, ""));
 }
 
-void videoSelect::onStart() {
+void VideoSelect::onStart() {
     showText(videoName, filename, Elide::Middle);
     showText(videopath, filepath.value_or(""), Elide::Start);
     if (auto* button = object().getComponent<engine::ui::Button>()) {
         // A clone's button arrives with the original's listener, which would toggle the original's path.
         if (m_listener != 0)
             button->onClick.removeListener(m_listener);
-        m_listener = button->onClick.addListener([self = engine::Ref<videoSelect>(this)] {
-            if (videoSelect* marker = self.get(); marker != nullptr && marker->filepath)
+        m_listener = button->onClick.addListener([self = engine::Ref<VideoSelect>(this)] {
+            if (VideoSelect* marker = self.get(); marker != nullptr && marker->filepath)
                 marker->toggleFavList(*marker->filepath);
         });
     }
@@ -45,22 +45,22 @@ void videoSelect::onStart() {
         engine().destroy(object());
 }
 
-void videoSelect::onFrame() {
+void VideoSelect::onFrame() {
     if (auto* image = object().getComponent<engine::ui::Image>())
         image->colour = filepath && contains(favList, *filepath) ? favColor : normalColor;
 }
 
-void videoSelect::onDestroy() {
+void VideoSelect::onDestroy() {
     if (auto* button = object().getComponent<engine::ui::Button>(); button != nullptr && m_listener != 0)
         button->onClick.removeListener(m_listener);
     m_listener = 0;
 }
 
-void videoSelect::toggleFavList(const std::string& path) {
+void VideoSelect::toggleFavList(const std::string& path) {
     if (auto it = std::find(favList.begin(), favList.end(), path); it != favList.end())
         favList.erase(it);
     else if (favList.size() >= kCapacity)
-        engine().log().info("Cannot add list aleady full ");
+        engine().log().info("Cannot add to the favourites: the list is full");
     else
         favList.push_back(path);
     engine().store().setString(kStoreKey, encodeFavourites(favList));

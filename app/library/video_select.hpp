@@ -20,7 +20,7 @@ namespace app {
 /// and its image is tinted `favColor` while the path is a favourite. The favourites live in the static
 /// favList, reloaded from the store key "userFav" whenever a marker is created and written back on
 /// every change. Its object carries a button and an image. Main thread only.
-class videoSelect : public engine::Behaviour {
+class VideoSelect : public engine::Behaviour {
 public:
     /// Store key of the favourites.
     static constexpr const char* kStoreKey = "userFav";

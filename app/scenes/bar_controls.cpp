@@ -3,8 +3,8 @@
 #include "engine/audio.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/ui.hpp"
-#include "gaze/my_custom_toggle.hpp"
-#include "gaze/on_hover_buttons.hpp"
+#include "gaze/toggle_switch.hpp"
+#include "gaze/hover_buttons.hpp"
 #include "scenes/icons.hpp"
 
 #include <memory>
@@ -13,7 +13,7 @@ namespace app::scenes {
 
 using namespace engine;
 
-MyCustomToggle& makeSwitch(Object& parent, const SwitchDef& def) {
+ToggleSwitch& makeSwitch(Object& parent, const SwitchDef& def) {
     ui::RawImage& image =
         ui::makeRawImage(parent, {.name = def.name, .position = def.position, .size = {80.0f, 80.0f}});
     Object& object = image.object();
@@ -21,7 +21,7 @@ MyCustomToggle& makeSwitch(Object& parent, const SwitchDef& def) {
     ui::TransitionColours colours = button.colours();
     colours.highlighted = def.highlight;
     button.setColours(colours);
-    auto& toggle = object.addComponent<MyCustomToggle>();
+    auto& toggle = object.addComponent<ToggleSwitch>();
     toggle.on = paintIcon(def.name + "-on");
     toggle.off = paintIcon(def.name + "-off");
     toggle.toggled = def.toggled;
@@ -47,7 +47,7 @@ ui::Button& makeHoverButton(Object& parent, const HoverButtonDef& def) {
     auto& button = object.addComponent<ui::Button>();
     auto& sound = object.addComponent<AudioSource>();
     sound.clip = std::make_shared<AudioClip>(AudioClip{.name = "hover", .length = 0.2f});
-    object.addComponent<onHoverButtons>().hoverColor = def.hoverColour;
+    object.addComponent<HoverButtons>().hoverColor = def.hoverColour;
 
     // The icon sits at the left end, in the round of the pill; the text takes the rest.
     const Colour ink{0.1f, 0.1f, 0.12f, 1.0f};

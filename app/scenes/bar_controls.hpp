@@ -12,7 +12,7 @@ class Button;
 } // namespace engine
 
 namespace app {
-class MyCustomToggle;
+class ToggleSwitch;
 }
 
 // The look of the controls on a theatre's bar, shared by the bar and the parts added to it later.
@@ -36,7 +36,7 @@ struct SwitchDef {
     /// The picture's tint while the gaze is on it.
     engine::Colour highlight{1.0f};
 };
-MyCustomToggle& makeSwitch(engine::Object& parent, const SwitchDef& def);
+ToggleSwitch& makeSwitch(engine::Object& parent, const SwitchDef& def);
 
 /// A navigation button that tints and sounds under the gaze: raw image (a rounded pill), button, audio
 /// source and hover behaviour on one object named `name`, with the picture `icon` and the label

@@ -2,11 +2,11 @@
 
 #include "engagement/pro_version_marketing.hpp"
 #include "engagement/review_system.hpp"
-#include "flow/storage_scenemanager.hpp"
+#include "flow/storage_scene_manager.hpp"
 #include "gaze/animator_utility.hpp"
-#include "gaze/dynamic_gi.hpp"
-#include "gaze/eye_raycaster.hpp"
-#include "gaze/look_at_anatomy_btns.hpp"
+#include "gaze/ambient_refresh.hpp"
+#include "gaze/gaze_pointer.hpp"
+#include "gaze/turn_toward_viewer.hpp"
 #include "gaze/set_y_rotation_within_range.hpp"
 #include "gaze/wind.hpp"
 #include "library/selected_movie_list.hpp"
@@ -100,15 +100,15 @@ void listPickedVideos(SelectedMovieList& list, const PickedVideosDef& def) {
     if (Object* loading = list.Loading.get())
         loading->setActive(true);
 
-    list.genrateMovieList(StorageScenemanager::videoPaths.value_or(std::vector<std::string>{}));
+    list.generateMovieList(StorageSceneManager::videoPaths.value_or(std::vector<std::string>{}));
 
     const int columns = def.columns > 0 ? def.columns : 1;
     int index = 0;
     for (Transform* row : content->transform().children()) {
         if (row->object().destroyed())
             continue;
-        if (auto* rect = row->object().getComponent<ui::RectTransform>())
-            rect->setAnchoredPosition({float(index % columns) * (def.rowSize.x + def.gap.x),
+        if (auto* rect = row->object().getComponent<ui::UiRect>())
+            rect->setOffset({float(index % columns) * (def.rowSize.x + def.gap.x),
                                        -float(index / columns) * (def.rowSize.y + def.gap.y)});
         ++index;
     }
@@ -181,7 +181,7 @@ ProVersionMarketing& makeProVersionPopup(Object& canvas, const platform::Service
     return marketing;
 }
 
-AnimatorUtility& bindDwellProgress(Engine& engine, EyeRaycaster& gaze, Animator& animator,
+AnimatorUtility& bindDwellProgress(Engine& engine, GazePointer& gaze, Animator& animator,
                                    const std::string& parameter) {
     auto& utility = engine.createObject("DwellAnimator").addComponent<AnimatorUtility>(&animator, parameter);
     gaze.m_onLoad.addListener([self = Ref<AnimatorUtility>(utility)](float progress) {
@@ -191,8 +191,8 @@ AnimatorUtility& bindDwellProgress(Engine& engine, EyeRaycaster& gaze, Animator&
     return utility;
 }
 
-LookAtAnatomyBtns& faceViewer(Object& object, bool freezeX, Quat offset) {
-    auto& look = object.addComponent<LookAtAnatomyBtns>();
+TurnTowardViewer& faceViewer(Object& object, bool freezeX, Quat offset) {
+    auto& look = object.addComponent<TurnTowardViewer>();
     look.freezeX = freezeX;
     look.offset = offset;
     return look;
@@ -204,8 +204,8 @@ SetYRotationWithinRange& addYawFollower(Object& object, float angularSpeed) {
     return follower;
 }
 
-DynamicGI& addDynamicGI(Object& object) {
-    return object.addComponent<DynamicGI>();
+AmbientRefresh& addAmbientRefresh(Object& object) {
+    return object.addComponent<AmbientRefresh>();
 }
 
 Wind& makeWindZone(Engine& engine, const WindDef& def) {

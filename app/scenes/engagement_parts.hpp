@@ -16,9 +16,9 @@ struct Services;
 
 namespace app {
 class AnimatorUtility;
-class DynamicGI;
-class EyeRaycaster;
-class LookAtAnatomyBtns;
+class AmbientRefresh;
+class GazePointer;
+class TurnTowardViewer;
 class ProVersionMarketing;
 class ReviewSystem;
 class SelectedMovieList;
@@ -48,7 +48,7 @@ SelectedMovieList& makePickedVideosList(engine::Object& parent, const platform::
                                         const PickedVideosDef& def = {});
 
 /// Shows the current picks: removes the rows of an earlier call, shows the loading label, calls
-/// genrateMovieList with StorageScenemanager::videoPaths (no rows when none) and lays the rows out
+/// generateMovieList with StorageSceneManager::videoPaths (no rows when none) and lays the rows out
 /// in a grid. Call it whenever videoPaths has been replaced.
 void listPickedVideos(SelectedMovieList& list, const PickedVideosDef& def = {});
 
@@ -62,11 +62,11 @@ ProVersionMarketing& makeProVersionPopup(engine::Object& canvas, const platform:
 
 /// Makes the gaze pointer's dwell progress drive the float `parameter` of `animator` through an
 /// AnimatorUtility on a new object "DwellAnimator".
-AnimatorUtility& bindDwellProgress(engine::Engine& engine, EyeRaycaster& gaze, engine::Animator& animator,
+AnimatorUtility& bindDwellProgress(engine::Engine& engine, GazePointer& gaze, engine::Animator& animator,
                                    const std::string& parameter = "Progress");
 
-/// Keeps `object` turned toward the main camera about the vertical axis.
-LookAtAnatomyBtns& faceViewer(engine::Object& object, bool freezeX = false,
+/// Keeps `object` turned toward the view camera about the vertical axis.
+TurnTowardViewer& faceViewer(engine::Object& object, bool freezeX = false,
                               engine::Quat offset = engine::identityRotation());
 
 /// Lets `object` turn toward a yaw set later through setYTargetRotation.
@@ -74,7 +74,7 @@ SetYRotationWithinRange& addYawFollower(engine::Object& object, float angularSpe
 
 /// Black ambient light from the start, and a global-illumination refresh each frame for the renderer
 /// of `object`.
-DynamicGI& addDynamicGI(engine::Object& object);
+AmbientRefresh& addAmbientRefresh(engine::Object& object);
 
 /// A trigger box that pushes the rigid bodies inside it.
 struct WindDef {

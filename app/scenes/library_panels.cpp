@@ -6,11 +6,11 @@
 #include "engine/mesh_renderer.hpp"
 #include "engine/texture.hpp"
 #include "engine/ui/ui.hpp"
-#include "flow/storage_scenemanager.hpp"
-#include "gaze/eye_raycaster.hpp"
-#include "gaze/my_custom_toggle.hpp"
+#include "flow/storage_scene_manager.hpp"
+#include "gaze/gaze_pointer.hpp"
+#include "gaze/toggle_switch.hpp"
 #include "library/select_screen.hpp"
-#include "library/set_thumbnail.hpp"
+#include "library/video_tile.hpp"
 #include "library/video_select.hpp"
 #include "platform/services.hpp"
 #include "platform/vr.hpp"
@@ -152,7 +152,7 @@ Object& makeVideoTile(Object& parent, const platform::Services& services, const 
     ui::TextLabel& title = caption(tile, "Title", {0.0f, below - def.fontSize * 0.8f},
                                    {def.size.x, def.fontSize * 1.4f}, def.fontSize, kCaptionColour);
 
-    auto& thumbnail = tile.addComponent<setThumbnail>();
+    auto& thumbnail = tile.addComponent<VideoTile>();
     thumbnail.index = def.index;
     thumbnail.movieTitle = &title;
     thumbnail.animScale = kTileGrowth;
@@ -171,14 +171,14 @@ Object& makeVideoTile(Object& parent, const platform::Services& services, const 
                                                    .position = def.size * 0.5f - Vec2(markerSize * 0.75f),
                                                    .size = Vec2(markerSize),
                                                    .sprite = {.texture = paintIcon("favourite")}});
-        auto& marker = button.object().addComponent<videoSelect>();
+        auto& marker = button.object().addComponent<VideoSelect>();
         marker.videoName = &title.object();
         marker.videopath = &path.object();
         marker.favColor = kFavouriteColour;
         marker.normalColor = kNotFavouriteColour;
         // The marker's path is scene data: the picked video of its tile, none when there is none (the
         // tile then removes itself, marker and all).
-        const auto& picked = StorageScenemanager::videoPaths;
+        const auto& picked = StorageSceneManager::videoPaths;
         if (picked && def.index >= 0 && static_cast<std::size_t>(def.index) < picked->size()) {
             marker.filepath = (*picked)[static_cast<std::size_t>(def.index)];
             marker.filename = fileNameOf(*marker.filepath);
@@ -274,7 +274,7 @@ GazeRig makeGazeRig(Engine& engine, const platform::Services& services, const Se
     GazeRig out;
     Object& rig = engine.createObject({.name = "Rig", .position = eye});
     Object& camera = engine.createObject(
-        {.name = "Main Camera", .tag = std::string(Camera::kMainCameraTag), .parent = &rig});
+        {.name = "View Camera", .tag = std::string(Camera::kViewCameraTag), .parent = &rig});
     camera.addComponent<Camera>().fieldOfView = 90.0f;
     services.vr.addHeadPoseDriver(camera);
     services.vr.addVrMode(rig);
@@ -288,11 +288,11 @@ GazeRig makeGazeRig(Engine& engine, const platform::Services& services, const Se
     const platform::EyeSize size = services.vr.eyeRenderTargetSize();
     events.screenSize = Vec2(float(size.width), float(size.height));
 
-    auto& gaze = engine.createObject("GazePointer").addComponent<EyeRaycaster>();
+    auto& gaze = engine.createObject("GazePointer").addComponent<GazePointer>();
     gaze.m_loadingTime = settings.dwellTime;
     gaze.vr = &services.vr;
     // These screens have no seats.
-    gaze.CanSelect3d = false;
+    gaze.canSelect3d = false;
     fillDwellBar(gaze, dwell);
     auto& dwellAnimator = dwell.object().addComponent<Animator>();
     dwellAnimator.addState({.name = "Dwell"});
@@ -316,7 +316,7 @@ engine::ui::Canvas& makeSelectionStage(engine::Engine& engine, const platform::S
         paintPanel("ground", {.size = def.canvasSize, .cornerRadius = 60.0f, .shade = 0.7f});
     ground.raycastTarget = false;
     // Lit only by itself: the tiles float in darkness over a faint pool of light round the viewer.
-    addDynamicGI(makeSolid(engine, {.name = "Floor",
+    addAmbientRefresh(makeSolid(engine, {.name = "Floor",
                                     .position = {eye.x, 0.0f, eye.z + 1.0f},
                                     .mesh = boxMesh({6.0f, 0.05f, 6.0f}),
                                     .colour = {0.05f, 0.05f, 0.07f, 1.0f}}));

@@ -19,18 +19,18 @@ struct Services;
 
 namespace app {
 class EnvironmentControl;
-class EyeRaycaster;
-class MyCustomToggle;
+class GazePointer;
+class ToggleSwitch;
 } // namespace app
 
 // The library's tiles as the screens and the theatres lay them out, and the gaze rig of the two
 // selection screens.
 //
-// Object names: a video tile is "VideoTile <i>" (raw image, button, setThumbnail) with the children
-// "Frame" (its rounded rim), "Title", "Path" and "Favourite" (image, button, videoSelect); a theatre
+// Object names: a video tile is "VideoTile <i>" (raw image, button, VideoTile) with the children
+// "Frame" (its rounded rim), "Title", "Path" and "Favourite" (image, button, VideoSelect); a theatre
 // tile is "TheatreTile <scene>" (image, button, SelectScreen) with the children "Accent" (a band of
 // the theatre's colour), "Picture" and "Title". Decorations are never ray-cast targets. The gaze rig
-// is "Rig" (VR mode) > "Main Camera" > "ReticleCanvas" > "Reticle", "DwellProgress"; then
+// is "Rig" (VR mode) > "View Camera" > "ReticleCanvas" > "Reticle", "DwellProgress"; then
 // "EventSystem" and "GazePointer". A selection stage adds "Floor" and "FloorGlow".
 
 namespace app::scenes {
@@ -46,8 +46,8 @@ struct VideoTileDef {
     /// Inside a theatre: the player's object and the two panel switches that a choice closes.
     bool theatreScene = false;
     engine::Object* videoplayer = nullptr;
-    MyCustomToggle* movieSelectionToggle = nullptr;
-    MyCustomToggle* theatreSelectionToggle = nullptr;
+    ToggleSwitch* movieSelectionToggle = nullptr;
+    ToggleSwitch* theatreSelectionToggle = nullptr;
 };
 engine::Object& makeVideoTile(engine::Object& parent, const platform::Services& services,
                               const Settings& settings, const VideoTileDef& def);
@@ -69,8 +69,8 @@ std::string theatreCaption(const std::string& scene);
 struct VideoGalleryDef {
     engine::Object* panel = nullptr;
     engine::Object* videoplayer = nullptr;
-    MyCustomToggle* movieSelectionToggle = nullptr;
-    MyCustomToggle* theatreSelectionToggle = nullptr;
+    ToggleSwitch* movieSelectionToggle = nullptr;
+    ToggleSwitch* theatreSelectionToggle = nullptr;
     int tiles = 6;
 };
 /// The tiles made, in index order.
@@ -90,9 +90,9 @@ void addLibraryPanels(engine::Engine& engine, EnvironmentControl& control, const
 struct GazeRig {
     engine::Object* rig = nullptr;
     engine::Object* camera = nullptr;
-    EyeRaycaster* gaze = nullptr;
+    GazePointer* gaze = nullptr;
 };
-/// A head-tracked main camera at `eye` on a rig with the VR mode, its reticle and dwell progress, an
+/// A head-tracked view camera at `eye` on a rig with the VR mode, its reticle and dwell progress, an
 /// event system that sees one eye's image, and a gaze pointer without the seat check.
 GazeRig makeGazeRig(engine::Engine& engine, const platform::Services& services, const Settings& settings,
                     engine::Vec3 eye = {0.0f, 1.2f, 0.0f});

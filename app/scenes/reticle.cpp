@@ -2,7 +2,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/ui/ui.hpp"
-#include "gaze/eye_raycaster.hpp"
+#include "gaze/gaze_pointer.hpp"
 #include "scenes/icons.hpp"
 
 #include <algorithm>
@@ -36,14 +36,14 @@ Reticle makeReticle(engine::Engine& engine, engine::Object& camera, const Settin
     return out;
 }
 
-void fillDwellBar(EyeRaycaster& gaze, engine::ui::Image& dwell) {
+void fillDwellBar(GazePointer& gaze, engine::ui::Image& dwell) {
     gaze.m_onLoad.addListener([bar = engine::Ref<engine::ui::Image>(dwell)](float progress) {
         engine::ui::Image* image = bar.get();
         if (image == nullptr)
             return;
         const float filled = std::clamp(progress, 0.0f, 1.0f);
-        if (engine::ui::RectTransform* rect = image->rectTransform())
-            rect->setSizeDelta({kDwellWidth * filled, kDwellHeight});
+        if (engine::ui::UiRect* rect = image->rectTransform())
+            rect->setExtraSize({kDwellWidth * filled, kDwellHeight});
         image->sprite.uvMax.x = filled;
     });
 }

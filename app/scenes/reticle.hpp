@@ -12,7 +12,7 @@ class RawImage;
 } // namespace engine
 
 namespace app {
-class EyeRaycaster;
+class GazePointer;
 }
 
 namespace app::scenes {
@@ -30,6 +30,6 @@ Reticle makeReticle(engine::Engine& engine, engine::Object& camera, const Settin
 
 /// Fills the dwell bar with the gaze pointer's progress: its width grows from 0 to 40 units, and it
 /// shows as much of its picture as it is wide, so that the rounded end does not squash.
-void fillDwellBar(EyeRaycaster& gaze, engine::ui::Image& dwell);
+void fillDwellBar(GazePointer& gaze, engine::ui::Image& dwell);
 
 } // namespace app::scenes

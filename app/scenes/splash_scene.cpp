@@ -21,11 +21,11 @@ const Colour kBrand{0.95f, 0.62f, 0.18f, 1.0f};
 } // namespace
 
 void buildSplash(Engine& engine, const Settings& settings) {
-    engine.createObject({.name = "Main Camera", .tag = std::string(Camera::kMainCameraTag)})
+    engine.createObject({.name = "View Camera", .tag = std::string(Camera::kViewCameraTag)})
         .addComponent<Camera>()
         .clearColour = kBackground;
     ui::Canvas& canvas = ui::makeCanvas(
-        engine, {.name = "SplashCanvas", .renderMode = ui::RenderMode::ScreenSpace, .size = kScreen});
+        engine, {.name = "SplashCanvas", .space = ui::CanvasSpace::Screen, .size = kScreen});
     ui::makeImage(
         canvas.object(),
         {.name = "Background",
@@ -57,7 +57,7 @@ void buildSplash(Engine& engine, const Settings& settings) {
                                         .colour = {0.75f, 0.76f, 0.82f, 1.0f},
                                         .horizontalAlignment = ui::HorizontalAlignment::Centre,
                                         .verticalAlignment = ui::VerticalAlignment::Middle});
-    engine.createObject("Splash").addComponent<splashScreen>().waitForSec = settings.splashWait;
+    engine.createObject("Splash").addComponent<SplashScreen>().waitForSec = settings.splashWait;
 }
 
 } // namespace app::scenes

@@ -7,7 +7,7 @@
 #include "engine/engine.hpp"
 #include "engine/ui/ui.hpp"
 #include "flow/scene_loader.hpp"
-#include "flow/storage_scenemanager.hpp"
+#include "flow/storage_scene_manager.hpp"
 #include "library/selected_movie_list.hpp"
 #include "platform/services.hpp"
 #include "scenes/engagement_parts.hpp"
@@ -42,11 +42,11 @@ constexpr float kIndicatorWidth = 8.0f;
 
 // The slide eases in and out so that the two panels do not jolt at either end.
 AnimationClip slideClip() {
-    return {.name = "SleectSubs", .length = kSlideSeconds, .sample = [](Object& layout, float time) {
+    return {.name = "SelectSubs", .length = kSlideSeconds, .sample = [](Object& layout, float time) {
                 const float t = std::clamp(time / kSlideSeconds, 0.0f, 1.0f);
                 const float eased = t * t * (3.0f - 2.0f * t);
-                if (auto* rect = layout.getComponent<ui::RectTransform>())
-                    rect->setAnchoredPosition({-kScreen.x * eased, 0.0f});
+                if (auto* rect = layout.getComponent<ui::UiRect>())
+                    rect->setOffset({-kScreen.x * eased, 0.0f});
             }};
 }
 
@@ -143,7 +143,7 @@ ui::Button& makeAction(Object& panel, const std::string& name, const std::string
 // what scrolls out is neither drawn nor touched, so the buttons below stay the buttons.
 void makeScrollable(SelectedMovieList& list) {
     Object& area = list.object();
-    area.addComponent<ui::RectMask>();
+    area.addComponent<ui::ClipRect>();
     // Invisible, but it takes the drags that start between rows.
     ui::Image& catcher = area.addComponent<ui::Image>();
     catcher.colour = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -156,7 +156,7 @@ void makeScrollable(SelectedMovieList& list) {
                                                 .active = false,
                                                 .colour = kIndicator,
                                                 .raycastTarget = false});
-    ui::ScrollRect& scroll = area.addComponent<ui::ScrollRect>();
+    ui::ScrollArea& scroll = area.addComponent<ui::ScrollArea>();
     scroll.content = list.content;
     scroll.indicator = &indicator.object();
 }
@@ -164,7 +164,7 @@ void makeScrollable(SelectedMovieList& list) {
 } // namespace
 
 void buildStorageAccess(Engine& engine, const platform::Services& services, const Settings& settings) {
-    Object& camera = engine.createObject({.name = "Main Camera", .tag = std::string(Camera::kMainCameraTag)});
+    Object& camera = engine.createObject({.name = "View Camera", .tag = std::string(Camera::kViewCameraTag)});
     camera.addComponent<Camera>().clearColour = kBackground;
     engine.createObject("EventSystem").addComponent<ui::EventSystem>();
 
@@ -177,8 +177,8 @@ void buildStorageAccess(Engine& engine, const platform::Services& services, cons
     ads.adUnitId = settings.adUnitId;
 
     ui::Canvas& canvas = ui::makeCanvas(
-        engine, {.name = "Canvas", .renderMode = ui::RenderMode::ScreenSpace, .size = kScreen});
-    canvas.object().addComponent<StorageAcessUIManager>();
+        engine, {.name = "Canvas", .space = ui::CanvasSpace::Screen, .size = kScreen});
+    canvas.object().addComponent<StorageAccessUi>();
     ui::makeImage(canvas.object(), {.name = "Background",
                                     .anchorMin = {0.0f, 0.0f},
                                     .anchorMax = {1.0f, 1.0f},
@@ -194,7 +194,7 @@ void buildStorageAccess(Engine& engine, const platform::Services& services, cons
                                                        .size = {2.0f * kScreen.x, 0.0f}});
     Animation& anim = layout.addComponent<Animation>();
     anim.addClip(slideClip());
-    anim.defaultClip = "SleectSubs";
+    anim.defaultClip = "SelectSubs";
 
     Object& videoStep = makePanel(layout, "VideoPanel", 0.0f);
     makeHeading(videoStep, "Your videos", "Choose the videos to watch from this phone.");
@@ -215,7 +215,7 @@ void buildStorageAccess(Engine& engine, const platform::Services& services, cons
     SelectedMovieList& pickedList = makePickedVideosList(subtitleStep, services, picked);
     makeScrollable(pickedList);
 
-    StorageScenemanager& manager = engine.createObject("StorageManager").addComponent<StorageScenemanager>();
+    StorageSceneManager& manager = engine.createObject("StorageManager").addComponent<StorageSceneManager>();
     manager.anim = &anim;
     manager.pickedList = &pickedList;
     manager.pickedLayout = picked;
@@ -228,7 +228,7 @@ void buildStorageAccess(Engine& engine, const platform::Services& services, cons
     addReviewSystem(engine, services);
     makeProVersionPopup(canvas.object(), services, settings);
 
-    const Ref<StorageScenemanager> target(manager);
+    const Ref<StorageSceneManager> target(manager);
     selectVideos.onClick.addListener([target] {
         if (target)
             target->SelectVideos();

@@ -1,14 +1,14 @@
 #include "scenes/theatre_extras.hpp"
 
-#include "gaze/my_custom_toggle.hpp"
+#include "gaze/toggle_switch.hpp"
 #include "scenes/bar_controls.hpp"
 #include "scenes/icons.hpp"
 #include "scenes/theatre_parts.hpp"
-#include "theatre/acceleration_control_script.hpp"
+#include "theatre/head_tracking_lock.hpp"
 #include "theatre/environment_control.hpp"
-#include "theatre/mesh_generator_j.hpp"
-#include "theatre/set_time.hpp"
-#include "theatre/videomanager.hpp"
+#include "theatre/curved_screen_mesh.hpp"
+#include "theatre/status_label.hpp"
+#include "theatre/video_manager.hpp"
 
 #include "engine/collider.hpp"
 #include "engine/engine.hpp"
@@ -26,7 +26,7 @@ namespace app::scenes {
 
 using namespace engine;
 
-AccelerationControlScript& addLockControl(Engine& engine, const TheatreParts& parts,
+HeadTrackingLock& addLockControl(Engine& engine, const TheatreParts& parts,
                                           const LockControlDef& def) {
     assert(parts.control != nullptr && parts.control->videoControls);
     Object& bar = *parts.control->videoControls;
@@ -39,18 +39,18 @@ AccelerationControlScript& addLockControl(Engine& engine, const TheatreParts& pa
     auto& button = *switchObject.getComponent<ui::Button>();
 
     auto& lock = engine.createObject({.name = "AccelerationControl", .parent = parts.rig})
-                     .addComponent<AccelerationControlScript>();
+                     .addComponent<HeadTrackingLock>();
     lock.ExitVr = parts.control->Exitvr;
     lock.gyroToggle = &toggle;
-    lock.videomanager = bar.getComponent<videomanager>();
+    lock.videoManager = bar.getComponent<VideoManager>();
 
     // This listener is added before the switch adds its own (when it starts), so it sees the state the
     // click is leaving: off means the click turns the lock on. Turning it off leaves the view locked
     // rather than starting another countdown; only a shake unlocks.
     button.onClick.addListener(
-        [lockRef = Ref<AccelerationControlScript>(lock), toggleRef = Ref<MyCustomToggle>(toggle)] {
-            AccelerationControlScript* script = lockRef.get();
-            MyCustomToggle* lockSwitch = toggleRef.get();
+        [lockRef = Ref<HeadTrackingLock>(lock), toggleRef = Ref<ToggleSwitch>(toggle)] {
+            HeadTrackingLock* script = lockRef.get();
+            ToggleSwitch* lockSwitch = toggleRef.get();
             if (script != nullptr && lockSwitch != nullptr && !lockSwitch->toggled)
                 script->stop();
         });
@@ -68,7 +68,7 @@ void addClockAndBattery(const TheatreParts& parts, platform::Device& device, con
                                                        .colour = kBarTextColour,
                                                        .horizontalAlignment = alignment,
                                                        .verticalAlignment = ui::VerticalAlignment::Middle});
-        label.object().addComponent<setTime>().device = &device;
+        label.object().addComponent<StatusLabel>().device = &device;
     };
     add("Time", def.timePosition, ui::HorizontalAlignment::Left);
     add("Battery status", def.batteryPosition, ui::HorizontalAlignment::Right);
@@ -127,7 +127,7 @@ std::shared_ptr<Mesh> makeCurvedScreenMesh(Vec2 size, float radius, std::int32_t
     const float stretch = static_cast<float>(resolution) / static_cast<float>(resolution - 1);
     const float arc = 2.0f * std::asin(size.x / (2.0f * radius));
     auto mesh =
-        MeshGeneratorJ::GenerateMesh(resolution, radius, size.y * stretch, glm::degrees(arc) * stretch);
+        CurvedScreenMesh::GenerateMesh(resolution, radius, size.y * stretch, glm::degrees(arc) * stretch);
 
     // Columns run from +x toward +z about the axis; turn the arc's middle to +z, put the middle at the
     // origin. Seen from the axis the columns then run from right to left, so u is mirrored.

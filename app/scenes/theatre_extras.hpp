@@ -14,7 +14,7 @@ class Device;
 }
 
 namespace app {
-class AccelerationControlScript;
+class HeadTrackingLock;
 }
 
 namespace app::scenes {
@@ -29,7 +29,7 @@ struct LockControlDef {
 /// The head-tracking lock: a "HeadLock" switch on the control bar and its behaviour on an object
 /// "AccelerationControl". Turning the switch on starts the lock; turning it off does nothing (a shake
 /// unlocks). Messages go to the message panel. Call after makeTheatreParts.
-AccelerationControlScript& addLockControl(engine::Engine& engine, const TheatreParts& parts,
+HeadTrackingLock& addLockControl(engine::Engine& engine, const TheatreParts& parts,
                                           const LockControlDef& def = {});
 
 /// Where the clock and battery labels go on the control bar, in bar units.
@@ -39,7 +39,7 @@ struct ClockAndBatteryDef {
     float fontSize = 18.0f;
 };
 
-/// The "Time" and "Battery status" labels, each with its setTime, in the control bar's top corners, and
+/// The "Time" and "Battery status" labels, each with its StatusLabel, in the control bar's top corners, and
 /// a battery's outline (object "BatteryIcon") just left of the charge.
 /// `device` outlives the scene. Call after makeTheatreParts.
 void addClockAndBattery(const TheatreParts& parts, platform::Device& device,

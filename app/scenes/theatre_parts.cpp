@@ -8,11 +8,11 @@
 #include "engine/mesh.hpp"
 #include "engine/mesh_renderer.hpp"
 #include "engine/ui/ui.hpp"
-#include "gaze/camera_raycat_manager.hpp"
-#include "gaze/eye_raycaster.hpp"
-#include "gaze/my_custom_toggle.hpp"
-#include "gaze/on_click_sfx.hpp"
-#include "gaze/on_hover_buttons.hpp"
+#include "gaze/gaze_manager.hpp"
+#include "gaze/gaze_pointer.hpp"
+#include "gaze/toggle_switch.hpp"
+#include "gaze/click_sound.hpp"
+#include "gaze/hover_buttons.hpp"
 #include "platform/services.hpp"
 #include "platform/video_player.hpp"
 #include "platform/vr.hpp"
@@ -29,7 +29,7 @@
 #include "theatre/video_error_notice.hpp"
 #include "theatre/video_seek_bar.hpp"
 #include "theatre/video_seek_bar_controller.hpp"
-#include "theatre/videomanager.hpp"
+#include "theatre/video_manager.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -111,9 +111,9 @@ void dressDropdown(ui::Dropdown& dropdown, Vec2 size, const Settings& settings) 
                               .texture = paintIcon("audio-track"),
                               .raycastTarget = false});
     if (ui::TextLabel* caption = dropdown.captionText.get())
-        if (ui::RectTransform* rect = caption->rectTransform()) {
-            rect->setAnchoredPosition({icon * 0.75f + 4.0f, 0.0f});
-            rect->setSizeDelta({-icon * 1.5f - 16.0f, 0.0f});
+        if (ui::UiRect* rect = caption->rectTransform()) {
+            rect->setOffset({icon * 0.75f + 4.0f, 0.0f});
+            rect->setExtraSize({-icon * 1.5f - 16.0f, 0.0f});
         }
     dropdown.listColour = {0.14f, 0.15f, 0.18f, 0.97f};
     dropdown.itemColour = {0.2f, 0.21f, 0.25f, 1.0f};
@@ -124,11 +124,11 @@ void dressDropdown(ui::Dropdown& dropdown, Vec2 size, const Settings& settings) 
 
 struct ControlBar {
     Object* bar = nullptr;
-    MyCustomToggle* lights = nullptr;
-    MyCustomToggle* subtitles = nullptr;
-    MyCustomToggle* mute = nullptr;
-    MyCustomToggle* videoGallery = nullptr;
-    MyCustomToggle* theatrePanel = nullptr;
+    ToggleSwitch* lights = nullptr;
+    ToggleSwitch* subtitles = nullptr;
+    ToggleSwitch* mute = nullptr;
+    ToggleSwitch* videoGallery = nullptr;
+    ToggleSwitch* theatrePanel = nullptr;
     ui::Slider* volume = nullptr;
     ui::Dropdown* tracks = nullptr;
 };
@@ -173,14 +173,14 @@ ControlBar makeControlBar(Engine& engine, Object& rig, const Settings& settings,
     setSprite(seek.object(), "Handle",
               paintPanel("seek-handle", {.size = {12.0f, 40.0f}, .cornerRadius = 6.0f, .pixels = 16}));
     seek.object().addComponent<BoxCollider>(Vec3(740.0f, 40.0f, 10.0f));
-    auto& seekController = seek.object().addComponent<videoSeekBarController>();
+    auto& seekController = seek.object().addComponent<VideoSeekBarController>();
     seekController.videoPlayer = &player;
     seekController.normal = settings.hoverColour;
-    seekController.tranparent = settings.idleColour;
-    bind(seek.onValueChanged, seekController, &videoSeekBarController::SetFrameBySlider);
+    seekController.transparent = settings.idleColour;
+    bind(seek.onValueChanged, seekController, &VideoSeekBarController::SetFrameBySlider);
     auto& seekBar = progress.object().addComponent<VideoSeekBar>();
     seekBar.videoPlayer = &player;
-    seekBar.interactableSLider = &seek;
+    seekBar.interactableSlider = &seek;
 
     // Row 3: play/pause, volume, audio track, and the sound and picture switches.
     ui::makeRawImage(bar, {.name = "PlayDisc",
@@ -193,7 +193,7 @@ ControlBar makeControlBar(Engine& engine, Object& rig, const Settings& settings,
                                                  .position = {-420.0f, 25.0f},
                                                  .size = {90.0f, 90.0f},
                                                  .colours = {.highlighted = settings.hoverColour}});
-    auto& manager = bar.addComponent<videomanager>();
+    auto& manager = bar.addComponent<VideoManager>();
     manager.videoPlayer = &player;
     manager.PlayButton = playPause.object().getComponent<ui::Image>();
     manager.play = ui::Sprite{.texture = paintIcon("play")};
@@ -201,7 +201,7 @@ ControlBar makeControlBar(Engine& engine, Object& rig, const Settings& settings,
     manager.PlayButton->sprite = manager.Pause;
     manager.ElapsedTime = &elapsed;
     manager.TotalTime = &total;
-    bind(playPause.onClick, manager, &videomanager::PlayPause);
+    bind(playPause.onClick, manager, &VideoManager::PlayPause);
 
     out.volume = &ui::makeSlider(bar, {.name = "Volume",
                                        .position = {-250.0f, 25.0f},
@@ -405,12 +405,12 @@ std::vector<Object*> makeSeatRows(Engine& engine, const SeatRowsDef& def) {
 }
 
 void ensureClickSound(Engine& engine) {
-    if (engine.findObjectOfType<OnClickSFX>() != nullptr)
+    if (engine.findFirst<ClickSound>() != nullptr)
         return;
     Object& object = engine.createObject("ClickSound");
     object.addComponent<AudioSource>().clip =
         std::make_shared<AudioClip>(AudioClip{.name = "click", .length = 0.1f});
-    object.addComponent<OnClickSFX>().otherScenes =
+    object.addComponent<ClickSound>().otherScenes =
         std::make_shared<AudioClip>(AudioClip{.name = "hover", .length = 0.2f});
 }
 
@@ -433,7 +433,7 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
     Object& rig = engine.createObject(
         {.name = "VrPlayer", .tag = "Player", .position = def.viewpoint, .rotation = def.viewpointRotation});
     Object& camera = engine.createObject(
-        {.name = "Main Camera", .tag = std::string(Camera::kMainCameraTag), .parent = &rig});
+        {.name = "View Camera", .tag = std::string(Camera::kViewCameraTag), .parent = &rig});
     camera.addComponent<Camera>().fieldOfView = 90.0f;
     services.vr.addHeadPoseDriver(camera);
     services.vr.addVrMode(rig);
@@ -559,7 +559,7 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
     const platform::EyeSize eye = services.vr.eyeRenderTargetSize();
     events.screenSize = Vec2(float(eye.width), float(eye.height));
 
-    auto& gaze = engine.createObject("GazePointer").addComponent<EyeRaycaster>();
+    auto& gaze = engine.createObject("GazePointer").addComponent<GazePointer>();
     gaze.m_loadingTime = settings.dwellTime;
     gaze.vr = &services.vr;
     fillDwellBar(gaze, dwell);
@@ -568,10 +568,10 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
     bindDwellProgress(engine, gaze, dwellAnimator);
     parts.gaze = &gaze;
 
-    auto& visibility = engine.createObject("CameraRaycatManager").addComponent<CameraRaycatManager>();
+    auto& visibility = engine.createObject("GazeManager").addComponent<GazeManager>();
     visibility.videoControls = bar.bar;
     visibility.environmentControl = &control;
-    visibility.recticle = &reticle;
+    visibility.reticle = &reticle;
 
     ensureClickSound(engine);
     return parts;

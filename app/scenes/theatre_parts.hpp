@@ -19,7 +19,7 @@ class VideoPlayer;
 
 namespace app {
 class EnvironmentControl;
-class EyeRaycaster;
+class GazePointer;
 } // namespace app
 
 // What every theatre scene holds, built the same way in each. A theatre's own builder makes its room
@@ -30,14 +30,14 @@ class EyeRaycaster;
 // the control bar comes back.
 //
 // Object names the scenes share (tests and other behaviours find them by these):
-//   "VrPlayer" (tag "Player", the theatre controller) > "Main Camera" (tag "MainCamera") > "Reticle"
+//   "VrPlayer" (tag "Player", the theatre controller) > "View Camera" (tag "ViewCamera") > "Reticle"
 //   (raw image) and "DwellProgress" (image); "SeatSelectionPos"; "SeatIndicator" (the template);
 //   "Seat A1", "Seat A2", ... (row letter from the front, number from the left); "Screen" (tag
 //   "Screen") > "Masking", "VideoPlayer"; "Subtitles"; the control bar "VideoControls" under the rig
 //   with "PlayPause", "ElapsedTime", "TotalTime", "ProgressBar", "SeekBar", "Volume", "AudioTracks", "Mute",
 //   "Lights", "SubtitlesSwitch", "VideoGalleryToggle", "TheatrePanelToggle", "ChangeSeat", "Home",
 //   "ToMovieSelection", "ToTheatreSelection"; "MessagePanel" > "ExitMessage"; "VideoGallery"; "TheatrePanel";
-//   "GazePointer"; "CameraRaycatManager"; "EventSystem"; "ClickSound" (kept across scenes, made by the first
+//   "GazePointer"; "GazeManager"; "EventSystem"; "ClickSound" (kept across scenes, made by the first
 //   scene that needs it). On the bar, besides the controls, decorations that the gaze passes: "PlayDisc",
 //   "BatteryIcon", and an "Icon" on each navigation button and on the drop-down. A block of seats adds
 //   "SeatFrames"; a room's scenery is one object per material, named after it.
@@ -118,7 +118,7 @@ struct TheatreParts {
     engine::Object* camera = nullptr;
     engine::Object* screen = nullptr;
     engine::Object* player = nullptr;
-    EyeRaycaster* gaze = nullptr;
+    GazePointer* gaze = nullptr;
     /// The settings' hover colour, for controls added to the bar later.
     engine::Colour hoverColour{1.0f};
 };

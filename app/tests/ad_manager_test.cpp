@@ -38,12 +38,12 @@ TEST_F(AdManagerTest, ShowsTheLoadedInterstitialTwoSecondsAfterAPickThenLoadsThe
     openScreen();
     pickVideos();
     run(0.54f); // the pick has been answered
-    ASSERT_TRUE(StorageScenemanager::videoPaths.has_value());
+    ASSERT_TRUE(StorageSceneManager::videoPaths.has_value());
     newLogLines();
     run(1.9f);
-    EXPECT_EQ(logCount("Trying to show Interstetialad"), 0);
+    EXPECT_EQ(logCount("Trying to show the interstitial ad"), 0);
     run(0.1f);
-    EXPECT_THAT(newLogLines(), ElementsAre("Trying to show Interstetialad", "Showing Interstetialad"));
+    EXPECT_THAT(newLogLines(), ElementsAre("Trying to show the interstitial ad", "Showing the interstitial ad"));
     EXPECT_EQ(sim.ads.shown(), 1);
     ASSERT_EQ(ads().size(), 2u);
     EXPECT_EQ(ads()[0]->state(), State::Showing);
@@ -53,7 +53,7 @@ TEST_F(AdManagerTest, ShowsTheLoadedInterstitialTwoSecondsAfterAPickThenLoadsThe
     // Closing it only logs; it asks for nothing new.
     sim.ads.closeShown();
     run(0.1f);
-    EXPECT_THAT(newLogLines(), ElementsAre("Interstetialad closed"));
+    EXPECT_THAT(newLogLines(), ElementsAre("The interstitial ad closed"));
     EXPECT_EQ(ads().size(), 2u);
 }
 
@@ -69,8 +69,8 @@ TEST_F(AdManagerTest, TwoQuickPicksShowOnceThenFindTheNextStillLoading) {
     newLogLines();
 
     run(2.0f);
-    EXPECT_THAT(newLogLines(), ElementsAre("Trying to show Interstetialad", "Showing Interstetialad",
-                                           "Trying to show Interstetialad", "Interstetialad not loaded"));
+    EXPECT_THAT(newLogLines(), ElementsAre("Trying to show the interstitial ad", "Showing the interstitial ad",
+                                           "Trying to show the interstitial ad", "The interstitial ad is not loaded"));
     EXPECT_EQ(sim.ads.shown(), 1);
     ASSERT_EQ(ads().size(), 3u);
     EXPECT_EQ(ads()[1]->state(), State::Loading); // replaced while loading
@@ -79,7 +79,7 @@ TEST_F(AdManagerTest, TwoQuickPicksShowOnceThenFindTheNextStillLoading) {
 
 TEST_F(AdManagerTest, FailedLoadsAreLoggedOnceEachAndNeverRetriedOnTheirOwn) {
     sim.ads.failLoads("No network");
-    const std::string failure = "HandleFailedToReceiveAd event received with message: No network";
+    const std::string failure = "The advertisement failed to load: No network";
     openScreen();
     run(5.0f);
     EXPECT_EQ(logCount(failure), 1);
@@ -87,8 +87,8 @@ TEST_F(AdManagerTest, FailedLoadsAreLoggedOnceEachAndNeverRetriedOnTheirOwn) {
 
     pickVideos();
     run(3.0f);
-    EXPECT_EQ(logCount("Interstetialad not loaded"), 1);
-    EXPECT_EQ(logCount("Showing Interstetialad"), 0);
+    EXPECT_EQ(logCount("The interstitial ad is not loaded"), 1);
+    EXPECT_EQ(logCount("Showing the interstitial ad"), 0);
     EXPECT_EQ(ads().size(), 2u);
     EXPECT_EQ(logCount(failure), 2);
     EXPECT_EQ(sim.ads.shown(), 0);
@@ -101,7 +101,7 @@ TEST_F(AdManagerTest, LeavingWithinTheDelayEndsTheShowWithoutANewRequest) {
     press("SkipButton");
     run(3.0f);
     EXPECT_EQ(engine.activeSceneName(), scenes::kMovieSelection);
-    EXPECT_EQ(logCount("Trying to show Interstetialad"), 0);
+    EXPECT_EQ(logCount("Trying to show the interstitial ad"), 0);
     EXPECT_EQ(sim.ads.shown(), 0);
     EXPECT_EQ(ads().size(), 1u);
 }
@@ -117,7 +117,7 @@ TEST_F(AdManagerTest, AShownInterstitialStillLogsItsCloseAfterTheScreenIsGone) {
 
     sim.ads.closeShown();
     run(0.1f);
-    EXPECT_EQ(logCount("Interstetialad closed"), 1);
+    EXPECT_EQ(logCount("The interstitial ad closed"), 1);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "gaze/animation_finished_callback.hpp"
 #include "gaze/animator_utility.hpp"
-#include "gaze/dynamic_gi.hpp"
-#include "gaze/eye_raycaster.hpp"
-#include "gaze/fps_camera.hpp"
-#include "gaze/gyro_test.hpp"
-#include "gaze/look_at_anatomy_btns.hpp"
+#include "gaze/ambient_refresh.hpp"
+#include "gaze/gaze_pointer.hpp"
+#include "gaze/mouse_look.hpp"
+#include "gaze/gyro_probe.hpp"
+#include "gaze/turn_toward_viewer.hpp"
 #include "gaze/set_y_rotation_within_range.hpp"
 #include "gaze/wind.hpp"
 #include "scenes/engagement_parts.hpp"
@@ -40,9 +40,9 @@ float degreesBetween(const Quat& a, const Quat& b) {
 
 class Auxiliary : public ::testing::Test {
 protected:
-    engine::Object& mainCamera(Vec3 position = Vec3(0.0f)) {
-        engine::Object& camera = engine.createObject({.name = "Main Camera",
-                                                      .tag = std::string(engine::Camera::kMainCameraTag),
+    engine::Object& viewCamera(Vec3 position = Vec3(0.0f)) {
+        engine::Object& camera = engine.createObject({.name = "View Camera",
+                                                      .tag = std::string(engine::Camera::kViewCameraTag),
                                                       .position = position});
         camera.addComponent<engine::Camera>();
         return camera;
@@ -78,7 +78,7 @@ TEST_F(Auxiliary, YawFollowerSettlesOnItsTargetRelativeToTheParentAndNeverMovesW
 }
 
 TEST_F(Auxiliary, FacingTheViewerTurnsAwayFromTheCameraAtATenthPerSecond) {
-    mainCamera();
+    viewCamera();
     engine::Object& panel = engine.createObject({.name = "Panel", .position = {3.0f, 5.0f, 0.0f}});
     scenes::faceViewer(panel);
     engine.step(1.0f); // starts and turns a tenth of the way: 9 of the 90 degrees to face +x
@@ -86,11 +86,11 @@ TEST_F(Auxiliary, FacingTheViewerTurnsAwayFromTheCameraAtATenthPerSecond) {
     run(200, 1.0f);
     EXPECT_NEAR(glm::dot(panel.transform().forward(), engine::kRight), 1.0f, 1e-4f)
         << "forward points from the camera to the panel, height ignored";
-    EXPECT_EQ(panel.getComponent<LookAtAnatomyBtns>()->target, engine.mainCamera()->object().ref());
+    EXPECT_EQ(panel.getComponent<TurnTowardViewer>()->target, engine.viewCamera()->object().ref());
 }
 
 TEST_F(Auxiliary, FacingTheViewerWithFrozenTiltFollowsTheCameraHeadingOnly) {
-    engine::Object& camera = mainCamera();
+    engine::Object& camera = viewCamera();
     // Looking right and steeply down: only the heading counts.
     camera.transform().setRotation(yaw(90.0f) * glm::angleAxis(glm::radians(50.0f), engine::kRight));
     engine::Object& panel = engine.createObject({.name = "Panel", .position = {0.0f, 0.0f, 2.0f}});
@@ -100,7 +100,7 @@ TEST_F(Auxiliary, FacingTheViewerWithFrozenTiltFollowsTheCameraHeadingOnly) {
 }
 
 TEST_F(Auxiliary, FacingTheViewerStraightBelowItKeepsAValidRotation) {
-    mainCamera({0.0f, 4.0f, 0.0f});
+    viewCamera({0.0f, 4.0f, 0.0f});
     engine::Object& panel = engine.createObject({.name = "Panel"});
     scenes::faceViewer(panel);
     run(10);
@@ -110,14 +110,14 @@ TEST_F(Auxiliary, FacingTheViewerStraightBelowItKeepsAValidRotation) {
 }
 
 TEST_F(Auxiliary, MouseLookTurnsOnlyWhileLockedAndLeftAltTogglesTheLock) {
-    engine::Object& camera = mainCamera();
-    engine.input().setAxis("Mouse X", 2.0f); // read once at start as the rest position
-    engine.createObject("Desk").addComponent<FPSCamera>();
+    engine::Object& camera = viewCamera();
+    engine.input().setAxis("Pointer X", 2.0f); // read once at start as the rest position
+    engine.createObject("Desk").addComponent<MouseLook>();
     engine.step(kFrame);
     EXPECT_EQ(engine.input().cursorLock, engine::CursorLock::Locked);
     EXPECT_LT(degreesBetween(camera.transform().rotation(), engine::identityRotation()), 1e-3f);
 
-    engine.input().setAxis("Mouse X", 3.0f);
+    engine.input().setAxis("Pointer X", 3.0f);
     run(2);
     EXPECT_NEAR(degreesBetween(camera.transform().rotation(), yaw(10.0f)), 0.0f, 0.01f);
 
@@ -133,8 +133,8 @@ TEST_F(Auxiliary, MouseLookTurnsOnlyWhileLockedAndLeftAltTogglesTheLock) {
     EXPECT_EQ(engine.input().cursorLock, engine::CursorLock::Locked);
 
     // Mouse Y up tilts the view up about the camera's own horizontal axis.
-    engine.input().setAxis("Mouse X", 2.0f);
-    engine.input().setAxis("Mouse Y", 1.0f);
+    engine.input().setAxis("Pointer X", 2.0f);
+    engine.input().setAxis("Pointer Y", 1.0f);
     const Quat before = camera.transform().rotation();
     engine.step(kFrame);
     EXPECT_NEAR(degreesBetween(camera.transform().rotation(),
@@ -146,7 +146,7 @@ TEST_F(Auxiliary, GyroFollowsTheAttitudeFromItsOriginAndATouchResetsTheOrigin) {
     engine::Input& input = engine.input();
     input.gyroAttitude = yaw(20.0f);
     engine::Object& viewer = engine.createObject("Viewer");
-    auto& gyro = viewer.addComponent<GyroTest>();
+    auto& gyro = viewer.addComponent<GyroProbe>();
     engine.step(kFrame);
     EXPECT_TRUE(input.gyroEnabled);
     EXPECT_LT(degreesBetween(viewer.transform().localRotation(), engine::identityRotation()), 1e-3f);
@@ -163,7 +163,7 @@ TEST_F(Auxiliary, GyroFollowsTheAttitudeFromItsOriginAndATouchResetsTheOrigin) {
     engine.step(kFrame);
     EXPECT_LT(degreesBetween(viewer.transform().localRotation(), yaw(10.0f)), 0.01f);
 
-    const auto lines = gyro.onGUI();
+    const auto lines = gyro.diagnosticLines();
     EXPECT_TRUE(lines[0].ends_with(" <- origin"));
     EXPECT_EQ(lines[1], "(0.0, 60.0, 0.0) <- gyro");
     EXPECT_EQ(lines[2], "(0.0, 300.0, 0.0) <- inv gyro");
@@ -173,7 +173,7 @@ TEST_F(Auxiliary, GyroFollowsTheAttitudeFromItsOriginAndATouchResetsTheOrigin) {
 TEST_F(Auxiliary, GyroOriginAtTheIdentityIsRetakenUntilTheAttitudeMoves) {
     engine::Input& input = engine.input();
     engine::Object& viewer = engine.createObject("Viewer");
-    viewer.addComponent<GyroTest>();
+    viewer.addComponent<GyroProbe>();
     engine.step(kFrame); // the gyroscope reads the identity as it starts
     input.gyroAttitude = yaw(40.0f);
     engine.step(kFrame);
@@ -186,7 +186,7 @@ TEST_F(Auxiliary, GyroOriginAtTheIdentityIsRetakenUntilTheAttitudeMoves) {
 TEST_F(Auxiliary, DynamicLightingBlacksOutTheAmbientAndRefreshesEveryFrame) {
     engine::Object& room = engine.createObject("Room");
     auto& renderer = room.addComponent<engine::MeshRenderer>();
-    scenes::addDynamicGI(room);
+    scenes::addAmbientRefresh(room);
     EXPECT_EQ(engine.ambientLight(), engine::Engine::kDefaultAmbient);
     run(3);
     EXPECT_EQ(engine.ambientLight(), (engine::Colour{0.0f, 0.0f, 0.0f, 1.0f}));
@@ -248,7 +248,7 @@ TEST_F(Auxiliary, LeavingAStateClearsItsBoolParameter) {
 TEST_F(Auxiliary, DwellProgressDrivesTheAnimatorParameter) {
     engine::Object& reticle = engine.createObject("Reticle");
     auto& animator = reticle.addComponent<engine::Animator>();
-    auto& gaze = engine.createObject("Gaze").addComponent<EyeRaycaster>();
+    auto& gaze = engine.createObject("Gaze").addComponent<GazePointer>();
     scenes::bindDwellProgress(engine, gaze, animator, "Progress");
 
     gaze.m_onLoad.invoke(0.5f);

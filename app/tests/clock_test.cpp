@@ -4,7 +4,7 @@
 #include "scenes/theatre_extras.hpp"
 #include "scenes/theatre_parts.hpp"
 #include "theatre/environment_control.hpp"
-#include "theatre/set_time.hpp"
+#include "theatre/status_label.hpp"
 
 #include "engine/engine.hpp"
 #include "engine/object.hpp"
@@ -26,7 +26,7 @@ TEST(ClockText, NoLeadingZeros) {
     for (const Case c : {Case{0, 7, "0:7"}, Case{9, 5, "9:5"}, Case{23, 15, "23:15"}, Case{12, 0, "12:0"},
                          Case{0, 0, "0:0"}, Case{10, 59, "10:59"}}) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(setTime::clockText(c.hour, c.minute), c.text);
+        EXPECT_EQ(StatusLabel::clockText(c.hour, c.minute), c.text);
     }
 }
 
@@ -43,7 +43,7 @@ TEST(BatteryText, PercentWithTheDevicesSeparator) {
              Case{-1.0f, '.', "-100 %"},           // the platform cannot tell
          }) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(setTime::batteryText(c.level, c.separator), c.text);
+        EXPECT_EQ(StatusLabel::batteryText(c.level, c.separator), c.text);
     }
 }
 
@@ -52,7 +52,7 @@ protected:
     engine::ui::TextLabel& labelled(engine::Engine& e, const char* name) {
         auto& label = e.createObject(name).addComponent<engine::ui::TextLabel>();
         label.text = "untouched";
-        label.object().addComponent<setTime>().device = &sim.device;
+        label.object().addComponent<StatusLabel>().device = &sim.device;
         return label;
     }
 
@@ -97,11 +97,11 @@ TEST_F(ClockTest, TheTheatreHelperPutsBothLabelsOnTheControlBar) {
     // Seated at once, looking up into empty space: the control bar shows.
     sim.vr.setHeadRotation(glm::angleAxis(glm::radians(-80.0f), engine::kRight));
     sim.run(5, 0.02f);
-    auto* control = engine.findObjectOfType<EnvironmentControl>();
+    auto* control = engine.findFirst<EnvironmentControl>();
     ASSERT_NE(control, nullptr);
     engine::Object* bar = control->videoControls.get();
     ASSERT_NE(bar, nullptr);
-    ASSERT_TRUE(bar->activeInHierarchy());
+    ASSERT_TRUE(bar->isActiveInTree());
     engine::Object* time = engine.find("Time");
     engine::Object* battery = engine.find("Battery status");
     ASSERT_NE(time, nullptr);

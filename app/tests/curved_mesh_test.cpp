@@ -3,7 +3,7 @@
 
 #include "scenes/theatre_extras.hpp"
 #include "scenes/theatre_parts.hpp"
-#include "theatre/mesh_generator_j.hpp"
+#include "theatre/curved_screen_mesh.hpp"
 
 #include "engine/collider.hpp"
 #include "engine/engine.hpp"
@@ -31,8 +31,8 @@ void expectNear(const Vec3& actual, const Vec3& expected, float eps = kEps) {
     EXPECT_NEAR(actual.z, expected.z, eps);
 }
 
-TEST(MeshGeneratorJ, SmallestGridIsOneCell) {
-    const auto mesh = MeshGeneratorJ::GenerateMesh(2, 1.0f, 1.0f, 90.0f);
+TEST(CurvedScreenMesh, SmallestGridIsOneCell) {
+    const auto mesh = CurvedScreenMesh::GenerateMesh(2, 1.0f, 1.0f, 90.0f);
     ASSERT_EQ(mesh->vertices().size(), 4u);
     EXPECT_EQ(mesh->triangles(), (std::vector<std::int32_t>{0, 3, 2, 0, 1, 3}));
     EXPECT_EQ(mesh->uv(), (std::vector<Vec2>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
@@ -41,8 +41,8 @@ TEST(MeshGeneratorJ, SmallestGridIsOneCell) {
     EXPECT_EQ(mesh->normals().size(), 4u);
 }
 
-TEST(MeshGeneratorJ, TenByTenOnAQuarterCircle) {
-    const auto mesh = MeshGeneratorJ::GenerateMesh(10, 5.0f, 3.0f, 90.0f);
+TEST(CurvedScreenMesh, TenByTenOnAQuarterCircle) {
+    const auto mesh = CurvedScreenMesh::GenerateMesh(10, 5.0f, 3.0f, 90.0f);
     const auto& v = mesh->vertices();
     ASSERT_EQ(v.size(), 100u);
     EXPECT_EQ(mesh->triangles().size(), 486u);
@@ -64,10 +64,10 @@ TEST(MeshGeneratorJ, TenByTenOnAQuarterCircle) {
               (std::vector<std::int32_t>{88, 99, 98, 88, 89, 99}));
 }
 
-TEST(MeshGeneratorJ, FacesAndNormalsPointTowardTheAxis) {
+TEST(CurvedScreenMesh, FacesAndNormalsPointTowardTheAxis) {
     for (const float chord : {30.0f, 90.0f, 180.0f, 300.0f}) {
         SCOPED_TRACE(chord);
-        const auto mesh = MeshGeneratorJ::GenerateMesh(8, 2.0f, 1.5f, chord);
+        const auto mesh = CurvedScreenMesh::GenerateMesh(8, 2.0f, 1.5f, chord);
         const auto& v = mesh->vertices();
         const auto& t = mesh->triangles();
         for (std::size_t i = 0; i < t.size(); i += 3) {
@@ -83,8 +83,8 @@ TEST(MeshGeneratorJ, FacesAndNormalsPointTowardTheAxis) {
     }
 }
 
-TEST(MeshGeneratorJ, ZeroAngleStacksTheColumns) {
-    const auto mesh = MeshGeneratorJ::GenerateMesh(4, 2.0f, 4.0f, 0.0f);
+TEST(CurvedScreenMesh, ZeroAngleStacksTheColumns) {
+    const auto mesh = CurvedScreenMesh::GenerateMesh(4, 2.0f, 4.0f, 0.0f);
     for (std::size_t k = 0; k < mesh->vertices().size(); ++k) {
         const Vec3 p = mesh->vertices()[k];
         EXPECT_EQ(p, Vec3(2.0f, float(k / 4), 0.0f)) << k;

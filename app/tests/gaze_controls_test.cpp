@@ -1,10 +1,10 @@
 #include "gaze_scene.hpp"
 
-#include "gaze/camera_raycat_manager.hpp"
+#include "gaze/gaze_manager.hpp"
 #include "gaze/menu_popup.hpp"
-#include "gaze/my_custom_toggle.hpp"
-#include "gaze/on_click_sfx.hpp"
-#include "gaze/on_hover_buttons.hpp"
+#include "gaze/toggle_switch.hpp"
+#include "gaze/click_sound.hpp"
+#include "gaze/hover_buttons.hpp"
 #include "theatre/environment_control.hpp"
 
 #include "engine/audio.hpp"
@@ -45,14 +45,14 @@ class ToggleTest : public GazeScene {
 protected:
     void SetUp() override {
         auto& button = rawImageButton(canvasObject(), "Lights", {0, 0});
-        toggle = &button.object().addComponent<MyCustomToggle>();
+        toggle = &button.object().addComponent<ToggleSwitch>();
         toggle->on = onTexture;
         toggle->off = offTexture;
         picture = button.object().getComponent<engine::ui::RawImage>();
     }
     std::shared_ptr<engine::Texture> onTexture = texture("on");
     std::shared_ptr<engine::Texture> offTexture = texture("off");
-    MyCustomToggle* toggle = nullptr;
+    ToggleSwitch* toggle = nullptr;
     engine::ui::RawImage* picture = nullptr;
 };
 
@@ -89,7 +89,7 @@ TEST_F(ToggleTest, AClonedToggleFlipsOnlyItself) {
     lookAway();
     step(); // the original has started and carries its listener
     engine::Object& copy = engine.clone(toggle->object(), &canvasObject());
-    auto* copyToggle = copy.getComponent<MyCustomToggle>();
+    auto* copyToggle = copy.getComponent<ToggleSwitch>();
     step();
     copy.getComponent<engine::ui::Button>()->click();
     EXPECT_TRUE(copyToggle->toggled);
@@ -119,14 +119,14 @@ TEST(MenuPopupTest, SwapsTheVisibilityOfPanelAndIcon) {
         popup.panel = &panel;
         popup.menuImage = &icon;
         popup.MenuPop();
-        EXPECT_EQ(panel.activeSelf(), !c.panel);
-        EXPECT_EQ(icon.activeSelf(), !c.icon);
+        EXPECT_EQ(panel.isActive(), !c.panel);
+        EXPECT_EQ(icon.isActive(), !c.icon);
         popup.Recenter();
-        EXPECT_EQ(panel.activeSelf(), !c.panel);
-        EXPECT_EQ(icon.activeSelf(), !c.icon);
+        EXPECT_EQ(panel.isActive(), !c.panel);
+        EXPECT_EQ(icon.isActive(), !c.icon);
         popup.MenuPop();
-        EXPECT_EQ(panel.activeSelf(), c.panel);
-        EXPECT_EQ(icon.activeSelf(), c.icon);
+        EXPECT_EQ(panel.isActive(), c.panel);
+        EXPECT_EQ(icon.isActive(), c.icon);
     }
 }
 
@@ -138,7 +138,7 @@ protected:
         auto& button = rawImageButton(canvasObject(), "Play", {0, 0});
         sound = &button.object().addComponent<engine::AudioSource>();
         sound->clip = ownClip;
-        hover = &button.object().addComponent<onHoverButtons>();
+        hover = &button.object().addComponent<HoverButtons>();
         hover->hoverColor = kHover;
         picture = button.object().getComponent<engine::ui::RawImage>();
         lookAway();
@@ -147,7 +147,7 @@ protected:
     static constexpr engine::Colour kHover{1.0f, 0.5f, 0.0f, 1.0f};
     std::shared_ptr<const engine::AudioClip> ownClip = clip("own");
     engine::AudioSource* sound = nullptr;
-    onHoverButtons* hover = nullptr;
+    HoverButtons* hover = nullptr;
     engine::ui::RawImage* picture = nullptr;
 };
 
@@ -184,7 +184,7 @@ TEST_F(HoverTest, TakesTheClickSoundsClipWhenOneIsLoaded) {
     EXPECT_EQ(sound->clip, ownClip);
     auto& sfxObject = engine.createObject("SFX");
     sfxObject.addComponent<engine::AudioSource>().clip = clip("pop");
-    auto& sfx = sfxObject.addComponent<OnClickSFX>();
+    auto& sfx = sfxObject.addComponent<ClickSound>();
     sfx.otherScenes = clip("hover");
     step();
     EXPECT_EQ(sound->clip, sfx.otherScenes);
@@ -200,7 +200,7 @@ TEST_F(HoverTest, DoesNothingWithoutAGazePointer) {
 // The button keeps the pointer it found; a hidden one must give way to the pointer shown instead.
 TEST_F(HoverTest, FollowsTheGazePointerThatReplacesAHiddenOne) {
     gaze->object().setActive(false);
-    auto& other = engine.createObject("OtherGaze").addComponent<EyeRaycaster>();
+    auto& other = engine.createObject("OtherGaze").addComponent<GazePointer>();
     other.vr = &sim.vr;
     other.m_loadingTime = kDwell;
     lookAt(*hover);
@@ -218,7 +218,7 @@ protected:
             auto& sfxObject = e.createObject("SFX");
             sfxSource = &sfxObject.addComponent<engine::AudioSource>();
             sfxSource->clip = clip("pop");
-            sfx = &sfxObject.addComponent<OnClickSFX>();
+            sfx = &sfxObject.addComponent<ClickSound>();
             engine::ui::Canvas& hud = engine::ui::makeCanvas(e, {.name = "Hud"});
             e.keepAcrossScenes(hud.object());
             kept = &engine::ui::makeButton(hud.object(), {.name = "Kept"});
@@ -238,7 +238,7 @@ protected:
     engine::Engine engine;
     platform::sim::SimPlatform sim{engine};
     engine::AudioSource* sfxSource = nullptr;
-    OnClickSFX* sfx = nullptr;
+    ClickSound* sfx = nullptr;
     engine::ui::Button* kept = nullptr;
     engine::ui::Button* sceneButton = nullptr;
     engine::ui::Button* hidden = nullptr;
@@ -254,7 +254,7 @@ TEST_F(ClickSoundTest, EveryButtonCarriesOneListenerAfterAnyNumberOfSceneChanges
         SCOPED_TRACE(change);
         engine.load(change % 2 == 0 ? "Second" : "Third");
         sim.step(0.1f);
-        ASSERT_EQ(engine.findObjectsOfType<OnClickSFX>().size(), 1u);
+        ASSERT_EQ(engine.findAll<ClickSound>().size(), 1u);
         EXPECT_EQ(kept->onClick.listenerCount(), 1u) << "a kept button is registered once";
         EXPECT_EQ(sceneButton->onClick.listenerCount(), 1u);
         EXPECT_EQ(hidden->onClick.listenerCount(), 0u) << "inactive during the pass";
@@ -296,10 +296,10 @@ protected:
         auto& wall = engine.createObject({.name = "Wall", .position = {10, 0, 0}});
         wall.addComponent<engine::BoxCollider>(engine::Vec3(0.1f, 4, 4));
 
-        manager = &engine.createObject("Raycat").addComponent<CameraRaycatManager>();
+        manager = &engine.createObject("Gaze").addComponent<GazeManager>();
         manager->videoControls = bar;
         manager->environmentControl = control;
-        manager->recticle = reticle;
+        manager->reticle = reticle;
     }
     // Gaze directions: the screen ahead, a wall to the right, nothing above.
     static constexpr engine::Vec3 kScreen = engine::kForward;
@@ -312,7 +312,7 @@ protected:
     EnvironmentControl* control = nullptr;
     engine::Object* seatObject = nullptr;
     engine::ui::RawImage* reticle = nullptr;
-    CameraRaycatManager* manager = nullptr;
+    GazeManager* manager = nullptr;
 };
 
 TEST_F(ControlBarTest, HiddenUntilASeatIsChosenWhateverTheGaze) {
@@ -320,7 +320,7 @@ TEST_F(ControlBarTest, HiddenUntilASeatIsChosenWhateverTheGaze) {
         bar->setActive(true);
         lookAlong(direction);
         step();
-        EXPECT_FALSE(bar->activeSelf());
+        EXPECT_FALSE(bar->isActive());
         EXPECT_EQ(reticle->colour, kMarker);
     }
 }
@@ -344,14 +344,14 @@ TEST_F(ControlBarTest, ScreenHidesEmptySpaceShowsOtherCollidersKeep) {
         SCOPED_TRACE(row++);
         lookAlong(c.direction);
         step();
-        EXPECT_EQ(bar->activeSelf(), c.barShown);
+        EXPECT_EQ(bar->isActive(), c.barShown);
         EXPECT_EQ(reticle->colour, c.reticle);
     }
 
     control->seatSelected.reset(); // a change of seat
     lookAway();
     step();
-    EXPECT_FALSE(bar->activeSelf());
+    EXPECT_FALSE(bar->isActive());
 }
 
 TEST_F(ControlBarTest, StaysHiddenAfterTheHomeControl) {
@@ -359,25 +359,25 @@ TEST_F(ControlBarTest, StaysHiddenAfterTheHomeControl) {
     control->videoControls = bar;
     lookAway();
     step();
-    ASSERT_TRUE(bar->activeSelf());
+    ASSERT_TRUE(bar->isActive());
 
     control->Home();
-    EXPECT_FALSE(bar->activeSelf());
+    EXPECT_FALSE(bar->isActive());
     // Empty space would show the bar again; the gaze pointer is off, so nothing on it could be used.
     for (const engine::Vec3 direction : {kNothing, kScreen, kNothing}) {
         lookAlong(direction);
         step(2);
-        EXPECT_FALSE(bar->activeSelf());
+        EXPECT_FALSE(bar->isActive());
     }
     EXPECT_EQ(reticle->colour, engine::Colour(1.0f));
 }
 
 TEST_F(ControlBarTest, WorksWithoutAReticle) {
-    manager->recticle.reset();
+    manager->reticle.reset();
     control->seatSelected = seatObject;
     lookAway();
     step();
-    EXPECT_TRUE(bar->activeSelf());
+    EXPECT_TRUE(bar->isActive());
     EXPECT_EQ(reticle->colour, kMarker);
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-// A small gaze-operated scene on the real engine, interface and sim platform: a main camera at the
+// A small gaze-operated scene on the real engine, interface and sim platform: a view camera at the
 // origin (90 degree field of view, one eye of 1000 x 1000 pixels, so the gaze is the camera's forward
 // ray), an event system, a world canvas of 1 m square 2 m ahead, and the gaze pointer. Tests turn the
 // head to look at objects and step frames of kStep seconds; kDwell is a whole number of frames.
 
-#include "gaze/eye_raycaster.hpp"
+#include "gaze/gaze_pointer.hpp"
 #include "theatre/select_seat.hpp"
 
 #include "engine/camera.hpp"
@@ -27,12 +27,12 @@ inline constexpr float kDwell = 0.5f;
 class GazeScene : public ::testing::Test {
 protected:
     GazeScene() {
-        EyeRaycaster::objectInFocus.reset();
+        GazePointer::objectInFocus.reset();
         SelectSeat::seatSelected.reset();
         sim.vr.setEyeRenderTargetSize({1000, 1000});
 
         engine::Object& cameraObject =
-            engine.createObject({.name = "Main Camera", .tag = std::string(engine::Camera::kMainCameraTag)});
+            engine.createObject({.name = "View Camera", .tag = std::string(engine::Camera::kViewCameraTag)});
         camera = &cameraObject.addComponent<engine::Camera>();
         camera->fieldOfView = 90.0f;
         sim.vr.addHeadPoseDriver(cameraObject);
@@ -42,7 +42,7 @@ protected:
         canvas =
             &engine::ui::makeCanvas(engine, {.name = "Canvas", .position = {0, 0, 2}, .size = {1000, 1000}});
 
-        gaze = &engine.createObject("Gaze").addComponent<EyeRaycaster>();
+        gaze = &engine.createObject("Gaze").addComponent<GazePointer>();
         gaze->vr = &sim.vr;
         gaze->m_loadingTime = kDwell;
         gaze->m_onLoad.addListener([this](float p) { progress.push_back(p); });
@@ -92,7 +92,7 @@ protected:
     engine::Camera* camera = nullptr;
     engine::ui::EventSystem* events = nullptr;
     engine::ui::Canvas* canvas = nullptr;
-    EyeRaycaster* gaze = nullptr;
+    GazePointer* gaze = nullptr;
     std::vector<float> progress;
     std::vector<std::string> clicks;
 };

@@ -8,7 +8,7 @@
 #include "engine/engine.hpp"
 #include "engine/texture.hpp"
 #include "engine/ui/ui.hpp"
-#include "gaze/eye_raycaster.hpp"
+#include "gaze/gaze_pointer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -186,20 +186,20 @@ TEST(Icons, PanelsTakeTheProportionsOfWhatTheyCoverWithRoundCornersAndABorder) {
 
 TEST(Icons, TheDwellBarShowsAsMuchOfItsPictureAsItIsWide) {
     engine::Engine engine;
-    engine::Object& camera = engine.createObject("Main Camera");
+    engine::Object& camera = engine.createObject("View Camera");
     const scenes::Reticle reticle = scenes::makeReticle(engine, camera, Settings{});
     ASSERT_NE(reticle.dwell, nullptr);
     EXPECT_EQ(reticle.ring->texture->name, "reticle");
     EXPECT_FALSE(reticle.ring->raycastTarget);
     EXPECT_FALSE(reticle.dwell->raycastTarget);
-    auto& gaze = engine.createObject("GazePointer").addComponent<EyeRaycaster>();
+    auto& gaze = engine.createObject("GazePointer").addComponent<GazePointer>();
     scenes::fillDwellBar(gaze, *reticle.dwell);
 
     for (float progress : {0.25f, 1.0f, 1.5f, 0.0f}) {
         SCOPED_TRACE(progress);
         gaze.m_onLoad.invoke(progress);
         const float filled = std::min(progress, 1.0f);
-        EXPECT_FLOAT_EQ(reticle.dwell->rectTransform()->sizeDelta().x, 40.0f * filled);
+        EXPECT_FLOAT_EQ(reticle.dwell->rectTransform()->extraSize().x, 40.0f * filled);
         EXPECT_FLOAT_EQ(reticle.dwell->sprite.uvMax.x, filled);
     }
 }

@@ -74,7 +74,7 @@ protected:
             engine::Object& parent = canvas(e);
             for (std::size_t i = 0; i < paths.size(); ++i) {
                 auto& button = engine::ui::makeButton(parent, {.name = "Marker " + std::to_string(i)});
-                auto& marker = button.object().addComponent<videoSelect>();
+                auto& marker = button.object().addComponent<VideoSelect>();
                 marker.filepath = paths[i];
                 marker.favColor = kFav;
                 marker.normalColor = kNormal;
@@ -86,23 +86,23 @@ protected:
     engine::Colour tint(std::size_t i) {
         return markers[i]->object().getComponent<engine::ui::Image>()->colour;
     }
-    std::string stored() { return disk.getString(videoSelect::kStoreKey); }
+    std::string stored() { return disk.getString(VideoSelect::kStoreKey); }
 
     std::vector<engine::ui::Button*> markers;
 };
 
 TEST_F(FavouritesTest, FirstFavouriteOnAFreshInstallIsStoredWithoutAPhantomEntry) {
     enterMarkers({"/v/a.mp4"});
-    EXPECT_TRUE(videoSelect::favList.empty());
+    EXPECT_TRUE(VideoSelect::favList.empty());
     click(0);
     EXPECT_EQ(stored(), "/v/a.mp4");
-    EXPECT_EQ(videoSelect::favList, Paths{"/v/a.mp4"});
+    EXPECT_EQ(VideoSelect::favList, Paths{"/v/a.mp4"});
     step();
     EXPECT_EQ(tint(0), kFav);
 }
 
 TEST_F(FavouritesTest, AFavouriteClickedAgainIsRemovedAndUntintedByTheNextFrame) {
-    disk.setString(videoSelect::kStoreKey, "/v/a.mp4,/v/b.mp4");
+    disk.setString(VideoSelect::kStoreKey, "/v/a.mp4,/v/b.mp4");
     enterMarkers({"/v/a.mp4", "/v/b.mp4"});
     EXPECT_EQ(tint(0), kFav);
     click(0);
@@ -117,9 +117,9 @@ TEST_F(FavouritesTest, FavouritesWithCommasSurviveARestart) {
     click(1);
     click(0);
     restart();
-    videoSelect::favList.clear(); // a new process: the static starts empty
+    VideoSelect::favList.clear(); // a new process: the static starts empty
     enterMarkers({"/v/a.mp4", "/v/one, two.mp4", "/v/c.mp4"});
-    EXPECT_EQ(videoSelect::favList, (Paths{"/v/one, two.mp4", "/v/a.mp4"}));
+    EXPECT_EQ(VideoSelect::favList, (Paths{"/v/one, two.mp4", "/v/a.mp4"}));
     EXPECT_EQ(tint(1), kFav);
     EXPECT_EQ(tint(2), kNormal);
     click(1);
@@ -130,25 +130,25 @@ TEST_F(FavouritesTest, LegacyValueWithThePhantomEntryLeavesAllTwelvePlacesForPat
     Paths paths;
     for (int i = 0; i < 13; ++i)
         paths.push_back("/v/" + std::to_string(i) + ".mp4");
-    disk.setString(videoSelect::kStoreKey, ",/v/0.mp4");
+    disk.setString(VideoSelect::kStoreKey, ",/v/0.mp4");
     enterMarkers(paths);
-    EXPECT_EQ(videoSelect::favList, Paths{"/v/0.mp4"});
+    EXPECT_EQ(VideoSelect::favList, Paths{"/v/0.mp4"});
     for (std::size_t i = 1; i < 12; ++i)
         click(i);
-    EXPECT_EQ(videoSelect::favList.size(), 12u);
-    EXPECT_EQ(logCount("Cannot add list aleady full "), 0);
+    EXPECT_EQ(VideoSelect::favList.size(), 12u);
+    EXPECT_EQ(logCount("Cannot add to the favourites: the list is full"), 0);
 
     const std::string full = stored();
     click(12);
-    EXPECT_EQ(logCount("Cannot add list aleady full "), 1);
-    EXPECT_EQ(videoSelect::favList.size(), 12u);
+    EXPECT_EQ(logCount("Cannot add to the favourites: the list is full"), 1);
+    EXPECT_EQ(VideoSelect::favList.size(), 12u);
     EXPECT_EQ(stored(), full);
 
     // Removing one makes room again.
     click(3);
     click(12);
-    EXPECT_EQ(videoSelect::favList.back(), "/v/12.mp4");
-    EXPECT_EQ(videoSelect::favList.size(), 12u);
+    EXPECT_EQ(VideoSelect::favList.back(), "/v/12.mp4");
+    EXPECT_EQ(VideoSelect::favList.size(), 12u);
 }
 
 TEST_F(FavouritesTest, MarkerWithoutAPathRemovesItselfAndShowsItsTexts) {
@@ -159,13 +159,13 @@ TEST_F(FavouritesTest, MarkerWithoutAPathRemovesItselfAndShowsItsTexts) {
         engine::Object& parent = canvas(e);
         nameLabel = &engine::ui::makeTextLabel(parent, {.name = "Name"}).object();
         pathLabel = &engine::ui::makeTextLabel(parent, {.name = "Path"}).object();
-        auto& named = engine::ui::makeButton(parent, {.name = "Named"}).object().addComponent<videoSelect>();
+        auto& named = engine::ui::makeButton(parent, {.name = "Named"}).object().addComponent<VideoSelect>();
         named.videoName = nameLabel;
         named.videopath = pathLabel;
         named.filename = "a.mp4";
         named.filepath = "/v/a.mp4";
         auto& button = engine::ui::makeButton(parent, {.name = "Bare"});
-        button.object().addComponent<videoSelect>();
+        button.object().addComponent<VideoSelect>();
         bare = button.object().ref();
     });
     EXPECT_EQ(bare.get(), nullptr);
@@ -182,13 +182,13 @@ TEST_F(LibraryTest, PreviewStaysIdleWhileNothingIsPreviewedAndStartsOnceForAPath
         label = &engine::ui::makeTextLabel(parent, {.name = "PreviewPath", .text = "placeholder"});
         engine::Object& screen = e.createObject("Preview");
         player = &static_cast<platform::sim::SimVideoPlayer&>(sim().videoPlayers.addVideoPlayer(screen));
-        screen.addComponent<videoPreview>().path = label;
+        screen.addComponent<VideoPreview>().path = label;
     });
     step(3);
     EXPECT_EQ(label->text, "");
     EXPECT_TRUE(player->calls().empty());
 
-    videoSelect::video = "/v/a.mp4";
+    VideoSelect::video = "/v/a.mp4";
     step(3);
     EXPECT_EQ(label->text, "/v/a.mp4");
     EXPECT_TRUE(player->isPlaying());

@@ -1,7 +1,7 @@
 #include "library_support.hpp"
 
 #include "library/select_screen.hpp"
-#include "library/set_thumbnail.hpp"
+#include "library/video_tile.hpp"
 #include "library/video_select.hpp"
 #include "scenes/movie_selection_scene.hpp"
 #include "scenes/scene_names.hpp"
@@ -42,7 +42,7 @@ protected:
     void lookAt(const engine::Object& object) {
         const auto corners = object.getComponent<engine::ui::Graphic>()->worldCorners();
         const engine::Vec3 centre = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
-        const engine::Vec3 eye = engine().mainCamera()->transform().position();
+        const engine::Vec3 eye = engine().viewCamera()->transform().position();
         const engine::Vec3 direction = glm::normalize(centre - eye);
         const engine::Vec3 axis = glm::cross(engine::kForward, direction);
         const float angle = std::acos(std::clamp(glm::dot(engine::kForward, direction), -1.0f, 1.0f));
@@ -64,8 +64,8 @@ protected:
 TEST_F(SelectionScreensTest, MovieSelectionShowsOneTileWithMarkerPerPickAndADwellChoosesIt) {
     pick({"/v/a.mp4", "/v/b.mp4", "/v/c.mp4"});
     load(scenes::kMovieSelection);
-    EXPECT_EQ(engine().findObjectsOfType<setThumbnail>().size(), 3u);
-    EXPECT_EQ(engine().findObjectsOfType<videoSelect>().size(), 3u);
+    EXPECT_EQ(engine().findAll<VideoTile>().size(), 3u);
+    EXPECT_EQ(engine().findAll<VideoSelect>().size(), 3u);
     EXPECT_EQ(engine().find("VideoTile 3"), nullptr);
 
     engine::Object* tile = engine().find("VideoTile 2");
@@ -73,12 +73,12 @@ TEST_F(SelectionScreensTest, MovieSelectionShowsOneTileWithMarkerPerPickAndADwel
     const engine::Vec3 rest = tile->transform().localScale();
     lookAt(*tile);
     step(2);
-    EXPECT_EQ(EyeRaycaster::objectInFocus.get(), tile);
+    EXPECT_EQ(GazePointer::objectInFocus.get(), tile);
     EXPECT_GT(tile->transform().localScale().x, rest.x) << "the tile grows under the gaze";
 
     dwellOn(*tile);
     EXPECT_EQ(engine().activeSceneName(), scenes::kTheatreSelection);
-    EXPECT_EQ(StorageScenemanager::videoPath, "/v/c.mp4");
+    EXPECT_EQ(StorageSceneManager::videoPath, "/v/c.mp4");
 }
 
 TEST_F(SelectionScreensTest, AMarkerDwelledOnBecomesAFavouriteWithoutChoosingTheVideo) {
@@ -92,20 +92,20 @@ TEST_F(SelectionScreensTest, AMarkerDwelledOnBecomesAFavouriteWithoutChoosingThe
             marker = o;
     ASSERT_NE(marker, nullptr);
     dwellOn(*marker);
-    EXPECT_EQ(videoSelect::favList, std::vector<std::string>{"/v/b.mp4"});
+    EXPECT_EQ(VideoSelect::favList, std::vector<std::string>{"/v/b.mp4"});
     EXPECT_EQ(engine().activeSceneName(), scenes::kMovieSelection);
-    EXPECT_FALSE(StorageScenemanager::videoPath.has_value());
+    EXPECT_FALSE(StorageSceneManager::videoPath.has_value());
 }
 
 TEST_F(SelectionScreensTest, TheatreSelectionOffersEveryTheatreAndADwellLoadsIt) {
-    StorageScenemanager::videoPath = "/v/a.mp4";
+    StorageSceneManager::videoPath = "/v/a.mp4";
     load(scenes::kTheatreSelection);
-    EXPECT_EQ(engine().findObjectsOfType<SelectScreen>().size(), scenes::kTheatres.size());
+    EXPECT_EQ(engine().findAll<SelectScreen>().size(), scenes::kTheatres.size());
     engine::Object* tile = engine().find("TheatreTile " + std::string(scenes::kVoid));
     ASSERT_NE(tile, nullptr);
     dwellOn(*tile);
     EXPECT_EQ(engine().activeSceneName(), scenes::kVoid);
-    EXPECT_EQ(StorageScenemanager::videoPath, "/v/a.mp4");
+    EXPECT_EQ(StorageSceneManager::videoPath, "/v/a.mp4");
 }
 
 } // namespace

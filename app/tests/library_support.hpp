@@ -3,8 +3,8 @@
 // The library tests' sim world: an engine and a sim platform over a store that outlives them, so a
 // test can restart the app on the same store. Every test starts with the cross-scene state cleared.
 
-#include "flow/storage_scenemanager.hpp"
-#include "gaze/eye_raycaster.hpp"
+#include "flow/storage_scene_manager.hpp"
+#include "gaze/gaze_pointer.hpp"
 #include "library/video_select.hpp"
 
 #include "engine/engine.hpp"
@@ -41,12 +41,12 @@ protected:
     }
 
     static void resetStatics() {
-        StorageScenemanager::videoPaths.reset();
-        StorageScenemanager::subPaths.reset();
-        StorageScenemanager::videoPath.reset();
-        videoSelect::favList.clear();
-        videoSelect::video.reset();
-        EyeRaycaster::objectInFocus.reset();
+        StorageSceneManager::videoPaths.reset();
+        StorageSceneManager::subPaths.reset();
+        StorageSceneManager::videoPath.reset();
+        VideoSelect::favList.clear();
+        VideoSelect::video.reset();
+        GazePointer::objectInFocus.reset();
     }
 
     /// A new engine and platform on the same store; the statics are the test's to keep or clear.
@@ -62,7 +62,7 @@ protected:
     void pick(std::vector<std::string> paths) {
         for (const std::string& path : paths)
             sim().media.addVideo(path);
-        StorageScenemanager::videoPaths = std::move(paths);
+        StorageSceneManager::videoPaths = std::move(paths);
     }
 
     /// Registers `build` as scene `name`, loads it and runs its first frame.

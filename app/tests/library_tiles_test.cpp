@@ -1,7 +1,7 @@
 #include "library_support.hpp"
 
-#include "gaze/my_custom_toggle.hpp"
-#include "library/set_thumbnail.hpp"
+#include "gaze/toggle_switch.hpp"
+#include "library/video_tile.hpp"
 #include "scenes/library_panels.hpp"
 #include "scenes/theatre_parts.hpp"
 #include "theatre/environment_control.hpp"
@@ -37,7 +37,7 @@ protected:
             n += t.get() != nullptr;
         return n;
     }
-    setThumbnail& tile(int i) { return *tiles[static_cast<std::size_t>(i)]->getComponent<setThumbnail>(); }
+    VideoTile& tile(int i) { return *tiles[static_cast<std::size_t>(i)]->getComponent<VideoTile>(); }
     Vec3 scale(int i) { return tiles[static_cast<std::size_t>(i)]->transform().localScale(); }
 
     Settings settings;
@@ -71,11 +71,11 @@ TEST_F(TilesTest, ChoosingATileSetsTheVideoAndLoadsTheatreSelection) {
     pick({"/v/a.mp4", "/v/b.mp4"});
     enterTiles(2);
     tiles[1]->getComponent<engine::ui::Button>()->click();
-    EXPECT_EQ(StorageScenemanager::videoPath, "/v/b.mp4");
+    EXPECT_EQ(StorageSceneManager::videoPath, "/v/b.mp4");
     EXPECT_EQ(engine().activeSceneName(), "MovieSelection") << "the load waits for the end of the frame";
     step();
     EXPECT_EQ(engine().activeSceneName(), "TheatreSelection");
-    EXPECT_EQ(StorageScenemanager::videoPath, "/v/b.mp4");
+    EXPECT_EQ(StorageSceneManager::videoPath, "/v/b.mp4");
 }
 
 // Growth 2 over 0.5 s in steps of 0.125 s: a quarter of the way per frame, the return half per frame.
@@ -86,14 +86,14 @@ TEST_F(TilesTest, GrowsOverAnimtieUnderTheGazeAndShrinksOverHalfOnceFullyGrown) 
         engine::Object& tileObject =
             scenes::makeVideoTile(canvas(e), sim().services(), settings, {.index = 0});
         tileObject.transform().setLocalScale(Vec3(2.0f));
-        tileObject.getComponent<setThumbnail>()->animScale = 2.0f;
+        tileObject.getComponent<VideoTile>()->animScale = 2.0f;
         tiles.push_back(tileObject.ref());
     });
-    EXPECT_EQ(tile(0).orignialSize, Vec3(2.0f));
+    EXPECT_EQ(tile(0).originalSize, Vec3(2.0f));
     EXPECT_EQ(tile(0).animSize, Vec3(4.0f));
     EXPECT_EQ(scale(0), Vec3(2.0f));
 
-    EyeRaycaster::objectInFocus = tiles[0];
+    GazePointer::objectInFocus = tiles[0];
     const float growing[] = {2.5f, 3.0f, 3.5f, 4.0f};
     for (float expected : growing) {
         step();
@@ -106,7 +106,7 @@ TEST_F(TilesTest, GrowsOverAnimtieUnderTheGazeAndShrinksOverHalfOnceFullyGrown) 
     EXPECT_EQ(scale(0), Vec3(4.0f));
     EXPECT_EQ(logCount("Scale animation"), 1);
 
-    EyeRaycaster::objectInFocus.reset();
+    GazePointer::objectInFocus.reset();
     step();
     EXPECT_FLOAT_EQ(scale(0).x, 3.0f);
     step();
@@ -123,13 +123,13 @@ TEST_F(TilesTest, AGazeThatLeavesMidGrowthShrinksOnlyAfterTheTileHasFullyGrown) 
     enter("MovieSelection", [this](engine::Engine& e) {
         engine::Object& tileObject =
             scenes::makeVideoTile(canvas(e), sim().services(), settings, {.index = 0});
-        tileObject.getComponent<setThumbnail>()->animScale = 2.0f;
+        tileObject.getComponent<VideoTile>()->animScale = 2.0f;
         tiles.push_back(tileObject.ref());
     });
-    EyeRaycaster::objectInFocus = tiles[0];
+    GazePointer::objectInFocus = tiles[0];
     step();
     EXPECT_FLOAT_EQ(scale(0).x, 1.25f);
-    EyeRaycaster::objectInFocus.reset();
+    GazePointer::objectInFocus.reset();
     step(3);
     EXPECT_FLOAT_EQ(scale(0).x, 2.0f);
     step();
@@ -159,7 +159,7 @@ protected:
 
 TEST_F(GalleryTest, ChoosingAGalleryTileSwitchesThePlayerAndClosesBothPanelsWithoutASceneChange) {
     pick({"/v/a.mp4", "/v/b.mp4"});
-    StorageScenemanager::videoPath = "/v/a.mp4";
+    StorageSceneManager::videoPath = "/v/a.mp4";
     enterTheatre();
     step();
     ASSERT_TRUE(player().isPlaying());
@@ -169,22 +169,22 @@ TEST_F(GalleryTest, ChoosingAGalleryTileSwitchesThePlayerAndClosesBothPanelsWith
     control.videoGalleryToggle->toggled = true;
     step(2);
     engine::Object* gallery = control.videoGallery.get();
-    ASSERT_TRUE(gallery->activeInHierarchy());
-    EXPECT_FALSE(parts.player->activeSelf());
+    ASSERT_TRUE(gallery->isActiveInTree());
+    EXPECT_FALSE(parts.player->isActive());
 
     engine::Object* second = engine().find("VideoTile 1");
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(engine().find("VideoTile 2"), nullptr) << "tiles past the picks remove themselves";
     control.theatreGalleryToggle->toggled = true; // both switches on: a choice clears both
     second->getComponent<engine::ui::Button>()->click();
-    EXPECT_EQ(StorageScenemanager::videoPath, "/v/b.mp4");
-    EXPECT_TRUE(engine().log().contains("CLICKED /v/b.mp4"));
+    EXPECT_EQ(StorageSceneManager::videoPath, "/v/b.mp4");
+    EXPECT_TRUE(engine().log().contains("Chosen video: /v/b.mp4"));
     EXPECT_EQ(player().source(), "/v/b.mp4");
     EXPECT_FALSE(control.videoGalleryToggle->toggled);
     EXPECT_FALSE(control.theatreGalleryToggle->toggled);
 
     step(2);
-    EXPECT_FALSE(gallery->activeInHierarchy());
+    EXPECT_FALSE(gallery->isActiveInTree());
     EXPECT_TRUE(player().isPlaying());
     EXPECT_EQ(player().source(), "/v/b.mp4");
     EXPECT_EQ(engine().activeSceneName(), "ScreeningRoom");

@@ -1,11 +1,11 @@
 // The head-tracking lock: its countdown and hint second by second, the shake that releases it, the
 // touch that turns the view ahead, and the lock switch on a real theatre's control bar.
 
-#include "gaze/my_custom_toggle.hpp"
+#include "gaze/toggle_switch.hpp"
 #include "scenes/theatre_extras.hpp"
 #include "scenes/theatre_parts.hpp"
-#include "theatre/acceleration_control_script.hpp"
-#include "theatre/videomanager.hpp"
+#include "theatre/head_tracking_lock.hpp"
+#include "theatre/video_manager.hpp"
 
 #include "engine/camera.hpp"
 #include "engine/engine.hpp"
@@ -58,7 +58,7 @@ protected:
     void build(engine::Engine& e) {
         rig = &e.createObject({.name = "VrPlayer", .tag = "Player", .rotation = kRigTurn});
         camera = &e.createObject(
-            {.name = "Camera", .tag = std::string(engine::Camera::kMainCameraTag), .parent = rig});
+            {.name = "Camera", .tag = std::string(engine::Camera::kViewCameraTag), .parent = rig});
         camera->addComponent<engine::Camera>();
         driver = &sim.vr.addHeadPoseDriver(*camera);
 
@@ -68,22 +68,22 @@ protected:
         label->text = "old";
         label->colour = kRed;
 
-        toggle = &e.createObject("LockSwitch").addComponent<MyCustomToggle>();
+        toggle = &e.createObject("LockSwitch").addComponent<ToggleSwitch>();
         Object& screen = e.createObject("Screen");
         player = &static_cast<platform::sim::SimVideoPlayer&>(sim.videoPlayers.addVideoPlayer(screen));
         player->setSource(kFilm);
-        auto& manager = e.createObject("Controls").addComponent<videomanager>();
+        auto& manager = e.createObject("Controls").addComponent<VideoManager>();
         manager.videoPlayer = player;
 
-        lock = &e.createObject("Lock").addComponent<AccelerationControlScript>();
+        lock = &e.createObject("Lock").addComponent<HeadTrackingLock>();
         lock->ExitVr = &message;
         lock->gyroToggle = toggle;
-        lock->videomanager = &manager;
+        lock->videoManager = &manager;
     }
 
     void seconds(float s) { sim.run(static_cast<int>(std::lround(s / kTick)), kTick); }
     bool tracking() const { return driver->enabled(); }
-    bool panelShown() const { return panel->activeInHierarchy(); }
+    bool panelShown() const { return panel->isActiveInTree(); }
     void shake(engine::Vec3 acceleration) {
         engine.input().acceleration = acceleration;
         sim.step(kTick);
@@ -97,12 +97,12 @@ protected:
     platform::HeadPoseDriver* driver = nullptr;
     Object* panel = nullptr;
     engine::ui::TextLabel* label = nullptr;
-    MyCustomToggle* toggle = nullptr;
+    ToggleSwitch* toggle = nullptr;
     platform::sim::SimVideoPlayer* player = nullptr;
-    AccelerationControlScript* lock = nullptr;
+    HeadTrackingLock* lock = nullptr;
 };
 
-TEST_F(LockTest, TakesThePoseDriverOfTheMainCamera) {
+TEST_F(LockTest, TakesThePoseDriverOfTheViewCamera) {
     EXPECT_EQ(lock->poseDriver.get(), driver);
 }
 
@@ -295,25 +295,25 @@ protected:
     platform::sim::SimPlatform sim{engine};
     Settings settings;
     scenes::TheatreParts parts;
-    AccelerationControlScript* lock = nullptr;
+    HeadTrackingLock* lock = nullptr;
 };
 
 TEST_F(LockSwitchTest, TurningTheSwitchOnLocksAndTurningItOffDoesNot) {
     ASSERT_NE(lock->gyroToggle.get(), nullptr);
     Object* lockSwitch = &lock->gyroToggle->object();
     EXPECT_EQ(lockSwitch->name(), "HeadLock");
-    auto* toggle = lockSwitch->getComponent<MyCustomToggle>();
+    auto* toggle = lockSwitch->getComponent<ToggleSwitch>();
     auto* button = lockSwitch->getComponent<engine::ui::Button>();
-    ASSERT_NE(lock->videomanager.get(), nullptr);
+    ASSERT_NE(lock->videoManager.get(), nullptr);
     ASSERT_EQ(lock->gyroToggle.get(), toggle);
     Object* message = lock->ExitVr.get();
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->name(), "ExitMessage");
-    ASSERT_TRUE(button->isActiveAndEnabled());
+    ASSERT_TRUE(button->isLive());
 
     button->click();
     EXPECT_TRUE(toggle->toggled);
-    EXPECT_TRUE(message->parent()->activeInHierarchy());
+    EXPECT_TRUE(message->parent()->isActiveInTree());
     EXPECT_EQ(engine.runningSequences(), 1u);
     sim.run(10, kTick);
     EXPECT_EQ(message->getComponent<engine::ui::TextLabel>()->text, lockText(5));

@@ -1,4 +1,4 @@
-#include "flow/storage_scenemanager.hpp"
+#include "flow/storage_scene_manager.hpp"
 #include "library/selected_movie_list.hpp"
 #include "library/selected_movie_list_item.hpp"
 #include "scenes/engagement_parts.hpp"
@@ -21,11 +21,11 @@ class PickedList : public ::testing::Test {
 protected:
     PickedList() {
         SelectedMovieListItem::selectedVideosList = {"/stale/from/an/earlier/screen.mp4"};
-        StorageScenemanager::videoPaths.reset();
+        StorageSceneManager::videoPaths.reset();
         for (int i = 0; i < 7; ++i)
             sim.media.addVideo(path(i));
         engine::ui::Canvas& canvas = engine::ui::makeCanvas(
-            engine, {.renderMode = engine::ui::RenderMode::ScreenSpace, .size = {1080.0f, 1920.0f}});
+            engine, {.space = engine::ui::CanvasSpace::Screen, .size = {1080.0f, 1920.0f}});
         list = &scenes::makePickedVideosList(canvas.object(), sim.services());
     }
 
@@ -46,7 +46,7 @@ protected:
         return found;
     }
     static SelectedMovieListItem& item(Object* row) { return *row->getComponent<SelectedMovieListItem>(); }
-    static bool marked(Object* row) { return item(row).seletedObj->activeSelf(); }
+    static bool marked(Object* row) { return item(row).seletedObj->isActive(); }
     static void click(Object* row) { row->getComponent<engine::ui::Button>()->click(); }
     std::size_t logLines() { return engine.log().lines().size(); }
 
@@ -56,7 +56,7 @@ protected:
 };
 
 TEST_F(PickedList, OneRowPerPathWithItsThumbnailThenLoadingHides) {
-    list->genrateMovieList(paths(3));
+    list->generateMovieList(paths(3));
     sim.step(0.02f);
 
     const auto made = rows();
@@ -64,7 +64,7 @@ TEST_F(PickedList, OneRowPerPathWithItsThumbnailThenLoadingHides) {
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(item(made[i]).Path, path(i));
-        EXPECT_TRUE(made[i]->activeInHierarchy());
+        EXPECT_TRUE(made[i]->isActiveInTree());
         EXPECT_FALSE(marked(made[i]));
         auto* thumbnail = made[i]->transform().children()[0]->object().getComponent<engine::ui::RawImage>();
         ASSERT_NE(thumbnail, nullptr);
@@ -75,21 +75,21 @@ TEST_F(PickedList, OneRowPerPathWithItsThumbnailThenLoadingHides) {
         EXPECT_EQ(request.captureTimeSeconds, -1.0);
         EXPECT_TRUE(request.markNonReadable);
     }
-    EXPECT_FALSE(list->Loading->activeSelf());
-    EXPECT_FALSE(list->SelectedMovieItemTemplate->activeSelf());
+    EXPECT_FALSE(list->Loading->isActive());
+    EXPECT_FALSE(list->SelectedMovieItemTemplate->isActive());
     // Every row emptied the shared list when it started.
     EXPECT_TRUE(SelectedMovieListItem::selectedVideosList.empty());
 }
 
 TEST_F(PickedList, NoPathsMakeNoRowsAndLoadingStays) {
-    list->genrateMovieList({});
+    list->generateMovieList({});
     sim.step(0.02f);
     EXPECT_TRUE(rows().empty());
-    EXPECT_TRUE(list->Loading->activeSelf());
+    EXPECT_TRUE(list->Loading->isActive());
 }
 
 TEST_F(PickedList, FiveMarksAtMostAndUnmarkingKeepsTheOrderOfTheRest) {
-    list->genrateMovieList(paths(6));
+    list->generateMovieList(paths(6));
     sim.step(0.02f);
     const auto r = rows();
     auto& marks = SelectedMovieListItem::selectedVideosList;
@@ -97,7 +97,7 @@ TEST_F(PickedList, FiveMarksAtMostAndUnmarkingKeepsTheOrderOfTheRest) {
     for (int i = 0; i < 5; ++i)
         click(r[i]);
     EXPECT_EQ(marks, paths(5));
-    EXPECT_EQ(engine.log().lines().back().text, "List after adding path -/v/4.mp4:/v/0.mp4,/v/1.mp4,/v/2.mp4,"
+    EXPECT_EQ(engine.log().lines().back().text, "Picked list after adding /v/4.mp4:/v/0.mp4,/v/1.mp4,/v/2.mp4,"
                                                 "/v/3.mp4,/v/4.mp4");
 
     const std::size_t before = logLines();
@@ -110,7 +110,7 @@ TEST_F(PickedList, FiveMarksAtMostAndUnmarkingKeepsTheOrderOfTheRest) {
     EXPECT_EQ(marks, (std::vector<std::string>{path(0), path(1), path(3), path(4)}));
     EXPECT_FALSE(marked(r[2]));
     EXPECT_TRUE(
-        engine.log().contains("List after removing path -/v/2.mp4:/v/0.mp4,/v/1.mp4,/v/3.mp4,/v/4.mp4"));
+        engine.log().contains("Picked list after removing /v/2.mp4:/v/0.mp4,/v/1.mp4,/v/3.mp4,/v/4.mp4"));
 
     click(r[5]);
     EXPECT_EQ(marks, (std::vector<std::string>{path(0), path(1), path(3), path(4), path(5)}));
@@ -119,7 +119,7 @@ TEST_F(PickedList, FiveMarksAtMostAndUnmarkingKeepsTheOrderOfTheRest) {
 }
 
 TEST_F(PickedList, EachRowShowsItsOwnMarkNotTheTemplates) {
-    list->genrateMovieList(paths(2));
+    list->generateMovieList(paths(2));
     sim.step(0.02f);
     const auto r = rows();
     click(r[1]);
@@ -127,20 +127,20 @@ TEST_F(PickedList, EachRowShowsItsOwnMarkNotTheTemplates) {
     EXPECT_TRUE(marked(r[1]));
     EXPECT_TRUE(item(r[1]).seletedObj->transform().isChildOf(r[1]->transform()));
     const auto& templateItem = *list->SelectedMovieItemTemplate->getComponent<SelectedMovieListItem>();
-    EXPECT_FALSE(templateItem.seletedObj->activeSelf());
+    EXPECT_FALSE(templateItem.seletedObj->isActive());
 
     click(r[1]);
     EXPECT_FALSE(marked(r[1]));
-    EXPECT_TRUE(engine.log().contains("List after removing path -/v/1.mp4:"));
+    EXPECT_TRUE(engine.log().contains("Picked list after removing /v/1.mp4:"));
 }
 
 TEST_F(PickedList, FurtherRowsEmptyTheSharedListWhileOlderMarksStayShown) {
-    list->genrateMovieList(paths(2));
+    list->generateMovieList(paths(2));
     sim.step(0.02f);
     click(rows()[0]);
     ASSERT_EQ(SelectedMovieListItem::selectedVideosList.size(), 1u);
 
-    list->genrateMovieList({path(5)});
+    list->generateMovieList({path(5)});
     sim.step(0.02f);
     const auto r = rows();
     ASSERT_EQ(r.size(), 3u);
@@ -155,12 +155,12 @@ TEST_F(PickedList, ListingThePicksReplacesEarlierRowsAndLaysThemOut) {
     scenes::listPickedVideos(*list);
     sim.step(0.02f);
     EXPECT_TRUE(rows().empty()) << "no pick yet";
-    EXPECT_TRUE(list->Loading->activeSelf());
+    EXPECT_TRUE(list->Loading->isActive());
 
-    StorageScenemanager::videoPaths = paths(4);
+    StorageSceneManager::videoPaths = paths(4);
     scenes::listPickedVideos(*list);
     sim.step(0.02f);
-    StorageScenemanager::videoPaths = std::vector<std::string>{path(6), path(5)};
+    StorageSceneManager::videoPaths = std::vector<std::string>{path(6), path(5)};
     scenes::listPickedVideos(*list);
     sim.step(0.02f);
 
@@ -168,10 +168,10 @@ TEST_F(PickedList, ListingThePicksReplacesEarlierRowsAndLaysThemOut) {
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(item(r[0]).Path, path(6));
     EXPECT_EQ(item(r[1]).Path, path(5));
-    EXPECT_FALSE(list->Loading->activeSelf());
-    const auto* first = r[0]->getComponent<engine::ui::RectTransform>();
-    const auto* second = r[1]->getComponent<engine::ui::RectTransform>();
-    EXPECT_NE(first->anchoredPosition(), second->anchoredPosition());
+    EXPECT_FALSE(list->Loading->isActive());
+    const auto* first = r[0]->getComponent<engine::ui::UiRect>();
+    const auto* second = r[1]->getComponent<engine::ui::UiRect>();
+    EXPECT_NE(first->offset(), second->offset());
 }
 
 } // namespace

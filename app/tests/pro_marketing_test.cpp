@@ -22,7 +22,7 @@ protected:
         settings.proPackageId = "com.example.cinema.pro";
         engine.registerScene("Storage", [this](engine::Engine& e) {
             engine::ui::Canvas& canvas = engine::ui::makeCanvas(
-                e, {.renderMode = engine::ui::RenderMode::ScreenSpace, .size = {1080.0f, 1920.0f}});
+                e, {.space = engine::ui::CanvasSpace::Screen, .size = {1080.0f, 1920.0f}});
             marketing = &scenes::makeProVersionPopup(canvas.object(), sim.services(), settings);
         });
         engine.registerScene("Elsewhere", [](engine::Engine& e) { e.createObject("Nothing"); });

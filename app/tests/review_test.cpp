@@ -15,7 +15,7 @@ namespace {
 using platform::ReviewErrorCode;
 
 constexpr float kFrame = 0.02f;
-const std::string kShow = "REVIEW- SHOW REVIEW DIALOGUE";
+const std::string kShow = "Showing the review prompt";
 
 // One run of the app: an engine on the lasting store `disk`, a screen holding the review behaviour and
 // one without it.

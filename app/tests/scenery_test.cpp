@@ -2,7 +2,7 @@
 // the seat halo shine in the dark, decorations on canvases are not ray-cast targets, and the curved
 // screen draws nothing behind its picture.
 
-#include "flow/storage_scenemanager.hpp"
+#include "flow/storage_scene_manager.hpp"
 #include "scenes/scene_names.hpp"
 #include "scenes/scenes.hpp"
 #include "scenes/theatre_extras.hpp"
@@ -29,14 +29,14 @@ using engine::Vec3;
 class SceneryTest : public ::testing::Test {
 protected:
     SceneryTest() {
-        StorageScenemanager::videoPaths = std::vector<std::string>{"/v/first.mp4", "/v/second.mkv"};
-        StorageScenemanager::videoPath = "/v/first.mp4";
+        StorageSceneManager::videoPaths = std::vector<std::string>{"/v/first.mp4", "/v/second.mkv"};
+        StorageSceneManager::videoPath = "/v/first.mp4";
         sim.media.addVideo("/v/first.mp4", {.frameRate = 25, .frameCount = 250});
         registerScenes(engine, sim.services(), Settings{});
     }
     ~SceneryTest() override {
-        StorageScenemanager::videoPaths.reset();
-        StorageScenemanager::videoPath.reset();
+        StorageSceneManager::videoPaths.reset();
+        StorageSceneManager::videoPath.reset();
     }
 
     void load(std::string_view scene) {
@@ -47,7 +47,7 @@ protected:
     std::vector<engine::Object*> active() const {
         std::vector<engine::Object*> out;
         for (engine::Object* o : engine.objects())
-            if (o->activeInHierarchy() && !o->destroyed())
+            if (o->isActiveInTree() && !o->destroyed())
                 out.push_back(o);
         return out;
     }

@@ -4,7 +4,7 @@
 // land on; for the storage screen's and the interstitials' tests.
 
 #include "engagement/ad_manager.hpp"
-#include "flow/storage_scenemanager.hpp"
+#include "flow/storage_scene_manager.hpp"
 #include "scenes/scene_names.hpp"
 #include "scenes/storage_access_scene.hpp"
 #include "settings.hpp"
@@ -13,7 +13,7 @@
 #include "engine/object.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/event_system.hpp"
-#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "platform/sim/platform.hpp"
 
 #include <gtest/gtest.h>
@@ -42,9 +42,9 @@ protected:
     ~StorageScreenTest() override { resetPicks(); }
 
     static void resetPicks() {
-        StorageScenemanager::videoPaths.reset();
-        StorageScenemanager::subPaths.reset();
-        StorageScenemanager::videoPath.reset();
+        StorageSceneManager::videoPaths.reset();
+        StorageSceneManager::subPaths.reset();
+        StorageSceneManager::videoPath.reset();
     }
 
     /// Loads the storage screen and runs its first frames: on every opening after the first the review
@@ -70,7 +70,7 @@ protected:
 
     /// The layout's offset: 0 on the video step, -1080 (one screen to the left) on the subtitle step.
     float layoutOffset() const {
-        return engine.find("Layout")->getComponent<engine::ui::RectTransform>()->anchoredPosition().x;
+        return engine.find("Layout")->getComponent<engine::ui::UiRect>()->offset().x;
     }
 
     /// The control that a touch at this screen pixel reaches, or "".

@@ -1,4 +1,4 @@
-#include "flow/storage_scenemanager.hpp"
+#include "flow/storage_scene_manager.hpp"
 #include "scenes/subtitle_display.hpp"
 #include "theatre/cue_index.hpp"
 #include "theatre/subtitle_manager.hpp"
@@ -83,7 +83,7 @@ protected:
     }
 
     ~SubtitleManagerTest() override {
-        StorageScenemanager::subPaths.reset();
+        StorageSceneManager::subPaths.reset();
         fs::remove_all(dir);
     }
 
@@ -125,7 +125,7 @@ protected:
     /// Chooses option `index` the way a gaze click does: opens the list and clicks its item.
     void choose(int index) {
         dropdown->show();
-        engine::ui::PointerEventData click;
+        engine::ui::PointerEvent click;
         dropdown->itemObjects()
             .at(static_cast<std::size_t>(index))
             ->getComponent<engine::ui::DropdownItem>()
@@ -144,7 +144,7 @@ protected:
 };
 
 TEST_F(SubtitleManagerTest, ACueShowsFromJustAfterItsStartToItsEndAndItsTextStaysAfterwards) {
-    StorageScenemanager::subPaths = std::vector{write("hello.srt", kHello)};
+    StorageSceneManager::subPaths = std::vector{write("hello.srt", kHello)};
     enter();
     ASSERT_TRUE(manager->items.has_value());
     EXPECT_EQ(manager->items->size(), 1u);
@@ -166,7 +166,7 @@ TEST_F(SubtitleManagerTest, ACueShowsFromJustAfterItsStartToItsEndAndItsTextStay
 }
 
 TEST_F(SubtitleManagerTest, WhereCuesOverlapTheOneLaterInTheFileShows) {
-    StorageScenemanager::subPaths = std::vector{write("overlap.srt", kOverlapping)};
+    StorageSceneManager::subPaths = std::vector{write("overlap.srt", kOverlapping)};
     enter();
 
     const struct {
@@ -184,7 +184,7 @@ TEST_F(SubtitleManagerTest, WhereCuesOverlapTheOneLaterInTheFileShows) {
 }
 
 TEST_F(SubtitleManagerTest, OffersEachPickedFileByItsNameCutToTwelveCharacters) {
-    StorageScenemanager::subPaths = std::vector{
+    StorageSceneManager::subPaths = std::vector{
         write("movie_subtitles_english.srt", kHello),
         write("short.srt", kOther),
         write("exactly12.srt", kOther),
@@ -197,18 +197,18 @@ TEST_F(SubtitleManagerTest, OffersEachPickedFileByItsNameCutToTwelveCharacters) 
                                                        "\xC3\xA9t\xC3\xA9-\xC3\xA0-la-pla"}));
     EXPECT_EQ(manager->optiondata, optionTexts());
     EXPECT_EQ(caption(), "Subtitles") << "the word, not the selected label, until the user chooses";
-    EXPECT_EQ(manager->pathToSrtFile, (*StorageScenemanager::subPaths)[0]);
+    EXPECT_EQ(manager->pathToSrtFile, (*StorageSceneManager::subPaths)[0]);
     EXPECT_EQ(at(2000), "Hello");
 }
 
 TEST_F(SubtitleManagerTest, ChoosingAnotherFileLoadsItAtOnce) {
-    StorageScenemanager::subPaths = std::vector{write("a.srt", kHello), write("b.srt", kOther)};
+    StorageSceneManager::subPaths = std::vector{write("a.srt", kHello), write("b.srt", kOther)};
     enter();
     EXPECT_EQ(at(2000), "Hello");
 
     choose(1);
     EXPECT_FALSE(dropdown->isExpanded());
-    EXPECT_EQ(manager->pathToSrtFile, (*StorageScenemanager::subPaths)[1]);
+    EXPECT_EQ(manager->pathToSrtFile, (*StorageSceneManager::subPaths)[1]);
     EXPECT_EQ(caption(), "b.srt");
     EXPECT_EQ(at(2000), "Other file");
 
@@ -231,7 +231,7 @@ TEST_F(SubtitleManagerTest, AFailedLoadAfterAChoiceIsLoggedAndKeepsThePreviousCu
         const std::string second = write("second.srt", c.content ? c.content : "");
         if (!c.content)
             fs::remove(second);
-        StorageScenemanager::subPaths = std::vector{write("first.srt", kHello), second};
+        StorageSceneManager::subPaths = std::vector{write("first.srt", kHello), second};
         enter();
         EXPECT_EQ(at(2000), "Hello");
 
@@ -251,7 +251,7 @@ TEST_F(SubtitleManagerTest, AFailedLoadAfterAChoiceIsLoggedAndKeepsThePreviousCu
 
 TEST_F(SubtitleManagerTest, AFailedFirstLoadStillFillsTheDropDownAndListens) {
     const std::string missing = (dir / "gone.srt").string();
-    StorageScenemanager::subPaths = std::vector{missing, write("there.srt", kHello)};
+    StorageSceneManager::subPaths = std::vector{missing, write("there.srt", kHello)};
     enter();
 
     EXPECT_TRUE(
@@ -272,9 +272,9 @@ TEST_F(SubtitleManagerTest, AFailedFirstLoadStillFillsTheDropDownAndListens) {
 TEST_F(SubtitleManagerTest, WithoutFilesNothingLoadsAndTheCaptionReadsSubtitlesEveryFrame) {
     for (const bool empty : {false, true}) {
         SCOPED_TRACE(empty ? "empty list" : "none");
-        StorageScenemanager::subPaths.reset();
+        StorageSceneManager::subPaths.reset();
         if (empty)
-            StorageScenemanager::subPaths.emplace();
+            StorageSceneManager::subPaths.emplace();
         enter();
         EXPECT_TRUE(dropdown->options.empty());
         EXPECT_EQ(dropdown->onValueChanged.listenerCount(), 1u);
@@ -291,19 +291,19 @@ TEST_F(SubtitleManagerTest, WithoutFilesNothingLoadsAndTheCaptionReadsSubtitlesE
 TEST_F(SubtitleManagerTest, AnOptionWithoutAFileLoadsNothing) {
     // Options of the scene's own come first, so the last option stands past the end of the files.
     ownOptions = {"Off"};
-    StorageScenemanager::subPaths = std::vector{write("a.srt", kHello)};
+    StorageSceneManager::subPaths = std::vector{write("a.srt", kHello)};
     enter();
     EXPECT_EQ(optionTexts(), (std::vector<std::string>{"Off", "a.srt"}));
     EXPECT_EQ(at(2000), "Hello") << "index 0 still stands for the first file";
 
     dropdown->setValue(1);
-    EXPECT_EQ(manager->pathToSrtFile, (*StorageScenemanager::subPaths)[0]);
+    EXPECT_EQ(manager->pathToSrtFile, (*StorageSceneManager::subPaths)[0]);
     EXPECT_EQ(at(2100), "Hello");
     EXPECT_EQ(errorLines(), 0u);
 }
 
 TEST_F(SubtitleManagerTest, TheDisplayHoldsTwoLinesAndHidingItStopsTheLookup) {
-    StorageScenemanager::subPaths = std::vector{write("overlap.srt", kOverlapping)};
+    StorageSceneManager::subPaths = std::vector{write("overlap.srt", kOverlapping)};
     enter();
     EXPECT_EQ(display->name(), "Subtitles");
     EXPECT_EQ(display->transform().parent()->object().name(), "Screen");

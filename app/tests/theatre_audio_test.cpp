@@ -13,7 +13,7 @@ class AudioManagerTest : public ::testing::Test {
 protected:
     AudioManagerTest() {
         sim.media.addVideo(kFilm, {.frameRate = 25.0, .frameCount = 2500, .audioTracks = 3});
-        StorageScenemanager::videoPath = kFilm;
+        StorageSceneManager::videoPath = kFilm;
         engine.registerScene("theatre", [this](engine::Engine& e) {
             screen = &e.createObject({.name = "Screen", .active = false});
             player = &static_cast<platform::sim::SimVideoPlayer&>(sim.videoPlayers.addVideoPlayer(*screen));
@@ -21,7 +21,7 @@ protected:
             volume = &engine::ui::makeSlider(canvas.object(), {.name = "Volume", .value = 0.6f});
             tracks = &engine::ui::makeDropdown(canvas.object(),
                                                {.name = "Tracks", .options = {"One", "Two", "Three"}});
-            mute = &e.createObject("Mute").addComponent<MyCustomToggle>();
+            mute = &e.createObject("Mute").addComponent<ToggleSwitch>();
             manager = &e.createObject("Audio").addComponent<AudioManager>();
             manager->vp = player;
             manager->tracksDropDown = tracks;
@@ -41,7 +41,7 @@ protected:
     platform::sim::SimVideoPlayer* player = nullptr;
     engine::ui::Slider* volume = nullptr;
     engine::ui::Dropdown* tracks = nullptr;
-    MyCustomToggle* mute = nullptr;
+    ToggleSwitch* mute = nullptr;
     AudioManager* manager = nullptr;
 };
 

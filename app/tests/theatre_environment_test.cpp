@@ -30,7 +30,7 @@ TEST_F(EnvironmentControlTest, StartsAtTheSelectionViewpointWithLightsOnAndThePl
     EXPECT_TRUE(near(t.rig->transform().position(), t.viewpoint->transform().position()));
     EXPECT_TRUE(sameRotation(t.rig->transform().rotation(), t.viewpoint->transform().rotation()));
     EXPECT_FALSE(t.control->seatSelected);
-    EXPECT_FALSE(t.screen->activeSelf());
+    EXPECT_FALSE(t.screen->isActive());
     EXPECT_EQ(engine.ambientLight(), engine::Colour(1.0f));
     EXPECT_EQ(t.control->playerPosOffset, engine::Vec3(0.0f, 0.5f, 0.15f));
 }
@@ -43,7 +43,7 @@ TEST_F(EnvironmentControlTest, WithoutSeatChoiceTheViewerSitsAtTheViewpointAndTh
     EXPECT_FALSE(t.lights->toggled);
     run(1);
     EXPECT_EQ(engine.ambientLight(), kLightsOut);
-    EXPECT_TRUE(t.screen->activeInHierarchy());
+    EXPECT_TRUE(t.screen->isActiveInTree());
     EXPECT_TRUE(t.player->isPlaying());
     EXPECT_EQ(t.player->source(), kFilm);
 }
@@ -102,28 +102,28 @@ TEST_F(EnvironmentControlTest, ChangeSeatBringsBackTheLightsAndTheSeats) {
     EXPECT_FALSE(t.control->seatSelected);
     EXPECT_TRUE(near(t.rig->transform().position(), t.viewpoint->transform().position()));
     EXPECT_TRUE(sameRotation(t.rig->transform().rotation(), t.viewpoint->transform().rotation()));
-    EXPECT_FALSE(t.screen->activeSelf());
+    EXPECT_FALSE(t.screen->isActive());
     EXPECT_TRUE(t.lights->toggled);
     for (engine::Object* seat : {t.seatA, t.seatB})
         EXPECT_TRUE(seat->getComponent<engine::MeshCollider>()->enabled()) << seat->name();
     run(1);
     EXPECT_EQ(engine.ambientLight(), engine::Colour(1.0f));
-    EXPECT_FALSE(t.screen->activeSelf()) << "no seat: the frame update leaves the player alone";
+    EXPECT_FALSE(t.screen->isActive()) << "no seat: the frame update leaves the player alone";
 
     seatOf(t.seatB).seat();
     EXPECT_EQ(SelectSeat::seatSelected, t.seatB);
-    EXPECT_TRUE(t.screen->activeSelf());
+    EXPECT_TRUE(t.screen->isActive());
 }
 
 TEST_F(EnvironmentControlTest, SubtitlesFollowTheirSwitchBeforeASeatIsChosen) {
     enter("theatre");
-    EXPECT_FALSE(t.subtitle->activeSelf());
+    EXPECT_FALSE(t.subtitle->isActive());
     t.subtitles->toggled = true;
     run(1);
-    EXPECT_TRUE(t.subtitle->activeSelf());
+    EXPECT_TRUE(t.subtitle->isActive());
     t.subtitles->toggled = false;
     run(1);
-    EXPECT_FALSE(t.subtitle->activeSelf());
+    EXPECT_FALSE(t.subtitle->isActive());
 }
 
 TEST_F(EnvironmentControlTest, OpeningAPanelStopsThePlayerAndClosingItBringsItBackAFrameLater) {
@@ -134,11 +134,11 @@ TEST_F(EnvironmentControlTest, OpeningAPanelStopsThePlayerAndClosingItBringsItBa
 
     t.galleryToggle->toggled = true;
     run(1);
-    EXPECT_TRUE(t.videoGallery->activeSelf());
-    EXPECT_FALSE(t.theatrePanel->activeSelf());
-    EXPECT_TRUE(t.screen->activeSelf()) << "the player follows the panel one frame later";
+    EXPECT_TRUE(t.videoGallery->isActive());
+    EXPECT_FALSE(t.theatrePanel->isActive());
+    EXPECT_TRUE(t.screen->isActive()) << "the player follows the panel one frame later";
     run(1);
-    EXPECT_FALSE(t.screen->activeSelf());
+    EXPECT_FALSE(t.screen->isActive());
     EXPECT_FALSE(t.player->isPlaying());
     const std::int64_t stoppedAt = t.player->frame();
 
@@ -147,32 +147,32 @@ TEST_F(EnvironmentControlTest, OpeningAPanelStopsThePlayerAndClosingItBringsItBa
     t.control->theatre();
     EXPECT_FALSE(t.galleryToggle->toggled);
     run(1);
-    EXPECT_FALSE(t.videoGallery->activeSelf());
-    EXPECT_TRUE(t.theatrePanel->activeSelf());
-    EXPECT_FALSE(t.screen->activeSelf());
+    EXPECT_FALSE(t.videoGallery->isActive());
+    EXPECT_TRUE(t.theatrePanel->isActive());
+    EXPECT_FALSE(t.screen->isActive());
 
     // And the other way round.
     t.galleryToggle->toggled = true;
     t.control->gallery();
     EXPECT_FALSE(t.theatreToggle->toggled);
     run(1);
-    EXPECT_TRUE(t.videoGallery->activeSelf());
-    EXPECT_FALSE(t.theatrePanel->activeSelf());
+    EXPECT_TRUE(t.videoGallery->isActive());
+    EXPECT_FALSE(t.theatrePanel->isActive());
 
     // Both switches on: the theatre panel wins.
     t.theatreToggle->toggled = true;
     run(1);
-    EXPECT_FALSE(t.videoGallery->activeSelf());
-    EXPECT_TRUE(t.theatrePanel->activeSelf());
+    EXPECT_FALSE(t.videoGallery->isActive());
+    EXPECT_TRUE(t.theatrePanel->isActive());
 
     t.galleryToggle->toggled = false;
     t.theatreToggle->toggled = false;
     run(1);
-    EXPECT_FALSE(t.videoGallery->activeSelf());
-    EXPECT_FALSE(t.theatrePanel->activeSelf());
-    EXPECT_FALSE(t.screen->activeSelf()) << "the panels were open when this frame read them";
+    EXPECT_FALSE(t.videoGallery->isActive());
+    EXPECT_FALSE(t.theatrePanel->isActive());
+    EXPECT_FALSE(t.screen->isActive()) << "the panels were open when this frame read them";
     run(1);
-    EXPECT_TRUE(t.screen->activeSelf());
+    EXPECT_TRUE(t.screen->isActive());
     EXPECT_TRUE(t.player->isPlaying());
     EXPECT_GE(t.player->frame(), stoppedAt);
 }
@@ -183,9 +183,9 @@ TEST_F(EnvironmentControlTest, TheVoidTheatreIgnoresThePanels) {
     t.galleryToggle->toggled = true;
     t.theatreToggle->toggled = true;
     run(3);
-    EXPECT_FALSE(t.videoGallery->activeSelf());
-    EXPECT_FALSE(t.theatrePanel->activeSelf());
-    EXPECT_TRUE(t.screen->activeSelf());
+    EXPECT_FALSE(t.videoGallery->isActive());
+    EXPECT_FALSE(t.theatrePanel->isActive());
+    EXPECT_TRUE(t.screen->isActive());
     EXPECT_TRUE(t.player->isPlaying());
     // The lights and subtitles still follow their switches there.
     EXPECT_EQ(engine.ambientLight(), kLightsOut);
@@ -220,9 +220,9 @@ TEST_F(EnvironmentControlTest, HomeCountsDownOnThePanelThenStopsVrAndLoadsStorag
     constexpr float kStep = 0.25f;
     t.control->Home();
     EXPECT_FALSE(t.pointer->enabled());
-    EXPECT_TRUE(t.messagePanel->activeSelf());
-    EXPECT_FALSE(t.controls->activeSelf());
-    EXPECT_FALSE(t.screen->activeSelf());
+    EXPECT_TRUE(t.messagePanel->isActive());
+    EXPECT_FALSE(t.controls->isActive());
+    EXPECT_FALSE(t.screen->isActive());
     EXPECT_EQ(t.control->counter, 10);
 
     for (int second = 1; second <= 9; ++second) {
@@ -236,7 +236,7 @@ TEST_F(EnvironmentControlTest, HomeCountsDownOnThePanelThenStopsVrAndLoadsStorag
         EXPECT_EQ(t.message->text, "PLEASE REMOVE YOU VR IN " + std::to_string(11 - second) +
                                        " SECONDS.YOU ARE EXITING THIS SCREEN");
         EXPECT_EQ(t.control->counter, 10 - second);
-        EXPECT_FALSE(t.screen->activeSelf()); // the film does not come back during the countdown
+        EXPECT_FALSE(t.screen->isActive()); // the film does not come back during the countdown
         EXPECT_TRUE(infoLines(engine.log()).empty());
         EXPECT_EQ(engine.activeSceneName(), "theatre");
     }
@@ -250,7 +250,7 @@ TEST_F(EnvironmentControlTest, HomeCountsDownOnThePanelThenStopsVrAndLoadsStorag
     EXPECT_FALSE(sim.vr.isRunning());
     EXPECT_FALSE(sim.vr.isInitialized());
     EXPECT_EQ(engine.activeSceneName(), "StorageAccess");
-    EXPECT_EQ(engine.findObjectOfType<EyeRaycaster>(), nullptr);
+    EXPECT_EQ(engine.findFirst<GazePointer>(), nullptr);
 }
 
 } // namespace

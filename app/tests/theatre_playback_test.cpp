@@ -1,6 +1,6 @@
 #include "theatre/video_seek_bar.hpp"
 #include "theatre/video_seek_bar_controller.hpp"
-#include "theatre/videomanager.hpp"
+#include "theatre/video_manager.hpp"
 #include "theatre_test_support.hpp"
 
 #include "engine/ui/builder.hpp"
@@ -30,8 +30,8 @@ TEST(VideoTimeLabels, ElapsedAndTotalFormats) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
-        EXPECT_EQ(videomanager::elapsedText(c.seconds), c.elapsed);
-        EXPECT_EQ(videomanager::totalText(c.seconds), c.total);
+        EXPECT_EQ(VideoManager::elapsedText(c.seconds), c.elapsed);
+        EXPECT_EQ(VideoManager::totalText(c.seconds), c.total);
     }
 }
 
@@ -41,7 +41,7 @@ class PlaybackTest : public ::testing::Test {
 protected:
     PlaybackTest() {
         sim.media.addVideo(kFilm, {.frameRate = 25.0, .frameCount = 1000, .audioTracks = 1});
-        camera = &engine.createObject({.name = "Camera", .tag = std::string(engine::Camera::kMainCameraTag)});
+        camera = &engine.createObject({.name = "Camera", .tag = std::string(engine::Camera::kViewCameraTag)});
         camera->addComponent<engine::Camera>();
         auto& screen = engine.createObject("Screen");
         player = &static_cast<platform::sim::SimVideoPlayer&>(sim.videoPlayers.addVideoPlayer(screen));
@@ -54,7 +54,7 @@ protected:
         auto& button = engine::ui::makeImage(bar, {.name = "PlayPause", .position = {0.0f, 200.0f}});
         elapsed = &engine::ui::makeTextLabel(bar, {.name = "Elapsed", .position = {-300.0f, 100.0f}});
         total = &engine::ui::makeTextLabel(bar, {.name = "Total", .position = {300.0f, 100.0f}});
-        manager = &bar.addComponent<videomanager>();
+        manager = &bar.addComponent<VideoManager>();
         manager->videoPlayer = player;
         manager->PlayButton = &button;
         manager->play.texture = playPicture;
@@ -68,10 +68,10 @@ protected:
 
         seek = &engine::ui::makeSlider(bar, {.name = "Seek", .size = {800.0f, 50.0f}});
         seek->object().addComponent<engine::BoxCollider>(engine::Vec3(800.0f, 50.0f, 10.0f));
-        seekController = &seek->object().addComponent<videoSeekBarController>();
+        seekController = &seek->object().addComponent<VideoSeekBarController>();
         seekController->videoPlayer = player;
         seekController->normal = kOn;
-        seekController->tranparent = kOff;
+        seekController->transparent = kOff;
         seek->onValueChanged.addListener([this](float) { seekController->SetFrameBySlider(); });
 
         auto& wall = engine.createObject({.name = "Wall", .position = {0.0f, 0.0f, 8.0f}});
@@ -92,10 +92,10 @@ protected:
     platform::sim::SimVideoPlayer* player = nullptr;
     engine::ui::TextLabel* elapsed = nullptr;
     engine::ui::TextLabel* total = nullptr;
-    videomanager* manager = nullptr;
+    VideoManager* manager = nullptr;
     engine::ui::Slider* progress = nullptr;
     engine::ui::Slider* seek = nullptr;
-    videoSeekBarController* seekController = nullptr;
+    VideoSeekBarController* seekController = nullptr;
 };
 
 TEST_F(PlaybackTest, PlayPauseSwapsThePictureAndIgnoresAStoppedPlayer) {
@@ -161,7 +161,7 @@ TEST_F(PlaybackTest, SeekBarColourFollowsThePhysicsGaze) {
 }
 
 TEST_F(PlaybackTest, GazeDragSeeksToTheFrameUnderTheGaze) {
-    auto& pointer = engine.createObject("Gaze").addComponent<EyeRaycaster>();
+    auto& pointer = engine.createObject("Gaze").addComponent<GazePointer>();
     pointer.vr = &sim.vr;
     player->play();
     run(1);

@@ -14,7 +14,7 @@ TEST_F(SelectSeatTest, EachSeatHasItsOwnHiddenIndicatorAtTheSeat) {
         ASSERT_NE(indicator, nullptr);
         EXPECT_EQ(indicator->parent(), seat);
         EXPECT_EQ(indicator->transform().position(), seat->transform().position());
-        EXPECT_FALSE(indicator->activeSelf());
+        EXPECT_FALSE(indicator->isActive());
     }
     EXPECT_NE(indicatorOf(t.seatA), indicatorOf(t.seatB));
 }
@@ -43,8 +43,8 @@ TEST_F(SelectSeatTest, IndicatorFollowsTheGazeWhileNoSeatIsChosen) {
         else
             lookAlong(*t.camera, engine::kUp);
         run(1);
-        EXPECT_EQ(indicatorOf(t.seatA)->activeSelf(), c.a);
-        EXPECT_EQ(indicatorOf(t.seatB)->activeSelf(), c.b);
+        EXPECT_EQ(indicatorOf(t.seatA)->isActive(), c.a);
+        EXPECT_EQ(indicatorOf(t.seatB)->isActive(), c.b);
     }
 }
 
@@ -52,28 +52,28 @@ TEST_F(SelectSeatTest, NoIndicatorOnceASeatIsChosenUntilTheSeatIsChanged) {
     enter("theatre");
     lookAt(*t.camera, t.seatA->transform().position());
     run(1);
-    ASSERT_TRUE(indicatorOf(t.seatA)->activeSelf());
+    ASSERT_TRUE(indicatorOf(t.seatA)->isActive());
     seatOf(t.seatA).seat();
     // From the seat, look at the wall: the seats' colliders are off, so nothing shows.
     lookAt(*t.camera, engine::Vec3(0.0f, 0.0f, 6.0f));
     run(1);
-    EXPECT_FALSE(indicatorOf(t.seatA)->activeSelf());
-    EXPECT_FALSE(indicatorOf(t.seatB)->activeSelf());
+    EXPECT_FALSE(indicatorOf(t.seatA)->isActive());
+    EXPECT_FALSE(indicatorOf(t.seatB)->isActive());
 
     t.control->changeSeat();
     lookAt(*t.camera, t.seatB->transform().position());
     run(1);
-    EXPECT_TRUE(indicatorOf(t.seatB)->activeSelf());
+    EXPECT_TRUE(indicatorOf(t.seatB)->isActive());
 }
 
 TEST_F(SelectSeatTest, GazeDwellChoosesTheSeat) {
     enter("theatre");
-    t.pointer->CanSelect3d = true;
+    t.pointer->canSelect3d = true;
     lookAt(*t.camera, t.seatB->transform().position());
     run(static_cast<int>(t.pointer->m_loadingTime / kFrame) + 3);
     EXPECT_EQ(SelectSeat::seatSelected, t.seatB);
     EXPECT_EQ(t.control->seatSelected, t.seatB);
-    EXPECT_TRUE(t.screen->activeSelf());
+    EXPECT_TRUE(t.screen->isActive());
 }
 
 } // namespace

@@ -3,10 +3,10 @@
 // A small theatre built with the real engine, interface and simulated platform, for the theatre
 // behaviours' tests.
 
-#include "flow/storage_scenemanager.hpp"
-#include "gaze/eye_raycaster.hpp"
-#include "gaze/my_custom_toggle.hpp"
-#include "gaze/on_click_sfx.hpp"
+#include "flow/storage_scene_manager.hpp"
+#include "gaze/gaze_pointer.hpp"
+#include "gaze/toggle_switch.hpp"
+#include "gaze/click_sound.hpp"
 #include "theatre/audio_manager.hpp"
 #include "theatre/environment_control.hpp"
 #include "theatre/select_seat.hpp"
@@ -66,11 +66,11 @@ struct TheatreHandles {
     engine::ui::TextLabel* message = nullptr;
     engine::Object* videoGallery = nullptr;
     engine::Object* theatrePanel = nullptr;
-    MyCustomToggle* lights = nullptr;
-    MyCustomToggle* subtitles = nullptr;
-    MyCustomToggle* galleryToggle = nullptr;
-    MyCustomToggle* theatreToggle = nullptr;
-    EyeRaycaster* pointer = nullptr;
+    ToggleSwitch* lights = nullptr;
+    ToggleSwitch* subtitles = nullptr;
+    ToggleSwitch* galleryToggle = nullptr;
+    ToggleSwitch* theatreToggle = nullptr;
+    GazePointer* pointer = nullptr;
     engine::AudioSource* clickSound = nullptr;
 };
 
@@ -82,7 +82,7 @@ protected:
 
     TheatreTest() {
         sim.media.addVideo(kFilm, {.frameRate = 25.0, .frameCount = 2500, .audioTracks = 2});
-        StorageScenemanager::videoPath = kFilm;
+        StorageSceneManager::videoPath = kFilm;
         for (const char* name : {"StorageAccess", "MovieSelection", "TheatreSelection"})
             engine.registerScene(name, [](engine::Engine&) {});
         engine.registerScene("theatre", [this](engine::Engine& e) { build(e, true); });
@@ -100,8 +100,8 @@ protected:
 
     void run(int frames) { sim.run(frames, kFrame); }
 
-    MyCustomToggle& makeToggle(engine::Engine& e, const char* name, bool toggled) {
-        auto& toggle = e.createObject(name).addComponent<MyCustomToggle>();
+    ToggleSwitch& makeToggle(engine::Engine& e, const char* name, bool toggled) {
+        auto& toggle = e.createObject(name).addComponent<ToggleSwitch>();
         toggle.toggled = toggled;
         return toggle;
     }
@@ -110,7 +110,7 @@ protected:
         TheatreHandles h;
         h.rig = &e.createObject({.name = "VrPlayer", .tag = "Player"});
         h.camera = &e.createObject({.name = "Camera",
-                                    .tag = std::string(engine::Camera::kMainCameraTag),
+                                    .tag = std::string(engine::Camera::kViewCameraTag),
                                     .parent = h.rig,
                                     .position = {0.0f, 0.0f, 0.0f}});
         h.camera->addComponent<engine::Camera>();
@@ -152,15 +152,15 @@ protected:
         h.galleryToggle = &makeToggle(e, "GallerySwitch", false);
         h.theatreToggle = &makeToggle(e, "TheatreSwitch", false);
 
-        h.pointer = &e.createObject("Gaze").addComponent<EyeRaycaster>();
+        h.pointer = &e.createObject("Gaze").addComponent<GazePointer>();
         h.pointer->vr = &sim.vr;
-        h.pointer->CanSelect3d = false;
+        h.pointer->canSelect3d = false;
 
         auto& sfx = e.createObject("ClickSound");
         h.clickSound = &sfx.addComponent<engine::AudioSource>();
         h.clickSound->clip =
             std::make_shared<engine::AudioClip>(engine::AudioClip{.name = "pop", .length = 0.2f});
-        sfx.addComponent<OnClickSFX>();
+        sfx.addComponent<ClickSound>();
 
         auto& c = h.rig->addComponent<EnvironmentControl>();
         c.indicator = &indicator;

@@ -39,20 +39,20 @@ protected:
 
 TEST_F(VideoErrorNoticeTest, ShowsTheReasonOnlyWhileThePlayerHasOne) {
     open("/v/good.webm");
-    EXPECT_FALSE(label->object().activeSelf()) << "a good file shows no notice";
+    EXPECT_FALSE(label->object().isActive()) << "a good file shows no notice";
 
     open("/v/broken.webm");
     ASSERT_FALSE(player->error().empty());
-    EXPECT_TRUE(label->object().activeSelf());
+    EXPECT_TRUE(label->object().isActive());
     EXPECT_EQ(label->text, player->error());
     EXPECT_NE(label->text.find("broken.webm"), std::string::npos) << label->text;
 
     open("/v/missing.webm");
-    EXPECT_TRUE(label->object().activeSelf());
+    EXPECT_TRUE(label->object().isActive());
     EXPECT_EQ(label->text, player->error()) << "the text follows the newest reason";
 
     open("/v/good.webm");
-    EXPECT_FALSE(label->object().activeSelf()) << "a file that plays takes the notice away";
+    EXPECT_FALSE(label->object().isActive()) << "a file that plays takes the notice away";
 }
 
 } // namespace

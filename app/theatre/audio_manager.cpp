@@ -1,7 +1,7 @@
 #include "theatre/audio_manager.hpp"
 
-#include "flow/storage_scenemanager.hpp"
-#include "gaze/my_custom_toggle.hpp"
+#include "flow/storage_scene_manager.hpp"
+#include "gaze/toggle_switch.hpp"
 
 #include "engine/ui/dropdown.hpp"
 #include "engine/ui/slider.hpp"
@@ -12,7 +12,7 @@ namespace app {
 void AudioManager::onCreate() {
     if (!vp)
         return;
-    vp->setSource(StorageScenemanager::videoPath.value_or(std::string()));
+    vp->setSource(StorageSceneManager::videoPath.value_or(std::string()));
     vp->setPlayOnceEnabled(true);
 }
 

@@ -17,10 +17,10 @@ class VideoPlayer;
 
 namespace app {
 
-class MyCustomToggle;
+class ToggleSwitch;
 
 /// The screen player's sound, and where it receives the chosen video: on creation it takes
-/// StorageScenemanager::videoPath as the source and plays once enabled. Every frame the mute switch and
+/// StorageSceneManager::videoPath as the source and plays once enabled. Every frame the mute switch and
 /// the volume slider act on the current track; trackchange switches the audible track in place.
 /// Put it on an object that is active when the scene is built, so the source is set before the player
 /// is first enabled.
@@ -34,7 +34,7 @@ public:
     engine::Ref<engine::ui::Slider> audioSlider;
     bool gotAudioTracks = false;
     /// Toggled means muted.
-    engine::Ref<MyCustomToggle> muteToggle;
+    engine::Ref<ToggleSwitch> muteToggle;
 
     /// Makes the drop-down's track the only audible one and resumes at the frame it was on.
     void trackchange();

@@ -3,7 +3,7 @@
 #include "library/display_text.hpp"
 
 #include "engine/ui/dropdown.hpp"
-#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "engine/ui/text_label.hpp"
 #include "platform/video_player.hpp"
 
@@ -66,7 +66,7 @@ void AudioTrackOptions::fill(int tracks) {
         texts.push_back(displayText(noAudioText));
     } else {
         const engine::ui::TextLabel* caption = list.captionText.get();
-        const engine::ui::RectTransform* rect = caption ? caption->rectTransform() : nullptr;
+        const engine::ui::UiRect* rect = caption ? caption->rectTransform() : nullptr;
         for (int t = 0; t < tracks; ++t) {
             std::string text = optionText(player.audioTrackInfo(static_cast<std::uint16_t>(t)), t);
             // The caption, beside its icon, is narrower than the list's items: fit the names there.

@@ -1,7 +1,7 @@
 #include "theatre/environment_control.hpp"
 
-#include "gaze/eye_raycaster.hpp"
-#include "gaze/my_custom_toggle.hpp"
+#include "gaze/gaze_pointer.hpp"
+#include "gaze/toggle_switch.hpp"
 #include "theatre/select_seat.hpp"
 
 #include "engine/collider.hpp"
@@ -60,8 +60,8 @@ void EnvironmentControl::onFrame() {
         return;
 
     // Read before this frame's panel changes, so the player follows a panel one frame later.
-    const bool panelOpen = (videoGallery && videoGallery->activeInHierarchy()) ||
-                           (theatreObj && theatreObj->activeInHierarchy());
+    const bool panelOpen = (videoGallery && videoGallery->isActiveInTree()) ||
+                           (theatreObj && theatreObj->isActiveInTree());
     setActive(videoPlayer, !panelOpen);
 
     if (videoGalleryToggle && videoGalleryToggle->toggled) {
@@ -101,7 +101,7 @@ void EnvironmentControl::changeSeat() {
 }
 
 void EnvironmentControl::Home() {
-    if (auto* pointer = engine().findObjectOfType<EyeRaycaster>())
+    if (auto* pointer = engine().findFirst<GazePointer>())
         pointer->setEnabled(false);
     if (Exitvr)
         if (engine::Object* panel = Exitvr->parent())

@@ -16,7 +16,7 @@ class VrRuntime;
 
 namespace app {
 
-class MyCustomToggle;
+class ToggleSwitch;
 
 /// The theatre's controller, on the viewer's rig (named "VrPlayer", tagged "Player"): places the viewer
 /// at the seat-selection viewpoint or at the chosen seat, starts and stops the screen's player, drives
@@ -37,8 +37,8 @@ public:
     /// Ambient light while the house lights are off.
     engine::Colour lightsoutColor{0.0f, 0.0f, 0.0f, 1.0f};
     /// House lights switch: toggled means lights on.
-    engine::Ref<MyCustomToggle> lightsOnOff;
-    engine::Ref<MyCustomToggle> subTitlesToggle;
+    engine::Ref<ToggleSwitch> lightsOnOff;
+    engine::Ref<ToggleSwitch> subTitlesToggle;
     /// The subtitle display's object, shown while its switch is on.
     engine::Ref<engine::Object> subtitle;
     /// Text label of the message panel; its parent object is the panel.
@@ -47,8 +47,8 @@ public:
     engine::Vec3 playerPosOffset{0.0f, 0.5f, 0.15f};
     /// False: the viewer goes straight to the selection viewpoint and the video starts.
     bool hasSeatSelecton = true;
-    engine::Ref<MyCustomToggle> videoGalleryToggle;
-    engine::Ref<MyCustomToggle> theatreGalleryToggle;
+    engine::Ref<ToggleSwitch> videoGalleryToggle;
+    engine::Ref<ToggleSwitch> theatreGalleryToggle;
     /// The video gallery panel.
     engine::Ref<engine::Object> videoGallery;
     /// The theatre panel.

@@ -1,6 +1,6 @@
 #include "theatre/select_seat.hpp"
 
-#include "gaze/on_click_sfx.hpp"
+#include "gaze/click_sound.hpp"
 #include "theatre/environment_control.hpp"
 
 #include "engine/audio.hpp"
@@ -28,7 +28,7 @@ void SelectSeat::onStart() {
 }
 
 void SelectSeat::onFrame() {
-    engine::Camera* camera = engine().mainCamera();
+    engine::Camera* camera = engine().viewCamera();
     if (camera == nullptr || !indicator)
         return;
     const engine::Transform& view = camera->transform();
@@ -48,7 +48,7 @@ void SelectSeat::seat() {
     if (engine::Object* player = engine().findWithTag("Player"))
         if (auto* controller = player->getComponent<EnvironmentControl>())
             controller->onSeatSelected(object());
-    if (auto* sfx = engine().findObjectOfType<OnClickSFX>())
+    if (auto* sfx = engine().findFirst<ClickSound>())
         if (auto* source = sfx->object().getComponent<engine::AudioSource>())
             source->play();
 }

@@ -1,6 +1,6 @@
 #include "theatre/subtitle_manager.hpp"
 
-#include "flow/storage_scenemanager.hpp"
+#include "flow/storage_scene_manager.hpp"
 #include "library/display_text.hpp"
 
 #include "engine/engine.hpp"
@@ -54,13 +54,13 @@ std::string joinLines(const std::vector<std::string>& lines) {
 }
 
 bool noFilesPicked() {
-    return !StorageScenemanager::subPaths || StorageScenemanager::subPaths->empty();
+    return !StorageSceneManager::subPaths || StorageSceneManager::subPaths->empty();
 }
 
 } // namespace
 
 void SubtitleManager::setSrt() {
-    const auto& paths = StorageScenemanager::subPaths;
+    const auto& paths = StorageSceneManager::subPaths;
     engine::ui::Dropdown* dropdown = subDropdown.get();
     if (!paths || dropdown == nullptr)
         return;
@@ -100,8 +100,8 @@ void SubtitleManager::onStart() {
         firstLoad = std::current_exception();
     }
 
-    if (StorageScenemanager::subPaths)
-        for (const std::string& path : *StorageScenemanager::subPaths)
+    if (StorageSceneManager::subPaths)
+        for (const std::string& path : *StorageSceneManager::subPaths)
             optiondata.push_back(optionLabel(path));
 
     if (engine::ui::Dropdown* dropdown = subDropdown.get()) {

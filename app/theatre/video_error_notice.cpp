@@ -14,7 +14,7 @@ void VideoErrorNotice::onFrame() {
     const std::string_view error = screen != nullptr ? screen->error() : std::string_view{};
     if (!error.empty() && text->text != error)
         text->text = std::string(error);
-    if (text->object().activeSelf() != !error.empty())
+    if (text->object().isActive() != !error.empty())
         text->object().setActive(!error.empty());
 }
 

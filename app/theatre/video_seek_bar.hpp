@@ -20,7 +20,7 @@ class VideoSeekBar : public engine::Behaviour {
 public:
     engine::Ref<platform::VideoPlayer> videoPlayer;
     /// The seek bar beside it; kept for the scene, nothing reads it.
-    engine::Ref<engine::ui::Slider> interactableSLider;
+    engine::Ref<engine::ui::Slider> interactableSlider;
 
 protected:
     void onStart() override;

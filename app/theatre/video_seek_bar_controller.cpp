@@ -11,17 +11,17 @@
 
 namespace app {
 
-void videoSeekBarController::onStart() {
+void VideoSeekBarController::onStart() {
     videoSlider = object().getComponent<engine::ui::Slider>();
 }
 
-void videoSeekBarController::onFrame() {
+void VideoSeekBarController::onFrame() {
     if (!videoSlider)
         return;
     if (videoPlayer)
         matchFrameRange(*videoSlider, *videoPlayer);
 
-    engine::Camera* camera = engine().mainCamera();
+    engine::Camera* camera = engine().viewCamera();
     if (camera == nullptr)
         return;
     const engine::Transform& view = camera->transform();
@@ -29,11 +29,11 @@ void videoSeekBarController::onFrame() {
     if (!HitInfo)
         return;
     engine::ui::TransitionColours colours = videoSlider->colours();
-    colours.normal = HitInfo->object == &object() ? normal : tranparent;
+    colours.normal = HitInfo->object == &object() ? normal : transparent;
     videoSlider->setColours(colours);
 }
 
-void videoSeekBarController::SetFrameBySlider() {
+void VideoSeekBarController::SetFrameBySlider() {
     if (videoSlider && videoPlayer)
         videoPlayer->setFrame(static_cast<std::int64_t>(videoSlider->value()));
 }

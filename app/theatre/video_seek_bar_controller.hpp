@@ -18,11 +18,11 @@ namespace app {
 
 /// The seek bar: the slider on its own object spans the video's frames, is tinted by whether the gaze
 /// ray hits its own collider, and seeks when its value changes (bind SetFrameBySlider to it).
-class videoSeekBarController : public engine::Behaviour {
+class VideoSeekBarController : public engine::Behaviour {
 public:
     engine::Ref<platform::VideoPlayer> videoPlayer;
     /// Normal colour while the gaze is on another collider.
-    engine::Colour tranparent{1.0f, 1.0f, 1.0f, 0.0f};
+    engine::Colour transparent{1.0f, 1.0f, 1.0f, 0.0f};
     /// Normal colour while the gaze is on the seek bar.
     engine::Colour normal{1.0f, 1.0f, 1.0f, 1.0f};
 

@@ -1,6 +1,6 @@
 // Frame cost of a theatre-sized scene: 2,000 objects, 300 behaviours, 20 running sequences, 200
 // colliders (100 seats with a mesh collider of 280 triangles, 100 boxes and spheres for walls, steps and
-// props) and 100 ray casts per frame from the main camera, as gaze pointer, seat indicators and seek
+// props) and 100 ray casts per frame from the view camera, as gaze pointer, seat indicators and seek
 // bars cast them. Reported per frame in microseconds; the ray casts alone are measured beside it.
 
 #include "engine/camera.hpp"
@@ -64,7 +64,7 @@ struct Label : Behaviour {
 struct Gaze : Behaviour {
     int hits = 0;
     void onFrame() override {
-        Camera* camera = engine().mainCamera();
+        Camera* camera = engine().viewCamera();
         const float t = engine().time();
         camera->transform().setRotation(glm::angleAxis(0.2f * std::sin(t), kUp) *
                                         glm::angleAxis(0.1f * std::cos(t) + 0.15f, kRight));
@@ -112,7 +112,7 @@ struct Theatre {
         const auto cube = std::make_shared<Mesh>();
         Object& hall = make({.name = "hall"});
         Object& rig = make({.name = "VrPlayer", .tag = "Player", .position = {0, 1.2f, -4}});
-        Object& camera = make({.name = "camera", .tag = std::string(Camera::kMainCameraTag), .parent = &rig});
+        Object& camera = make({.name = "camera", .tag = std::string(Camera::kViewCameraTag), .parent = &rig});
         camera.addComponent<Camera>();
         rig.addComponent<Gaze>();
 
@@ -181,7 +181,7 @@ BENCHMARK(BM_TheatreFrame)->Unit(benchmark::kMicrosecond);
 // The 100 ray casts alone, against the same scene: the share of the frame that the physics takes.
 void BM_TheatreRaycasts(benchmark::State& state) {
     Theatre theatre;
-    Camera* camera = theatre.engine.mainCamera();
+    Camera* camera = theatre.engine.viewCamera();
     const Vec3 origin = camera->transform().position();
     const Quat rotation = camera->transform().rotation();
     for (auto _ : state)

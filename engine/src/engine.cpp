@@ -62,8 +62,8 @@ Object& Engine::createObject(ObjectDef def) {
     Object& object = *m_slots[slot];
     object.m_name = std::move(def.name);
     object.m_tag = std::move(def.tag);
-    object.m_activeSelf = def.active;
-    object.m_activeInHierarchy = def.active;
+    object.m_active = def.active;
+    object.m_activeInTree = def.active;
     Transform& t = object.m_transform;
     t.m_localPosition = def.position;
     t.m_localRotation = def.rotation;
@@ -85,7 +85,7 @@ void Engine::componentAttached(Component& component) {
         m_ticking.push_back({&component, ticking});
     component.onAttached();
     if (auto* behaviour = dynamic_cast<Behaviour*>(&component))
-        if (component.object().activeInHierarchy())
+        if (component.object().isActiveInTree())
             requestCreate(*behaviour);
 }
 
@@ -105,7 +105,7 @@ void Engine::requestCreate(Behaviour& behaviour) {
 
 void Engine::create(Behaviour& behaviour) {
     Object& object = behaviour.object();
-    if (behaviour.m_created || object.m_destroyed || !object.m_activeInHierarchy)
+    if (behaviour.m_created || object.m_destroyed || !object.m_activeInTree)
         return;
     behaviour.m_created = true;
     m_behaviours.push_back(&behaviour);
@@ -131,7 +131,7 @@ Object& Engine::copyTree(const Object& original, Object* parent) {
                                  .position = t.m_localPosition,
                                  .rotation = t.m_localRotation,
                                  .scale = t.m_localScale,
-                                 .active = original.m_activeSelf});
+                                 .active = original.m_active});
     for (const auto& entry : original.m_components) {
         if (entry.copier == nullptr) {
             const Component& component = *entry.component;
@@ -234,14 +234,14 @@ void Engine::flushDestroyed() {
 
 Object* Engine::find(std::string_view name) const {
     for (Object* o : m_objects)
-        if (o->m_activeInHierarchy && !o->m_destroyed && o->m_name == name)
+        if (o->m_activeInTree && !o->m_destroyed && o->m_name == name)
             return o;
     return nullptr;
 }
 
 Object* Engine::findWithTag(std::string_view tag) const {
     for (Object* o : m_objects)
-        if (o->m_activeInHierarchy && !o->m_destroyed && o->m_tag == tag)
+        if (o->m_activeInTree && !o->m_destroyed && o->m_tag == tag)
             return o;
     return nullptr;
 }
@@ -249,14 +249,14 @@ Object* Engine::findWithTag(std::string_view tag) const {
 std::vector<Object*> Engine::findAllWithTag(std::string_view tag) const {
     std::vector<Object*> found;
     for (Object* o : m_objects)
-        if (o->m_activeInHierarchy && !o->m_destroyed && o->m_tag == tag)
+        if (o->m_activeInTree && !o->m_destroyed && o->m_tag == tag)
             found.push_back(o);
     return found;
 }
 
-Camera* Engine::mainCamera() const {
+Camera* Engine::viewCamera() const {
     for (Camera* camera : m_cameras)
-        if (camera->isActiveAndEnabled() && camera->object().compareTag(Camera::kMainCameraTag))
+        if (camera->isLive() && camera->object().compareTag(Camera::kViewCameraTag))
             return camera;
     return nullptr;
 }
@@ -341,7 +341,7 @@ void Engine::physicsStep() {
     const std::size_t count = m_behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* b = m_behaviours[i];
-        if (b->m_started && b->isActiveAndEnabled())
+        if (b->m_started && b->isLive())
             guarded("onPhysicsStep", [&] { b->onPhysicsStep(); });
     }
     m_physics.integrate(kPhysicsStep);
@@ -354,7 +354,7 @@ void Engine::physicsStep() {
                 return;
             for (auto& entry : self.object().m_components)
                 if (auto* b = dynamic_cast<Behaviour*>(entry.component.get()))
-                    if (b->m_started && b->isActiveAndEnabled())
+                    if (b->m_started && b->isLive())
                         guarded("onTriggerStay", [&] { b->onTriggerStay(with); });
         };
         tell(*trigger, *other);
@@ -371,7 +371,7 @@ void Engine::runStarts() {
         Behaviour* b = m_pendingStart[i];
         if (b->object().m_destroyed || b->m_started)
             continue;
-        if (!b->isActiveAndEnabled()) {
+        if (!b->isLive()) {
             waiting.push_back(b);
             continue;
         }
@@ -386,7 +386,7 @@ void Engine::runFrames() {
     const std::size_t count = m_behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* b = m_behaviours[i];
-        if (b->m_started && b->isActiveAndEnabled())
+        if (b->m_started && b->isLive())
             guarded("onFrame", [&] { b->onFrame(); });
     }
 }
@@ -395,7 +395,7 @@ void Engine::runTicks() {
     const std::size_t count = m_ticking.size();
     for (std::size_t i = 0; i < count; ++i) {
         const TickEntry entry = m_ticking[i];
-        if (entry.component->isActiveAndEnabled())
+        if (entry.component->isLive())
             guarded("tick", [&] { entry.ticking->tick(m_deltaTime); });
     }
 }

@@ -26,8 +26,8 @@ Transform& Component::transform() const {
 Engine& Component::engine() const {
     return m_object->engine();
 }
-bool Component::isActiveAndEnabled() const {
-    return m_enabled && m_object->activeInHierarchy() && !m_object->destroyed();
+bool Component::isLive() const {
+    return m_enabled && m_object->isActiveInTree() && !m_object->destroyed();
 }
 
 Object::Object(Engine& engine, std::uint32_t slot, std::uint32_t generation)
@@ -48,18 +48,18 @@ void Object::attach(std::unique_ptr<Component> component, Copier copier) {
 }
 
 void Object::setActive(bool active) {
-    if (m_activeSelf == active)
+    if (m_active == active)
         return;
-    m_activeSelf = active;
-    refreshActiveInHierarchy();
+    m_active = active;
+    refreshActiveInTree();
 }
 
-void Object::refreshActiveInHierarchy() {
+void Object::refreshActiveInTree() {
     const Object* p = parent();
-    const bool now = m_activeSelf && (p == nullptr || p->m_activeInHierarchy);
-    if (now == m_activeInHierarchy)
+    const bool now = m_active && (p == nullptr || p->m_activeInTree);
+    if (now == m_activeInTree)
         return;
-    m_activeInHierarchy = now;
+    m_activeInTree = now;
     if (now)
         m_engine->objectActivated(*this);
     if (!m_destroyed) {
@@ -70,15 +70,15 @@ void Object::refreshActiveInHierarchy() {
         }
     }
     for (Transform* child : m_transform.children())
-        child->object().refreshActiveInHierarchy();
+        child->object().refreshActiveInTree();
 }
 
 void Component::setEnabled(bool enabled) {
     if (m_enabled == enabled)
         return;
-    const bool wasActive = isActiveAndEnabled();
+    const bool wasActive = isLive();
     m_enabled = enabled;
-    if (isActiveAndEnabled() != wasActive)
+    if (isLive() != wasActive)
         enabled ? onEnable() : onDisable();
 }
 

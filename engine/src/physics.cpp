@@ -14,7 +14,7 @@ namespace engine {
 namespace {
 
 bool usable(const Collider& c) {
-    return c.enabled() && c.object().activeInHierarchy() && !c.object().destroyed();
+    return c.enabled() && c.object().isActiveInTree() && !c.object().destroyed();
 }
 
 bool overlaps(const Bounds& a, const Bounds& b) {
@@ -257,7 +257,7 @@ std::optional<RaycastHit> Physics::raycast(const Vec3& origin, const Vec3& direc
 
 void Physics::integrate(float dt) {
     for (RigidBody* body : m_bodies)
-        if (body->object().activeInHierarchy() && !body->object().destroyed())
+        if (body->object().isActiveInTree() && !body->object().destroyed())
             body->integrate(dt);
 }
 

@@ -133,7 +133,7 @@ void Transform::setParent(Transform* parent, Placement placement) {
     // Force the whole subtree dirty: the early-out of markDirty relies on a clean start.
     m_dirty = false;
     markDirty();
-    object().refreshActiveInHierarchy();
+    object().refreshActiveInTree();
 }
 
 } // namespace engine

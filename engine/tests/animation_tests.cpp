@@ -19,11 +19,11 @@ protected:
     Animation& anim = layout.addComponent<Animation>();
 
     void SetUp() override {
-        anim.addClip({.name = "SleectSubs", .length = 1.0f, .sample = [](Object& o, float t) {
+        anim.addClip({.name = "SelectSubs", .length = 1.0f, .sample = [](Object& o, float t) {
                           o.transform().setLocalPosition({t, 0, 0});
                       }});
         anim.addClip({.name = "Other", .length = 2.0f, .sample = {}});
-        anim.defaultClip = "SleectSubs";
+        anim.defaultClip = "SelectSubs";
     }
     float x() const { return layout.transform().localPosition().x; }
     void run(int frames) {
@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(Slide, DefaultClipPlaysForwardsOnceAndEndsOnItsLastPose) {
-    anim.state("SleectSubs")->speed = 1.0f;
+    anim.state("SelectSubs")->speed = 1.0f;
     ASSERT_TRUE(anim.play());
     run(2);
     EXPECT_FLOAT_EQ(x(), 0.5f);
@@ -41,16 +41,16 @@ TEST_F(Slide, DefaultClipPlaysForwardsOnceAndEndsOnItsLastPose) {
     run(3);
     EXPECT_FLOAT_EQ(x(), 1.0f);
     EXPECT_FALSE(anim.isPlaying());
-    EXPECT_FLOAT_EQ(anim.state("SleectSubs")->time, 0.0f); // rewound for the next play
+    EXPECT_FLOAT_EQ(anim.state("SelectSubs")->time, 0.0f); // rewound for the next play
 }
 
 TEST_F(Slide, BackwardsFromTheEndReturnsToTheStart) {
     anim.play();
     run(4);
-    AnimationState* state = anim.state("SleectSubs");
+    AnimationState* state = anim.state("SelectSubs");
     state->speed = -1.0f;
     state->time = state->length();
-    ASSERT_TRUE(anim.play("SleectSubs"));
+    ASSERT_TRUE(anim.play("SelectSubs"));
     EXPECT_FLOAT_EQ(x(), 1.0f);
     run(1);
     EXPECT_FLOAT_EQ(x(), 0.75f);
@@ -61,11 +61,11 @@ TEST_F(Slide, BackwardsFromTheEndReturnsToTheStart) {
 
 TEST_F(Slide, PlayByNameStopsTheOtherClipsAndUnknownNamesAreRefused) {
     anim.play("Other");
-    anim.play("SleectSubs");
+    anim.play("SelectSubs");
     EXPECT_FALSE(anim.state("Other")->playing);
     EXPECT_FALSE(anim.play("Missing"));
     EXPECT_EQ(anim.state("Missing"), nullptr);
-    EXPECT_TRUE(anim.state("SleectSubs")->playing);
+    EXPECT_TRUE(anim.state("SelectSubs")->playing);
     // An inactive object's animation does not advance.
     layout.setActive(false);
     run(2);
@@ -124,7 +124,7 @@ TEST(AudioTest, PlayRestartsTheClipAndEndsAtItsLength) {
     EXPECT_FALSE(source.isPlaying());
     // The first active source, as a screen finds one to start.
     source.object().setActive(false);
-    EXPECT_EQ(engine.findObjectOfType<AudioSource>(), nullptr);
+    EXPECT_EQ(engine.findFirst<AudioSource>(), nullptr);
 }
 
 } // namespace

@@ -94,8 +94,8 @@ TEST_F(Lifecycle, InactiveObjectCreatesItsBehavioursOnFirstActivation) {
     add(never, "n");
     engine.step(0.02f);
     EXPECT_TRUE(take().empty());
-    EXPECT_TRUE(child.activeSelf());
-    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.isActive());
+    EXPECT_FALSE(child.isActiveInTree());
 
     parent.setActive(true);
     EXPECT_THAT(take(), ElementsAre("p.create", "c.create"));
@@ -178,7 +178,7 @@ namespace engine::testing {
 namespace {
 
 // Components that follow their own activation (a video player that plays once enabled) hear of every
-// change of isActiveAndEnabled, whether it comes from their flag, their object or an ancestor.
+// change of isLive, whether it comes from their flag, their object or an ancestor.
 struct Switchable : Component {
     std::vector<std::string>* journal = nullptr;
     void onEnable() override { journal->push_back("enable"); }

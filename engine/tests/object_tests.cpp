@@ -60,23 +60,23 @@ TEST(TransformTest, SetParentKeepsWorldOrLocalPlacementAsAsked) {
     EXPECT_THAT(b.transform().children(), ElementsAre(&keepLocal.transform()));
 }
 
-TEST(ObjectTest, ActiveInHierarchyFollowsAncestors) {
+TEST(ObjectTest, ActiveInTreeFollowsAncestors) {
     Engine engine;
     Object& a = engine.createObject("a");
     Object& b = engine.createObject({.name = "b", .parent = &a});
     Object& c = engine.createObject({.name = "c", .parent = &b, .active = false});
-    EXPECT_FALSE(c.activeInHierarchy());
+    EXPECT_FALSE(c.isActiveInTree());
     a.setActive(false);
-    EXPECT_FALSE(b.activeInHierarchy());
-    EXPECT_TRUE(b.activeSelf());
+    EXPECT_FALSE(b.isActiveInTree());
+    EXPECT_TRUE(b.isActive());
     c.setActive(true);
-    EXPECT_FALSE(c.activeInHierarchy());
+    EXPECT_FALSE(c.isActiveInTree());
     a.setActive(true);
-    EXPECT_TRUE(c.activeInHierarchy());
+    EXPECT_TRUE(c.isActiveInTree());
     // Moving under an inactive parent deactivates in the hierarchy.
     Object& off = engine.createObject({.name = "off", .active = false});
     b.transform().setParent(&off.transform());
-    EXPECT_FALSE(c.activeInHierarchy());
+    EXPECT_FALSE(c.isActiveInTree());
 }
 
 TEST(ObjectTest, FindSeesActiveObjectsOnlyInCreationOrder) {
@@ -95,8 +95,8 @@ TEST(ObjectTest, FindSeesActiveObjectsOnlyInCreationOrder) {
     EXPECT_EQ(engine.find("Seat"), nullptr); // exact, case included
     EXPECT_EQ(engine.findWithTag("seat"), &first);
     EXPECT_THAT(engine.findAllWithTag("seat"), ElementsAre(&first, &second));
-    EXPECT_EQ(engine.findObjectOfType<Marker>(), &marker);
-    EXPECT_THAT(engine.findObjectsOfType<Marker>(), ElementsAre(&marker));
+    EXPECT_EQ(engine.findFirst<Marker>(), &marker);
+    EXPECT_THAT(engine.findAll<Marker>(), ElementsAre(&marker));
     first.setActive(false);
     EXPECT_EQ(engine.find("seat"), nullptr);
     EXPECT_EQ(engine.findWithTag("seat"), &second);
@@ -157,7 +157,7 @@ TEST(ObjectTest, CloneCopiesTheTreeAndKeepsTheTemplatesLocalPlacement) {
     journal.clear();
     templ.setActive(false);
     Object& dormant = engine.clone(templ, nullptr);
-    EXPECT_FALSE(dormant.activeSelf());
+    EXPECT_FALSE(dormant.isActive());
     EXPECT_TRUE(journal.empty());
     dormant.setActive(true);
     EXPECT_THAT(journal, ElementsAre("row.create", "label.create"));

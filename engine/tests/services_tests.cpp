@@ -37,28 +37,28 @@ TEST(InputTest, KeyReleasesLastOneFrameAndUnknownAxesReadZero) {
     };
     auto& watcher = engine.createObject("w").addComponent<AltWatcher>();
     engine.input().releaseKey(Key::LeftAlt);
-    engine.input().setAxis("Mouse X", 0.25f);
+    engine.input().setAxis("Pointer X", 0.25f);
     engine.step(0.02f);
     engine.step(0.02f);
     EXPECT_EQ(watcher.released, 1);
-    EXPECT_FLOAT_EQ(engine.input().axis("Mouse X"), 0.25f);
-    EXPECT_FLOAT_EQ(engine.input().axis("Mouse Y"), 0.0f);
+    EXPECT_FLOAT_EQ(engine.input().axis("Pointer X"), 0.25f);
+    EXPECT_FLOAT_EQ(engine.input().axis("Pointer Y"), 0.0f);
     engine.input().gyroAttitude = glm::angleAxis(1.0f, kUp);
     EXPECT_EQ(engine.input().attitude(), identityRotation()); // gyroscope off
     engine.input().gyroEnabled = true;
     EXPECT_EQ(engine.input().attitude(), engine.input().gyroAttitude);
 }
 
-TEST(CameraTest, MainCameraIsTheFirstActiveEnabledTaggedOne) {
+TEST(CameraTest, ViewCameraIsTheFirstActiveEnabledTaggedOne) {
     Engine engine;
-    EXPECT_EQ(engine.mainCamera(), nullptr);
+    EXPECT_EQ(engine.viewCamera(), nullptr);
     auto& untagged = engine.createObject("eye").addComponent<Camera>();
-    auto& first = engine.createObject({.name = "a", .tag = "MainCamera"}).addComponent<Camera>();
-    auto& second = engine.createObject({.name = "b", .tag = "MainCamera"}).addComponent<Camera>();
+    auto& first = engine.createObject({.name = "a", .tag = "ViewCamera"}).addComponent<Camera>();
+    auto& second = engine.createObject({.name = "b", .tag = "ViewCamera"}).addComponent<Camera>();
     (void)untagged;
-    EXPECT_EQ(engine.mainCamera(), &first);
+    EXPECT_EQ(engine.viewCamera(), &first);
     first.setEnabled(false);
-    EXPECT_EQ(engine.mainCamera(), &second);
+    EXPECT_EQ(engine.viewCamera(), &second);
     // The view matrix puts what the camera looks at on +z in front of it.
     second.transform().setPositionAndRotation({0, 1, 0}, glm::angleAxis(glm::radians(90.0f), kUp));
     const Vec3 ahead = Vec3(second.view() * glm::vec4(5, 1, 0, 1));
@@ -76,14 +76,14 @@ TEST(RenderWalkTest, EveryObjectTransformAndRendererIsReachable) {
     renderer.colour = {1, 0, 0, 1};
     std::vector<const MeshRenderer*> drawn;
     for (const Object* o : engine.objects())
-        if (o->activeInHierarchy())
+        if (o->isActiveInTree())
             for (std::size_t i = 0; i < o->componentCount(); ++i)
                 if (auto* r = dynamic_cast<const MeshRenderer*>(&o->component(i)))
                     drawn.push_back(r);
     EXPECT_TRUE(drawn.empty());
     child.setActive(true);
     EXPECT_EQ(child.getComponent<MeshRenderer>(), &renderer);
-    EXPECT_EQ(engine.findObjectsOfType<MeshRenderer>().size(), 1u);
+    EXPECT_EQ(engine.findAll<MeshRenderer>().size(), 1u);
 }
 
 TEST(LogTest, LinesKeepTheirLevelAndReachTheSink) {

@@ -11,7 +11,7 @@ void VideoPlayer::syncActivation() const {
     // Not yet on an object: nothing to follow.
     if (ownerOrNull() == nullptr)
         return;
-    const bool active = isActiveAndEnabled();
+    const bool active = isLive();
     if (active == m_wasActive)
         return;
     m_wasActive = active;

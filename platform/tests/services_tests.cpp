@@ -179,10 +179,10 @@ TEST(SimReview, ATokenLaunchesOnceAndOnlyFromItsClient) {
     EXPECT_EQ(f.sim.review.badLaunches(), 2);
 }
 
-// A VR scene: a rig with the main camera, its head pose driver, and the VR mode component.
+// A VR scene: a rig with the view camera, its head pose driver, and the VR mode component.
 struct VrFixture : SimFixture {
     engine::Object& rig = engine.createObject("VrPlayer");
-    engine::Object& head = engine.createObject({.name = "Head", .tag = "MainCamera", .parent = &rig});
+    engine::Object& head = engine.createObject({.name = "Head", .tag = "ViewCamera", .parent = &rig});
     platform::HeadPoseDriver& pose = services.vr.addHeadPoseDriver(head);
     platform::VrMode* mode = nullptr;
 

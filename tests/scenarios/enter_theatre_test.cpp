@@ -6,7 +6,7 @@
 #include "engine/camera.hpp"
 #include "engine/collider.hpp"
 #include "engine/ui/text_label.hpp"
-#include "gaze/eye_raycaster.hpp"
+#include "gaze/gaze_pointer.hpp"
 #include "platform/sim/video.hpp"
 #include "scenes/scene_names.hpp"
 #include "theatre/environment_control.hpp"
@@ -22,7 +22,7 @@ using namespace engine;
 bool indicatorShown(const Scenario& s, std::string_view seat) {
     for (const Transform* child : s.object(seat).transform().children())
         if (child->object().name() == "SeatIndicator")
-            return child->object().activeSelf();
+            return child->object().isActive();
     ADD_FAILURE() << seat << " has no indicator";
     return false;
 }
@@ -67,7 +67,7 @@ TEST(EnterTheatre, GazeChoosesASeatAndTheFilmStarts) {
     EXPECT_THAT(shownIndicators(s), ::testing::IsEmpty());
 
     // Dwell on B3, watching the progress: the seat is taken on the frame after it passes 1.
-    auto& gaze = *s.engine.findObjectOfType<app::EyeRaycaster>();
+    auto& gaze = *s.engine.findFirst<app::GazePointer>();
     std::vector<float> progress;
     gaze.m_onLoad.addListener([&](float p) { progress.push_back(p); });
     s.lookAt("Seat B3");

@@ -4,7 +4,7 @@
 #include "scenario.hpp"
 
 #include "engine/ui/ui.hpp"
-#include "flow/storage_scenemanager.hpp"
+#include "flow/storage_scene_manager.hpp"
 #include "platform/sim/video.hpp"
 #include "scenes/scene_names.hpp"
 #include "theatre/select_seat.hpp"
@@ -27,8 +27,8 @@ class Evening : public ::testing::Test {
 protected:
     Evening() {
         // The evening starts with nothing picked.
-        app::StorageScenemanager::videoPaths.reset();
-        app::StorageScenemanager::videoPath.reset();
+        app::StorageSceneManager::videoPaths.reset();
+        app::StorageSceneManager::videoPath.reset();
         for (std::string_view path : {kFirst, kSecond})
             s.sim.media.addVideo(std::string(path), {.frameRate = 24.0, .frameCount = 24 * 600});
 
@@ -39,7 +39,7 @@ protected:
                                     "2\n00:00:05,000 --> 00:00:08,000\nEnjoy the film.\n";
     }
     ~Evening() override {
-        app::StorageScenemanager::subPaths.reset();
+        app::StorageSceneManager::subPaths.reset();
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }
@@ -58,7 +58,7 @@ protected:
     std::size_t pickedRows() const {
         std::size_t rows = 0;
         for (Transform* row : s.object("Content").transform().children())
-            rows += !row->object().destroyed() && row->object().activeSelf();
+            rows += !row->object().destroyed() && row->object().isActive();
         return rows;
     }
 
@@ -82,11 +82,11 @@ TEST_F(Evening, FromTheSplashToTheFilmAndHomeAgain) {
     s.step(0.45f);
     EXPECT_TRUE(s.sim.gallery.picks().empty()) << "the gallery opens half a second after the press";
     s.step(0.15f);
-    EXPECT_EQ(app::StorageScenemanager::videoPaths, (Paths{std::string(kFirst), std::string(kSecond)}));
+    EXPECT_EQ(app::StorageSceneManager::videoPaths, (Paths{std::string(kFirst), std::string(kSecond)}));
     EXPECT_EQ(pickedRows(), 2u);
     // The gallery answered half a second after the press.
     s.step(1.6f);
-    EXPECT_FLOAT_EQ(s.component<ui::RectTransform>("Layout").anchoredPosition().x, -1080.0f);
+    EXPECT_FLOAT_EQ(s.component<ui::UiRect>("Layout").offset().x, -1080.0f);
     EXPECT_EQ(s.sim.ads.shown(), 0);
     s.step(0.5f);
     EXPECT_EQ(s.sim.ads.shown(), 1);
@@ -98,7 +98,7 @@ TEST_F(Evening, FromTheSplashToTheFilmAndHomeAgain) {
     press("SelectSubsButton");
     s.step(0.6f);
     ASSERT_EQ(s.engine.activeSceneName(), app::scenes::kMovieSelection);
-    EXPECT_EQ(app::StorageScenemanager::subPaths, Paths{subtitles});
+    EXPECT_EQ(app::StorageSceneManager::subPaths, Paths{subtitles});
     untilVr();
 
     // Two tiles for two videos; the one looked at grows, and a dwell chooses it.
@@ -120,7 +120,7 @@ TEST_F(Evening, FromTheSplashToTheFilmAndHomeAgain) {
     ASSERT_GT(s.dwellClick("VideoTile 1"), 0);
     s.frames(2);
     ASSERT_EQ(s.engine.activeSceneName(), app::scenes::kTheatreSelection);
-    EXPECT_EQ(app::StorageScenemanager::videoPath, std::string(kSecond));
+    EXPECT_EQ(app::StorageSceneManager::videoPath, std::string(kSecond));
     untilVr();
 
     // A theatre tile's dwell opens that theatre; a seat by gaze starts the chosen video.
@@ -154,7 +154,7 @@ TEST_F(Evening, FromTheSplashToTheFilmAndHomeAgain) {
     ASSERT_GT(s.dwellClick("VideoTile 0"), 0);
     s.frames(3);
     EXPECT_EQ(s.engine.activeSceneName(), app::scenes::kClassicHall);
-    EXPECT_EQ(app::StorageScenemanager::videoPath, std::string(kFirst));
+    EXPECT_EQ(app::StorageSceneManager::videoPath, std::string(kFirst));
     EXPECT_EQ(s.component<platform::sim::SimVideoPlayer>("VideoPlayer").source(), kFirst);
 
     // Home: the countdown, then the touch screen with every pick still set.
@@ -164,9 +164,9 @@ TEST_F(Evening, FromTheSplashToTheFilmAndHomeAgain) {
     s.step(11.0f);
     ASSERT_EQ(s.engine.activeSceneName(), app::scenes::kStorageAccess);
     EXPECT_FALSE(s.sim.vr.isRunning());
-    EXPECT_EQ(app::StorageScenemanager::videoPaths, (Paths{std::string(kFirst), std::string(kSecond)}));
-    EXPECT_EQ(app::StorageScenemanager::subPaths, Paths{subtitles});
-    EXPECT_EQ(app::StorageScenemanager::videoPath, std::string(kFirst));
+    EXPECT_EQ(app::StorageSceneManager::videoPaths, (Paths{std::string(kFirst), std::string(kSecond)}));
+    EXPECT_EQ(app::StorageSceneManager::subPaths, Paths{subtitles});
+    EXPECT_EQ(app::StorageSceneManager::videoPath, std::string(kFirst));
 }
 
 } // namespace

@@ -5,8 +5,8 @@
 
 #include "engine/audio.hpp"
 #include "engine/ui/ui.hpp"
-#include "flow/storage_scenemanager.hpp"
-#include "gaze/on_click_sfx.hpp"
+#include "flow/storage_scene_manager.hpp"
+#include "gaze/click_sound.hpp"
 #include "scenes/scene_names.hpp"
 
 namespace scenario {
@@ -21,7 +21,7 @@ TEST(Flow, TheSplashWaitsThenLoadsTheStorageScreen) {
     EXPECT_EQ(s.engine.activeSceneName(), app::scenes::kSplash);
     s.step(0.2f);
     EXPECT_EQ(s.engine.activeSceneName(), app::scenes::kStorageAccess);
-    EXPECT_NE(s.object("StorageManager").getComponent<app::StorageScenemanager>(), nullptr);
+    EXPECT_NE(s.object("StorageManager").getComponent<app::StorageSceneManager>(), nullptr);
 }
 
 TEST(Flow, TheatreButtonsLeadToTheSelectionScreensAndTheClickSoundStaysOnePerButton) {
@@ -30,7 +30,7 @@ TEST(Flow, TheatreButtonsLeadToTheSelectionScreensAndTheClickSoundStaysOnePerBut
     for (std::string_view theatre : app::scenes::kTheatres)
         s.enter(theatre);
     s.enter(app::scenes::kClassicHall);
-    EXPECT_EQ(s.engine.findObjectsOfType<app::OnClickSFX>().size(), 1u);
+    EXPECT_EQ(s.engine.findAll<app::ClickSound>().size(), 1u);
     s.chooseSeat("Seat A4");
     s.lookIntoSpace();
     s.frames(1);
@@ -56,7 +56,7 @@ TEST(Flow, TheatreButtonsLeadToTheSelectionScreensAndTheClickSoundStaysOnePerBut
     s.frames(1);
     EXPECT_EQ(s.engine.activeSceneName(), app::scenes::kMovieSelection);
     // The cross-scene picks are untouched by all of it.
-    EXPECT_EQ(app::StorageScenemanager::videoPath, std::string(Scenario::kFilm));
+    EXPECT_EQ(app::StorageSceneManager::videoPath, std::string(Scenario::kFilm));
 }
 
 } // namespace

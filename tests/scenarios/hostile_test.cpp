@@ -8,7 +8,7 @@
 #include "scenario.hpp"
 
 #include "engine/ui/ui.hpp"
-#include "flow/storage_scenemanager.hpp"
+#include "flow/storage_scene_manager.hpp"
 #include "library/favourites_codec.hpp"
 #include "library/selected_movie_list_item.hpp"
 #include "library/video_select.hpp"
@@ -156,10 +156,10 @@ void PrintTo(const HostileName& name, std::ostream* out) {
 class HostileJourney : public ::testing::Test {
 protected:
     HostileJourney() {
-        app::StorageScenemanager::videoPaths.reset();
-        app::StorageScenemanager::videoPath.reset();
-        app::StorageScenemanager::subPaths.reset();
-        app::videoSelect::favList.clear();
+        app::StorageSceneManager::videoPaths.reset();
+        app::StorageSceneManager::videoPath.reset();
+        app::StorageSceneManager::subPaths.reset();
+        app::VideoSelect::favList.clear();
         s.sim.ads.succeedLoads();
         // A parameterised test's name holds a "/", which would make the folder two deep.
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -169,8 +169,8 @@ protected:
         fs::create_directories(dir);
     }
     ~HostileJourney() override {
-        app::StorageScenemanager::subPaths.reset();
-        app::videoSelect::favList.clear();
+        app::StorageSceneManager::subPaths.reset();
+        app::VideoSelect::favList.clear();
         std::error_code ignored;
         // A test may leave a file it made unreadable.
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
@@ -197,7 +197,7 @@ protected:
     std::vector<Object*> pickedRows() const {
         std::vector<Object*> rows;
         for (Transform* row : s.object("Content").transform().children())
-            if (!row->object().destroyed() && row->object().activeSelf())
+            if (!row->object().destroyed() && row->object().isActive())
                 rows.push_back(&row->object());
         return rows;
     }
@@ -251,7 +251,7 @@ protected:
         s.sim.gallery.answerNext(videos);
         press("SelectVideosButton");
         s.step(0.6f);
-        ASSERT_EQ(app::StorageScenemanager::videoPaths, videos);
+        ASSERT_EQ(app::StorageSceneManager::videoPaths, videos);
         s.step(2.2f);
         s.sim.ads.closeShown();
         s.frames(2);
@@ -322,7 +322,7 @@ TEST_P(HostileNames, TravelTheWholeJourneyLegibleAndByteForByte) {
     press("SelectSubsButton");
     s.step(0.6f);
     ASSERT_EQ(s.engine.activeSceneName(), app::scenes::kMovieSelection);
-    EXPECT_EQ(app::StorageScenemanager::subPaths, Paths{subtitle});
+    EXPECT_EQ(app::StorageSceneManager::subPaths, Paths{subtitle});
     untilVr();
 
     // The tiles: the title legible, U+FFFD for what is not text, long names cut to fit.
@@ -334,15 +334,15 @@ TEST_P(HostileNames, TravelTheWholeJourneyLegibleAndByteForByte) {
     // and quotes the paths hold.
     for (const char* tile : {"VideoTile 0", "VideoTile 1"})
         child(s.object(tile), "Favourite")->getComponent<ui::Button>()->click();
-    EXPECT_EQ(app::videoSelect::favList, videos);
-    const std::string stored = s.store.getString(app::videoSelect::kStoreKey);
+    EXPECT_EQ(app::VideoSelect::favList, videos);
+    const std::string stored = s.store.getString(app::VideoSelect::kStoreKey);
     EXPECT_EQ(app::decodeFavourites(stored), videos);
-    app::videoSelect::favList.clear();
+    app::VideoSelect::favList.clear();
     s.engine.load(app::scenes::kMovieSelection);
     s.frames(2);
-    EXPECT_EQ(app::videoSelect::favList, videos) << "read back from the store";
+    EXPECT_EQ(app::VideoSelect::favList, videos) << "read back from the store";
     s.frames(1);
-    const auto& marker = *child(s.object("VideoTile 0"), "Favourite")->getComponent<app::videoSelect>();
+    const auto& marker = *child(s.object("VideoTile 0"), "Favourite")->getComponent<app::VideoSelect>();
     EXPECT_EQ(child(s.object("VideoTile 0"), "Favourite")->getComponent<ui::Image>()->colour,
               marker.favColor);
     untilVr();
@@ -352,7 +352,7 @@ TEST_P(HostileNames, TravelTheWholeJourneyLegibleAndByteForByte) {
     intoTheHall(0);
     if (HasFatalFailure())
         return;
-    EXPECT_EQ(app::StorageScenemanager::videoPath, c.path);
+    EXPECT_EQ(app::StorageSceneManager::videoPath, c.path);
     auto& player = s.component<platform::sim::SimVideoPlayer>("VideoPlayer");
     EXPECT_EQ(player.source(), c.path);
     EXPECT_EQ(player.isPlaying(), c.playable);
@@ -363,8 +363,8 @@ TEST_P(HostileNames, TravelTheWholeJourneyLegibleAndByteForByte) {
               c.subtitle.empty() ? "Cannot open the subtitle file Subtitles" : "Good evening.");
 
     home();
-    EXPECT_EQ(app::StorageScenemanager::videoPaths, videos);
-    EXPECT_EQ(app::StorageScenemanager::videoPath, c.path);
+    EXPECT_EQ(app::StorageSceneManager::videoPaths, videos);
+    EXPECT_EQ(app::StorageSceneManager::videoPath, c.path);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, HostileNames, ::testing::ValuesIn(hostileNames()),
@@ -493,7 +493,7 @@ TEST_F(HostileJourney, AThousandPickedVideos) {
     s.sim.gallery.answerNext(videos);
     press("SelectVideosButton");
     s.step(0.6f);
-    ASSERT_EQ(app::StorageScenemanager::videoPaths, videos);
+    ASSERT_EQ(app::StorageSceneManager::videoPaths, videos);
     const std::vector<Object*> rows = pickedRows();
     ASSERT_EQ(rows.size(), std::size_t(kVideos));
     for (int i : {0, 1, 499, kVideos - 1})
@@ -549,7 +549,7 @@ TEST_F(HostileJourney, AThousandPickedVideos) {
               videos[std::size_t(galleryTiles - 1)]);
     const double hallCost = frameCost(s, 120);
     home();
-    EXPECT_EQ(app::StorageScenemanager::videoPaths, videos);
+    EXPECT_EQ(app::StorageSceneManager::videoPaths, videos);
 
     const std::string report = fmt::format(
         "1000 picked videos: storage screen {:.1f} us/frame with the rows, {:.1f} us without; selection "

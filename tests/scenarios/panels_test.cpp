@@ -6,9 +6,9 @@
 #include "engine/animator.hpp"
 #include "engine/collider.hpp"
 #include "engine/ui/ui.hpp"
-#include "flow/storage_scenemanager.hpp"
-#include "gaze/eye_raycaster.hpp"
-#include "gaze/my_custom_toggle.hpp"
+#include "flow/storage_scene_manager.hpp"
+#include "gaze/gaze_pointer.hpp"
+#include "gaze/toggle_switch.hpp"
 #include "platform/sim/video.hpp"
 #include "scenes/scene_names.hpp"
 
@@ -64,7 +64,7 @@ TEST(Panels, EveryTheatreCarriesTheLibraryPanelsTheLockTheClockAndTheDwellAnimat
         const float progress = s.component<Animator>("DwellProgress").getFloat("Progress");
         EXPECT_GT(progress, 0.3f);
         EXPECT_LT(progress, 0.7f);
-        EXPECT_NEAR(s.object("DwellProgress").getComponent<ui::RectTransform>()->sizeDelta().x,
+        EXPECT_NEAR(s.object("DwellProgress").getComponent<ui::UiRect>()->extraSize().x,
                     40.0f * progress, 1e-3f);
     }
 }
@@ -90,7 +90,7 @@ TEST(Panels, AGalleryTakesTheScreensPlaceAndGivesItBackAFrameAfterClosing) {
     lookAway(s);
     ASSERT_GT(s.dwellClick("TheatrePanelToggle"), 0);
     s.frames(1);
-    EXPECT_FALSE(s.component<app::MyCustomToggle>("VideoGalleryToggle").toggled);
+    EXPECT_FALSE(s.component<app::ToggleSwitch>("VideoGalleryToggle").toggled);
     EXPECT_TRUE(shown(s, "TheatrePanel"));
     EXPECT_FALSE(shown(s, "VideoGallery"));
 
@@ -116,7 +116,7 @@ TEST(Panels, VoidIgnoresThePanelSwitches) {
         lookAway(s);
         ASSERT_GT(s.dwellClick(toggle), 0);
         s.frames(2);
-        EXPECT_TRUE(s.component<app::MyCustomToggle>(toggle).toggled);
+        EXPECT_TRUE(s.component<app::ToggleSwitch>(toggle).toggled);
         EXPECT_FALSE(shown(s, "VideoGallery"));
         EXPECT_FALSE(shown(s, "TheatrePanel"));
         EXPECT_TRUE(player.isPlaying());
@@ -134,7 +134,7 @@ TEST(Panels, HomeCountsDownAndLeavesVrForTheStorageScreen) {
     const float home = s.engine.time();
 
     // The gaze is off, the message shows, the film stops.
-    EXPECT_FALSE(s.component<app::EyeRaycaster>("GazePointer").enabled());
+    EXPECT_FALSE(s.component<app::GazePointer>("GazePointer").enabled());
     EXPECT_TRUE(shown(s, "MessagePanel"));
     EXPECT_FALSE(shown(s, "VideoPlayer"));
 
@@ -179,7 +179,7 @@ TEST(Panels, HomeCountsDownAndLeavesVrForTheStorageScreen) {
     EXPECT_NE(first, lines.end()) << "the four lines in order";
     EXPECT_FALSE(s.sim.vr.isRunning());
     EXPECT_FALSE(s.sim.vr.isInitialized());
-    EXPECT_NE(s.object("StorageManager").getComponent<app::StorageScenemanager>(), nullptr);
+    EXPECT_NE(s.object("StorageManager").getComponent<app::StorageSceneManager>(), nullptr);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include "engine/ui/touch_input.hpp"
 #include "engine/ui/ui.hpp"
-#include "flow/storage_scenemanager.hpp"
+#include "flow/storage_scene_manager.hpp"
 #include "library/selected_movie_list_item.hpp"
 #include "scenes/scene_names.hpp"
 
@@ -36,7 +36,7 @@ protected:
 
     // The centre of an element's rectangle, in the screen canvas's units (its world units).
     Vec2 centreOf(const Object& object) const {
-        const auto corners = object.getComponent<ui::RectTransform>()->worldCorners();
+        const auto corners = object.getComponent<ui::UiRect>()->worldCorners();
         return Vec2((corners[0] + corners[2]) * 0.5f);
     }
     Vec2 centreOf(std::string_view name) const { return centreOf(s.object(name)); }
@@ -64,7 +64,7 @@ protected:
         const auto hit = ui::EventSystem::firstSelectable(events->raycastAll(at));
         return hit ? hit->selectable->object().name() : "";
     }
-    ui::ScrollRect& scroll() const { return s.component<ui::ScrollRect>("PickedVideos"); }
+    ui::ScrollArea& scroll() const { return s.component<ui::ScrollArea>("PickedVideos"); }
 
     Scenario s;
     std::vector<std::string> paths;
@@ -78,7 +78,7 @@ TEST_F(ManyPicks, TheListScrollsInsideItsAreaAndSkipStillLeadsOn) {
     s.step(2.1f); // the slide, and the paid edition's offer over it
     tap(centreOf("Close"));
     ASSERT_EQ(s.engine.find("ProPopup"), nullptr) << "the offer is closed";
-    ASSERT_FLOAT_EQ(s.component<ui::RectTransform>("Layout").anchoredPosition().x, -1080.0f);
+    ASSERT_FLOAT_EQ(s.component<ui::UiRect>("Layout").offset().x, -1080.0f);
 
     // Each button below the list is the control under its own centre, not a row.
     for (const char* button : {"SelectSubsButton", "SkipButton", "BackButton"}) {

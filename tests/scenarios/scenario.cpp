@@ -2,9 +2,9 @@
 
 #include "engine/camera.hpp"
 #include "engine/ui/graphic.hpp"
-#include "engine/ui/rect_transform.hpp"
-#include "flow/storage_scenemanager.hpp"
-#include "gaze/eye_raycaster.hpp"
+#include "engine/ui/ui_rect.hpp"
+#include "flow/storage_scene_manager.hpp"
+#include "gaze/gaze_pointer.hpp"
 #include "scenes/scene_names.hpp"
 #include "scenes/scenes.hpp"
 #include "theatre/select_seat.hpp"
@@ -17,16 +17,16 @@ namespace scenario {
 using namespace engine;
 
 Scenario::Scenario(app::Settings s) : settings(std::move(s)), sim(engine, &store) {
-    app::StorageScenemanager::videoPaths = std::vector<std::string>{std::string(kFilm)};
-    app::StorageScenemanager::subPaths.reset();
-    app::StorageScenemanager::videoPath = std::string(kFilm);
+    app::StorageSceneManager::videoPaths = std::vector<std::string>{std::string(kFilm)};
+    app::StorageSceneManager::subPaths.reset();
+    app::StorageSceneManager::videoPath = std::string(kFilm);
     sim.media.addVideo(std::string(kFilm), {.frameRate = 24.0, .frameCount = kFilmFrames, .audioTracks = 3});
     app::registerScenes(engine, sim.services(), settings);
 }
 
 Scenario::~Scenario() {
-    app::StorageScenemanager::videoPaths.reset();
-    app::StorageScenemanager::videoPath.reset();
+    app::StorageSceneManager::videoPaths.reset();
+    app::StorageSceneManager::videoPath.reset();
 }
 
 void Scenario::frames(int count) {
@@ -58,7 +58,7 @@ Object& Scenario::object(std::string_view name) const {
 
 void Scenario::lookAt(std::string_view name) {
     Object& target = object(name);
-    if (auto* rect = target.getComponent<ui::RectTransform>()) {
+    if (auto* rect = target.getComponent<ui::UiRect>()) {
         (void)rect;
         lookAtOnRect(name, {0.5f, 0.5f});
         return;
@@ -67,7 +67,7 @@ void Scenario::lookAt(std::string_view name) {
 }
 
 void Scenario::lookAtOnRect(std::string_view name, Vec2 fraction) {
-    auto* rect = object(name).getComponent<ui::RectTransform>();
+    auto* rect = object(name).getComponent<ui::UiRect>();
     ASSERT_NE(rect, nullptr) << name << " is not an interface element";
     const ui::Rect r = rect->rect();
     const Vec2 local = r.min + (r.max - r.min) * fraction;
@@ -75,13 +75,13 @@ void Scenario::lookAtOnRect(std::string_view name, Vec2 fraction) {
 }
 
 void Scenario::lookAtPoint(const Vec3& world) {
-    Camera* camera = engine.mainCamera();
+    Camera* camera = engine.viewCamera();
     ASSERT_NE(camera, nullptr);
     lookAlong(world - camera->transform().position());
 }
 
 void Scenario::lookAlong(const Vec3& direction) {
-    Camera* camera = engine.mainCamera();
+    Camera* camera = engine.viewCamera();
     ASSERT_NE(camera, nullptr);
     const Vec3 dir = glm::normalize(direction);
     // The view's rotation in the world, then the head's share of it under the rig.
@@ -90,7 +90,7 @@ void Scenario::lookAlong(const Vec3& direction) {
     const Quat head = parent ? glm::inverse(parent->rotation()) * world : world;
     sim.vr.setHeadRotation(head);
     frames(1);
-    camera = engine.mainCamera();
+    camera = engine.viewCamera();
     ASSERT_NE(camera, nullptr);
     EXPECT_GT(glm::dot(camera->transform().forward(), dir), 0.99999f)
         << "the head pose did not reach the camera";
@@ -103,13 +103,13 @@ void Scenario::dwell(std::string_view name) {
 }
 
 int Scenario::dwellClick(std::string_view name) {
-    auto* pointer = engine.findObjectOfType<app::EyeRaycaster>();
+    auto* pointer = engine.findFirst<app::GazePointer>();
     EXPECT_NE(pointer, nullptr) << "no gaze pointer";
     if (pointer == nullptr)
         return -1;
     // A gaze click resets the progress to 0 right after it passed 1: that is the click, whatever the
     // control does with it (a button, a toggle, a drop-down or one of its items).
-    const Ref<app::EyeRaycaster> gaze(pointer);
+    const Ref<app::GazePointer> gaze(pointer);
     float last = 0.0f;
     int clicks = 0;
     const ListenerId listener = pointer->m_onLoad.addListener([&](float progress) {
@@ -124,7 +124,7 @@ int Scenario::dwellClick(std::string_view name) {
         frames(1);
         ++waited;
     }
-    if (app::EyeRaycaster* still = gaze.get())
+    if (app::GazePointer* still = gaze.get())
         still->m_onLoad.removeListener(listener);
     EXPECT_EQ(clicks, 1) << name << " was not clicked by the gaze";
     return clicks == 1 ? waited : -1;
@@ -147,7 +147,7 @@ std::vector<std::string> Scenario::logLines() {
 }
 
 std::string Scenario::underGaze() {
-    const Camera* camera = engine.mainCamera();
+    const Camera* camera = engine.viewCamera();
     if (camera == nullptr)
         return "";
     const auto hit = engine.physics().raycast(camera->transform().position(), camera->transform().forward());

@@ -61,7 +61,7 @@ public:
 
     /// The engine log's lines, oldest first.
     std::vector<std::string> logLines();
-    /// What the physics ray from the main camera hits now, or "" for nothing.
+    /// What the physics ray from the view camera hits now, or "" for nothing.
     std::string underGaze();
 
     /// The video every journey starts with as the chosen one: ten minutes at 24 frames per second,

@@ -8,10 +8,10 @@
 #include "scenario.hpp"
 
 #include "engine/ui/ui.hpp"
-#include "flow/storage_scenemanager.hpp"
-#include "gaze/my_custom_toggle.hpp"
+#include "flow/storage_scene_manager.hpp"
+#include "gaze/toggle_switch.hpp"
 #include "scenes/scene_names.hpp"
-#include "theatre/acceleration_control_script.hpp"
+#include "theatre/head_tracking_lock.hpp"
 #include "theatre/select_seat.hpp"
 
 #include <fmt/format.h>
@@ -83,7 +83,7 @@ protected:
                                i * 4 / 60, i * 4 % 60, (i * 4 + 3) / 60, (i * 4 + 3) % 60, i + 1);
     }
     ~Soak() override {
-        app::StorageScenemanager::subPaths.reset();
+        app::StorageSceneManager::subPaths.reset();
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }
@@ -119,7 +119,7 @@ protected:
     void lockAndShake() {
         click("HeadLock");
         s.step(6.0f);
-        auto& lock = s.component<app::AccelerationControlScript>("AccelerationControl");
+        auto& lock = s.component<app::HeadTrackingLock>("AccelerationControl");
         ASSERT_FALSE(lock.poseDriver->enabled()) << "locked after the countdown";
         s.engine.input().acceleration = {0.0f, -4.0f, 0.0f};
         s.frames(1);

@@ -3,7 +3,7 @@
 #include "engine/engine.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text_label.hpp"
-#include "flow/storage_scenemanager.hpp"
+#include "flow/storage_scene_manager.hpp"
 #include "platform/desktop/input_mapper.hpp"
 #include "platform/desktop/mpv_video.hpp"
 #include "platform/desktop/pickers.hpp"
@@ -108,9 +108,9 @@ TEST(ServicesPlanTest, TheStoreFollowsTheXdgDataDirectory) {
 class DesktopServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        StorageScenemanager::videoPaths.reset();
-        StorageScenemanager::subPaths.reset();
-        StorageScenemanager::videoPath.reset();
+        StorageSceneManager::videoPaths.reset();
+        StorageSceneManager::subPaths.reset();
+        StorageSceneManager::videoPath.reset();
     }
     void TearDown() override { SetUp(); }
 
@@ -166,15 +166,15 @@ TEST_F(DesktopServicesTest, SimulatedMediaPlayTheirPresetsWithTheTestPattern) {
 
 TEST_F(DesktopServicesTest, StartingPastTheStorageScreenTakesTheFirstPresetAsChosen) {
     make(line(Paths{"/v/a.webm", "/v/b.mkv"}, std::nullopt, false))->pretendPicked();
-    EXPECT_EQ(StorageScenemanager::videoPaths, (Paths{"/v/a.webm", "/v/b.mkv"}));
-    EXPECT_EQ(StorageScenemanager::videoPath, "/v/a.webm");
-    EXPECT_FALSE(StorageScenemanager::subPaths.has_value());
+    EXPECT_EQ(StorageSceneManager::videoPaths, (Paths{"/v/a.webm", "/v/b.mkv"}));
+    EXPECT_EQ(StorageSceneManager::videoPath, "/v/a.webm");
+    EXPECT_FALSE(StorageSceneManager::subPaths.has_value());
 
     // Nothing given: nothing picked, rather than a pick of no videos.
     SetUp();
     make(line(std::nullopt, std::nullopt, false))->pretendPicked();
-    EXPECT_FALSE(StorageScenemanager::videoPaths.has_value());
-    EXPECT_FALSE(StorageScenemanager::videoPath.has_value());
+    EXPECT_FALSE(StorageSceneManager::videoPaths.has_value());
+    EXPECT_FALSE(StorageSceneManager::videoPath.has_value());
 }
 
 // No dialog program on PATH and no --videos: the storage screen says what to do.
@@ -207,7 +207,7 @@ TEST_F(DesktopServicesTest, WithoutADialogTheStorageScreenShowsWhatToDo) {
             if (child->object().name() == "Hint")
                 hint = child->object().getComponent<engine::ui::TextLabel>()->text;
         EXPECT_EQ(hint, platform::desktop::noFileDialogMessage());
-        EXPECT_FALSE(StorageScenemanager::videoPaths.has_value());
+        EXPECT_FALSE(StorageSceneManager::videoPaths.has_value());
     }
     ::setenv("PATH", savedPath.c_str(), 1);
     fs::remove_all(empty);

@@ -28,8 +28,8 @@ protected:
         engine.registerScene("Lobby", [](engine::Engine& e) { e.createObject("Nothing"); });
     }
 
-    EnvironmentControl& control() { return *engine.findObjectOfType<EnvironmentControl>(); }
-    platform::VideoPlayer& player() { return *engine.findObjectOfType<platform::VideoPlayer>(); }
+    EnvironmentControl& control() { return *engine.findFirst<EnvironmentControl>(); }
+    platform::VideoPlayer& player() { return *engine.findFirst<platform::VideoPlayer>(); }
     // What the shell does for a simulated player after a step.
     void paint() {
         engine.step(0.04f);

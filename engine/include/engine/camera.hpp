@@ -7,11 +7,11 @@
 
 namespace engine {
 
-/// A camera looking along its object's forward (+z) axis. The main camera is the first enabled camera
-/// on an active object tagged kMainCameraTag. Main thread only.
+/// A camera looking along its object's forward (+z) axis. The view camera is the first enabled camera
+/// on an active object tagged kViewCameraTag. Main thread only.
 class Camera : public Component {
 public:
-    static constexpr std::string_view kMainCameraTag = "MainCamera";
+    static constexpr std::string_view kViewCameraTag = "ViewCamera";
 
     /// Vertical field of view in degrees.
     float fieldOfView = 60.0f;

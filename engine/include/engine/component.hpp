@@ -22,7 +22,7 @@ public:
     /// Calls onEnable or onDisable when this changes whether the component is active and enabled.
     void setEnabled(bool enabled);
     /// Enabled and on an object that is active in the hierarchy and not destroyed.
-    bool isActiveAndEnabled() const;
+    bool isLive() const;
 
 protected:
     Component() = default;
@@ -35,10 +35,10 @@ protected:
     virtual void onAttached() {}
     /// Before the component is destroyed with its object.
     virtual void onDetaching() {}
-    /// When isActiveAndEnabled turns true through setEnabled or the activation of its object or an
+    /// When isLive turns true through setEnabled or the activation of its object or an
     /// ancestor; not called when the component is attached, nor for a destroyed object.
     virtual void onEnable() {}
-    /// When isActiveAndEnabled turns false through setEnabled or the deactivation of its object or an
+    /// When isLive turns false through setEnabled or the deactivation of its object or an
     /// ancestor; not called when the component is destroyed.
     virtual void onDisable() {}
 

@@ -88,17 +88,17 @@ public:
     Object* findWithTag(std::string_view tag) const;
     std::vector<Object*> findAllWithTag(std::string_view tag) const;
     /// First component of type T on an active object, in creation order of the objects.
-    template <class T> T* findObjectOfType() const {
+    template <class T> T* findFirst() const {
         for (Object* o : m_objects)
-            if (o->activeInHierarchy() && !o->destroyed())
+            if (o->isActiveInTree() && !o->destroyed())
                 if (T* c = o->getComponent<T>())
                     return c;
         return nullptr;
     }
-    template <class T> std::vector<T*> findObjectsOfType() const {
+    template <class T> std::vector<T*> findAll() const {
         std::vector<T*> found;
         for (Object* o : m_objects)
-            if (o->activeInHierarchy() && !o->destroyed())
+            if (o->isActiveInTree() && !o->destroyed())
                 for (T* c : o->getComponents<T>())
                     found.push_back(c);
         return found;
@@ -133,8 +133,8 @@ public:
     void setAmbientLight(const Colour& colour) { m_ambientLight = colour; }
     static constexpr Colour kDefaultAmbient{0.2f, 0.2f, 0.2f, 1.0f};
 
-    /// The first enabled camera on an active object tagged Camera::kMainCameraTag, or null.
-    Camera* mainCamera() const;
+    /// The first enabled camera on an active object tagged Camera::kViewCameraTag, or null.
+    Camera* viewCamera() const;
 
     /// Sequences of all behaviours that have not ended.
     std::size_t runningSequences() const;

@@ -36,7 +36,7 @@ public:
     std::size_t touchCount() const { return touches.size(); }
     Quat attitude() const { return gyroEnabled ? gyroAttitude : identityRotation(); }
 
-    /// A named axis ("Mouse X", "Mouse Y": pointer movement this frame); 0 when the backend set none.
+    /// A named axis ("Pointer X", "Pointer Y": pointer movement this frame); 0 when the backend set none.
     float axis(std::string_view name) const;
     void setAxis(std::string name, float value) { m_axes[std::move(name)] = value; }
 

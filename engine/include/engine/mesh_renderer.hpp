@@ -21,7 +21,7 @@ public:
     bool lit = true;
 
     /// Asks the backend to refresh lighting that depends on the ambient colour; counted per request.
-    void updateGlobalIllumination() { ++m_illuminationRequests; }
+    void refreshAmbientLight() { ++m_illuminationRequests; }
     std::uint64_t illuminationRequests() const { return m_illuminationRequests; }
 
 private:

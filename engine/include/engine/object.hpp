@@ -43,9 +43,9 @@ public:
     bool compareTag(std::string_view tag) const { return m_tag == tag; }
 
     /// The object's own flag.
-    bool activeSelf() const { return m_activeSelf; }
+    bool isActive() const { return m_active; }
     /// Own flag and every ancestor's flag. Only such objects update, render and are found.
-    bool activeInHierarchy() const { return m_activeInHierarchy; }
+    bool isActiveInTree() const { return m_activeInTree; }
     /// Activating an object for the first time creates its behaviours (onCreate).
     void setActive(bool active);
 
@@ -104,7 +104,7 @@ private:
 
     Object(Engine& engine, std::uint32_t slot, std::uint32_t generation);
     void attach(std::unique_ptr<Component> component, Copier copier);
-    void refreshActiveInHierarchy();
+    void refreshActiveInTree();
 
     template <class T> static Copier copierFor() {
         if constexpr (std::is_copy_constructible_v<T>)
@@ -127,8 +127,8 @@ private:
     std::string m_tag;
     Transform m_transform;
     std::vector<Entry> m_components;
-    bool m_activeSelf = true;
-    bool m_activeInHierarchy = true;
+    bool m_active = true;
+    bool m_activeInTree = true;
     bool m_destroyed = false;
     bool m_kept = false;
 };

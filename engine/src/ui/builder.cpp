@@ -1,7 +1,7 @@
 #include "engine/ui/builder.hpp"
 
 #include "engine/engine.hpp"
-#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/ui_rect.hpp"
 
 namespace engine::ui {
 
@@ -36,11 +36,11 @@ TextLabel& addLabel(Object& parent, const std::string& name, const std::string& 
 Canvas& makeCanvas(Engine& engine, const CanvasDef& def) {
     Object& object = engine.createObject(
         {.name = def.name, .parent = def.parent, .position = def.position, .rotation = def.rotation});
-    object.addComponent<RectTransform>();
+    object.addComponent<UiRect>();
     auto& canvas = object.addComponent<Canvas>();
-    canvas.renderMode = def.renderMode;
+    canvas.space = def.space;
     canvas.sortingOrder = def.sortingOrder;
-    if (def.renderMode == RenderMode::WorldSpace && canvas.isRoot())
+    if (def.space == CanvasSpace::World && canvas.isRoot())
         canvas.setMetresPerUnit(def.metresPerUnit);
     canvas.setSize(def.size);
     return canvas;
@@ -48,11 +48,11 @@ Canvas& makeCanvas(Engine& engine, const CanvasDef& def) {
 
 Object& makeElement(Object& parent, const ElementDef& def) {
     Object& object = parent.engine().createObject({.name = def.name, .parent = &parent});
-    auto& rect = object.addComponent<RectTransform>();
+    auto& rect = object.addComponent<UiRect>();
     rect.setAnchors(def.anchorMin, def.anchorMax);
     rect.setPivot(def.pivot);
-    rect.setSizeDelta(def.size);
-    rect.setAnchoredPosition(def.position);
+    rect.setExtraSize(def.size);
+    rect.setOffset(def.position);
     if (!def.active)
         object.setActive(false);
     return object;
@@ -115,9 +115,9 @@ Slider& makeSlider(Object& parent, const SliderDef& def) {
                                      .colour = def.handleColour,
                                      .raycastTarget = false});
     auto& slider = object.addComponent<Slider>();
-    slider.fillRect = Ref<RectTransform>(fill.rectTransform());
+    slider.fillRect = Ref<UiRect>(fill.rectTransform());
     if (handle != nullptr)
-        slider.handleRect = Ref<RectTransform>(handle->rectTransform());
+        slider.handleRect = Ref<UiRect>(handle->rectTransform());
     slider.setColours(def.colours);
     slider.setInteractable(def.interactable);
     slider.setWholeNumbers(def.wholeNumbers);

@@ -2,7 +2,7 @@
 
 namespace engine::ui {
 
-void Button::onPointerClick(PointerEventData& event) {
+void Button::onPointerClick(PointerEvent& event) {
     if (event.button != PointerButton::Left)
         return;
     click();

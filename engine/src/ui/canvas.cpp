@@ -2,7 +2,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/ui/graphic.hpp"
-#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/ui_rect.hpp"
 
 #include <cassert>
 
@@ -11,7 +11,7 @@ namespace engine::ui {
 namespace {
 
 void collect(const Object& object, std::vector<Graphic*>& out) {
-    if (!object.activeInHierarchy() || object.destroyed())
+    if (!object.isActiveInTree() || object.destroyed())
         return;
     for (Graphic* g : object.getComponents<Graphic>())
         if (g->enabled())
@@ -36,16 +36,16 @@ Canvas* Canvas::rootCanvas() {
     return root;
 }
 
-RenderMode Canvas::effectiveRenderMode() const {
-    return const_cast<Canvas*>(this)->rootCanvas()->renderMode;
+CanvasSpace Canvas::effectiveSpace() const {
+    return const_cast<Canvas*>(this)->rootCanvas()->space;
 }
 
 void Canvas::setSize(const Vec2& size) {
-    auto* rect = object().getComponent<RectTransform>();
-    assert(rect != nullptr && "a canvas object carries a RectTransform");
+    auto* rect = object().getComponent<UiRect>();
+    assert(rect != nullptr && "a canvas object carries a UiRect");
     if (rect == nullptr)
         return;
-    if (effectiveRenderMode() == RenderMode::ScreenSpace && isRoot())
+    if (effectiveSpace() == CanvasSpace::Screen && isRoot())
         rect->setPivot(Vec2(0.0f));
     rect->setSize(size);
 }
@@ -61,7 +61,7 @@ std::vector<Graphic*> Canvas::graphicsInDrawOrder() const {
 }
 
 std::vector<Canvas*> activeCanvases(Engine& engine) {
-    std::vector<Canvas*> canvases = engine.findObjectsOfType<Canvas>();
+    std::vector<Canvas*> canvases = engine.findAll<Canvas>();
     std::erase_if(canvases, [](const Canvas* c) { return !c->enabled(); });
     return canvases;
 }

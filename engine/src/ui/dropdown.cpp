@@ -2,7 +2,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/ui/canvas.hpp"
-#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/ui_rect.hpp"
 
 #include <algorithm>
 #include <string>
@@ -49,16 +49,16 @@ void Dropdown::show() {
     if (isExpanded() || !isInteractable())
         return;
     Engine& e = engine();
-    const auto* own = object().getComponent<RectTransform>();
+    const auto* own = object().getComponent<UiRect>();
     const float height = itemHeight > 0.0f ? itemHeight : (own ? own->size().y : 30.0f);
     const auto count = static_cast<float>(options.size());
 
     Object& list = e.createObject({.name = "Dropdown List", .parent = &object()});
-    auto& listRect = list.addComponent<RectTransform>();
+    auto& listRect = list.addComponent<UiRect>();
     listRect.setAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
     listRect.setPivot({0.5f, 1.0f});
-    listRect.setAnchoredPosition(Vec2(0.0f));
-    listRect.setSizeDelta({0.0f, height * count});
+    listRect.setOffset(Vec2(0.0f));
+    listRect.setExtraSize({0.0f, height * count});
     // A canvas of its own so that the list sorts in front of the controls drawn after this one.
     auto& canvas = list.addComponent<Canvas>();
     const Canvas* above = object().getComponentInParent<Canvas>();
@@ -68,11 +68,11 @@ void Dropdown::show() {
     for (std::size_t i = 0; i < options.size(); ++i) {
         Object& item =
             e.createObject({.name = "Item " + std::to_string(i) + ": " + options[i].text, .parent = &list});
-        auto& rect = item.addComponent<RectTransform>();
+        auto& rect = item.addComponent<UiRect>();
         rect.setAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
         rect.setPivot({0.5f, 1.0f});
-        rect.setSizeDelta({0.0f, height});
-        rect.setAnchoredPosition({0.0f, -height * static_cast<float>(i)});
+        rect.setExtraSize({0.0f, height});
+        rect.setOffset({0.0f, -height * static_cast<float>(i)});
         auto& background = item.addComponent<Image>();
         background.colour = itemColour;
         background.sprite = options[i].image;
@@ -83,9 +83,9 @@ void Dropdown::show() {
         entry.setSelected(static_cast<int>(i) == m_value);
 
         Object& labelObject = e.createObject({.name = "Item Label", .parent = &item});
-        auto& labelRect = labelObject.addComponent<RectTransform>();
+        auto& labelRect = labelObject.addComponent<UiRect>();
         labelRect.setAnchors(Vec2(0.0f), Vec2(1.0f));
-        labelRect.setSizeDelta(Vec2(0.0f));
+        labelRect.setExtraSize(Vec2(0.0f));
         auto& label = labelObject.addComponent<TextLabel>();
         label.text = options[i].text;
         label.fontSize = itemFontSize;
@@ -111,7 +111,7 @@ std::vector<Object*> Dropdown::itemObjects() const {
     return items;
 }
 
-void Dropdown::onPointerClick(PointerEventData& event) {
+void Dropdown::onPointerClick(PointerEvent& event) {
     if (!isInteractable() || event.button != PointerButton::Left)
         return;
     if (isExpanded())
@@ -125,7 +125,7 @@ void Dropdown::choose(int index) {
     hide();
 }
 
-void DropdownItem::onPointerClick(PointerEventData& event) {
+void DropdownItem::onPointerClick(PointerEvent& event) {
     if (!isInteractable() || event.button != PointerButton::Left)
         return;
     if (Dropdown* owner = dropdown.get())

@@ -4,8 +4,8 @@
 #include "engine/engine.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
-#include "engine/ui/rect_mask.hpp"
-#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/clip_rect.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "engine/ui/selectable.hpp"
 #include "geometry.hpp"
 
@@ -22,7 +22,7 @@ namespace {
 constexpr float kDistanceQuantum = 1e-4f;
 
 struct Candidate {
-    RaycastResult result;
+    UiHit result;
     int group;                // 0 screen space, 1 world space
     std::int64_t canvasDepth; // quantised distance of the root canvas plane
     int canvasIndex;          // creation order of the canvas
@@ -46,7 +46,7 @@ constexpr float kScreenRayStart = 0.0f;
 } // namespace
 
 EventSystem* EventSystem::current(Engine& engine) {
-    for (EventSystem* system : engine.findObjectsOfType<EventSystem>())
+    for (EventSystem* system : engine.findAll<EventSystem>())
         if (system->enabled())
             return system;
     return nullptr;
@@ -55,7 +55,7 @@ EventSystem* EventSystem::current(Engine& engine) {
 Camera* EventSystem::camera() const {
     if (Camera* c = eventCamera.get())
         return c;
-    return engine().mainCamera();
+    return engine().viewCamera();
 }
 
 std::optional<Ray> EventSystem::screenPointToRay(const Vec2& screenPosition) const {
@@ -70,7 +70,7 @@ std::optional<Ray> EventSystem::screenPointToRay(const Vec2& screenPosition) con
     return Ray{t.position(), glm::normalize(t.rotation() * local)};
 }
 
-std::vector<RaycastResult> EventSystem::raycastAll(const Vec2& screenPosition) const {
+std::vector<UiHit> EventSystem::raycastAll(const Vec2& screenPosition) const {
     std::vector<Candidate> candidates;
     const std::optional<Ray> worldRay = screenPointToRay(screenPosition);
     const std::vector<Canvas*> canvases = activeCanvases(engine());
@@ -78,7 +78,7 @@ std::vector<RaycastResult> EventSystem::raycastAll(const Vec2& screenPosition) c
     for (std::size_t ci = 0; ci < canvases.size(); ++ci) {
         Canvas& canvas = *canvases[ci];
         Canvas& root = *canvas.rootCanvas();
-        const bool screen = root.renderMode == RenderMode::ScreenSpace;
+        const bool screen = root.space == CanvasSpace::Screen;
         if (!screen && !worldRay)
             continue;
 
@@ -99,7 +99,7 @@ std::vector<RaycastResult> EventSystem::raycastAll(const Vec2& screenPosition) c
         const std::size_t firstCandidate = candidates.size();
         for (std::size_t gi = 0; gi < graphics.size(); ++gi) {
             Graphic& g = *graphics[gi];
-            const RectTransform* rt = g.rectTransform();
+            const UiRect* rt = g.rectTransform();
             if (!g.raycastTarget || rt == nullptr)
                 continue;
             const Mat4 toSpace = toCanvas * g.transform().localToWorld();
@@ -138,20 +138,20 @@ std::vector<RaycastResult> EventSystem::raycastAll(const Vec2& screenPosition) c
     }
 
     std::stable_sort(candidates.begin(), candidates.end(), inFront);
-    std::vector<RaycastResult> hits;
+    std::vector<UiHit> hits;
     hits.reserve(candidates.size());
     for (Candidate& c : candidates)
         hits.push_back(std::move(c.result));
     return hits;
 }
 
-void EventSystem::raycastAll(const PointerEventData& event, std::vector<RaycastResult>& hits) const {
+void EventSystem::raycastAll(const PointerEvent& event, std::vector<UiHit>& hits) const {
     hits = raycastAll(event.screenPosition);
 }
 
-std::optional<Vec2> EventSystem::pointOnRect(const RectTransform& rect, const Vec2& screenPosition) const {
+std::optional<Vec2> EventSystem::pointOnRect(const UiRect& rect, const Vec2& screenPosition) const {
     const Canvas* canvas = rect.object().getComponentInParent<Canvas>();
-    if (canvas != nullptr && canvas->effectiveRenderMode() == RenderMode::ScreenSpace) {
+    if (canvas != nullptr && canvas->effectiveSpace() == CanvasSpace::Screen) {
         Canvas& root = *const_cast<Canvas*>(canvas)->rootCanvas();
         const Mat4 toSpace = root.transform().worldToLocal() * rect.transform().localToWorld();
         const auto hit =
@@ -167,8 +167,8 @@ std::optional<Vec2> EventSystem::pointOnRect(const RectTransform& rect, const Ve
 }
 
 std::optional<EventSystem::SelectableHit>
-EventSystem::firstSelectable(const std::vector<RaycastResult>& hits) {
-    for (const RaycastResult& hit : hits) {
+EventSystem::firstSelectable(const std::vector<UiHit>& hits) {
+    for (const UiHit& hit : hits) {
         const Object* object = hit.object.get();
         if (object == nullptr)
             continue;

@@ -5,13 +5,13 @@
 
 namespace engine::ui {
 
-RectTransform* Graphic::rectTransform() const {
+UiRect* Graphic::rectTransform() const {
     const Object* owner = ownerOrNull();
-    return owner ? owner->getComponent<RectTransform>() : nullptr;
+    return owner ? owner->getComponent<UiRect>() : nullptr;
 }
 
 std::array<Vec3, 4> Graphic::worldCorners() const {
-    const RectTransform* rt = rectTransform();
+    const UiRect* rt = rectTransform();
     return rt ? rt->worldCorners() : std::array<Vec3, 4>{};
 }
 

@@ -5,12 +5,12 @@
 
 namespace engine::ui {
 
-PointerEventData::PointerEventData(EventSystem& system) : eventSystem(&system) {}
+PointerEvent::PointerEvent(EventSystem& system) : eventSystem(&system) {}
 
 namespace {
 
 // Calls the handler of `type` on `component` if it has one; true if it did (or would, with `call` off).
-bool dispatch(Component& component, PointerEventType type, PointerEventData* event) {
+bool dispatch(Component& component, PointerEventType type, PointerEvent* event) {
     switch (type) {
     case PointerEventType::Enter:
         if (auto* h = dynamic_cast<PointerEnterHandler*>(&component)) {
@@ -83,8 +83,8 @@ bool canHandle(const Object& object, PointerEventType type) {
     return false;
 }
 
-bool execute(Object& target, PointerEventType type, PointerEventData& event) {
-    if (!target.activeInHierarchy() || target.destroyed())
+bool execute(Object& target, PointerEventType type, PointerEvent& event) {
+    if (!target.isActiveInTree() || target.destroyed())
         return false;
     bool handled = false;
     // By index: a handler may add components (never remove them) while it runs.
@@ -103,7 +103,7 @@ Object* eventHandler(Object& target, PointerEventType type) {
     return nullptr;
 }
 
-Object* executeHierarchy(Object& target, PointerEventType type, PointerEventData& event) {
+Object* executeHierarchy(Object& target, PointerEventType type, PointerEvent& event) {
     Object* handler = eventHandler(target, type);
     if (handler != nullptr && execute(*handler, type, event))
         return handler;

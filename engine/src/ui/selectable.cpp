@@ -20,7 +20,7 @@ void Selectable::setInteractable(bool interactable) {
 }
 
 bool Selectable::isInteractable() const {
-    return m_interactable && ownerOrNull() != nullptr && isActiveAndEnabled();
+    return m_interactable && ownerOrNull() != nullptr && isLive();
 }
 
 void Selectable::setSelected(bool selected) {
@@ -28,34 +28,34 @@ void Selectable::setSelected(bool selected) {
     applyTint();
 }
 
-SelectionState Selectable::state() const {
+ControlState Selectable::state() const {
     if (!isInteractable())
-        return SelectionState::Disabled;
+        return ControlState::Disabled;
     if (m_pressed)
-        return SelectionState::Pressed;
+        return ControlState::Pressed;
     if (m_pointerInside)
-        return SelectionState::Highlighted;
+        return ControlState::Highlighted;
     if (m_selected)
-        return SelectionState::Selected;
-    return SelectionState::Normal;
+        return ControlState::Selected;
+    return ControlState::Normal;
 }
 
 Colour Selectable::stateColour() const {
     Colour c = m_colours.normal;
     switch (state()) {
-    case SelectionState::Disabled:
+    case ControlState::Disabled:
         c = m_colours.disabled;
         break;
-    case SelectionState::Pressed:
+    case ControlState::Pressed:
         c = m_colours.pressed;
         break;
-    case SelectionState::Highlighted:
+    case ControlState::Highlighted:
         c = m_colours.highlighted;
         break;
-    case SelectionState::Selected:
+    case ControlState::Selected:
         c = m_colours.selected;
         break;
-    case SelectionState::Normal:
+    case ControlState::Normal:
         break;
     }
     return glm::clamp(c * m_colours.multiplier, Colour(0.0f), Colour(1.0f));
@@ -75,24 +75,24 @@ void Selectable::applyTint() {
         g->setTint(stateColour());
 }
 
-void Selectable::onPointerEnter(PointerEventData&) {
+void Selectable::onPointerEnter(PointerEvent&) {
     m_pointerInside = true;
     applyTint();
 }
 
-void Selectable::onPointerExit(PointerEventData&) {
+void Selectable::onPointerExit(PointerEvent&) {
     m_pointerInside = false;
     applyTint();
 }
 
-void Selectable::onPointerDown(PointerEventData& event) {
+void Selectable::onPointerDown(PointerEvent& event) {
     if (!isInteractable() || event.button != PointerButton::Left)
         return;
     m_pressed = true;
     applyTint();
 }
 
-void Selectable::onPointerUp(PointerEventData& event) {
+void Selectable::onPointerUp(PointerEvent& event) {
     if (event.button != PointerButton::Left)
         return;
     m_pressed = false;

@@ -2,7 +2,7 @@
 
 #include "engine/object.hpp"
 #include "engine/ui/event_system.hpp"
-#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/ui_rect.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -62,7 +62,7 @@ void Slider::set(float value, bool notify) {
 }
 
 float Slider::valueAtLocalPoint(const Vec2& local) const {
-    const RectTransform* rt = ownerOrNull() ? object().getComponent<RectTransform>() : nullptr;
+    const UiRect* rt = ownerOrNull() ? object().getComponent<UiRect>() : nullptr;
     if (rt == nullptr)
         return constrain(m_min);
     const Rect r = rt->rect();
@@ -71,26 +71,26 @@ float Slider::valueAtLocalPoint(const Vec2& local) const {
     return constrain(m_min + t * (m_max - m_min));
 }
 
-std::optional<Vec2> Slider::pointUnder(const PointerEventData& event) const {
-    const auto* rt = object().getComponent<RectTransform>();
+std::optional<Vec2> Slider::pointUnder(const PointerEvent& event) const {
+    const auto* rt = object().getComponent<UiRect>();
     if (rt == nullptr)
         return std::nullopt;
     if (const EventSystem* system = event.eventSystem.get())
         if (auto local = system->pointOnRect(*rt, event.screenPosition))
             return local;
-    if (event.pointerPressRaycast.isValid())
-        return rt->localPointOf(event.pointerPressRaycast.worldPosition);
+    if (event.pressHit.isValid())
+        return rt->localPointOf(event.pressHit.worldPosition);
     return std::nullopt;
 }
 
-void Slider::onDrag(PointerEventData& event) {
+void Slider::onDrag(PointerEvent& event) {
     if (!isInteractable() || event.button != PointerButton::Left)
         return;
     if (auto local = pointUnder(event))
         set(valueAtLocalPoint(*local), true);
 }
 
-void Slider::onPointerDown(PointerEventData& event) {
+void Slider::onPointerDown(PointerEvent& event) {
     Selectable::onPointerDown(event);
     onDrag(event);
 }
@@ -102,9 +102,9 @@ void Slider::onAttached() {
 
 void Slider::updateVisuals() {
     const float n = normalizedValue();
-    if (RectTransform* fill = fillRect.get())
+    if (UiRect* fill = fillRect.get())
         fill->setAnchors({0.0f, 0.0f}, {n, 1.0f});
-    if (RectTransform* handle = handleRect.get())
+    if (UiRect* handle = handleRect.get())
         handle->setAnchors({n, 0.0f}, {n, 1.0f});
 }
 

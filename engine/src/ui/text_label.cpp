@@ -8,7 +8,7 @@ constexpr float kBaseline = 0.8f;
 } // namespace
 
 TextBlock TextLabel::layout() const {
-    const RectTransform* rt = rectTransform();
+    const UiRect* rt = rectTransform();
     const Rect r = rt ? rt->rect() : Rect{};
     const TextLayout& facility = textLayout();
     TextBlock block;

@@ -41,18 +41,18 @@ void TouchRouter::cancel() {
         release(pointer.data.eventSystem.get(), pointer, false);
 }
 
-RaycastResult TouchRouter::screenHit(EventSystem* system, const Vec2& position) {
+UiHit TouchRouter::screenHit(EventSystem* system, const Vec2& position) {
     if (system == nullptr)
         return {};
     m_hits.clear();
-    PointerEventData probe(*system);
+    PointerEvent probe(*system);
     probe.screenPosition = position;
     system->raycastAll(probe, m_hits);
     // Screen-space hits sort before world-space ones, so only the first can be the one under a touch.
     if (m_hits.empty())
         return {};
     const Canvas* canvas = m_hits.front().canvas.get();
-    if (canvas == nullptr || canvas->effectiveRenderMode() != RenderMode::ScreenSpace)
+    if (canvas == nullptr || canvas->effectiveSpace() != CanvasSpace::Screen)
         return {};
     return m_hits.front();
 }
@@ -73,14 +73,14 @@ void TouchRouter::press(EventSystem* system, const Touch& touch) {
     Pointer pointer;
     pointer.id = touch.id;
     if (system != nullptr)
-        pointer.data = PointerEventData(*system);
+        pointer.data = PointerEvent(*system);
     pointer.data.button = PointerButton::Left;
     pointer.data.screenPosition = touch.position;
-    const RaycastResult hit = screenHit(system, touch.position);
+    const UiHit hit = screenHit(system, touch.position);
     pointer.data.pointerCurrentRaycast = hit;
-    pointer.data.pointerPressRaycast = hit;
+    pointer.data.pressHit = hit;
     pointer.data.eligibleForClick = true;
-    Object* over = hit.gameObject();
+    Object* over = hit.object.get();
     hover(pointer, over);
     if (over != nullptr) {
         pointer.clickTarget = eventHandler(*over, PointerEventType::Click);
@@ -96,9 +96,9 @@ void TouchRouter::press(EventSystem* system, const Touch& touch) {
 
 void TouchRouter::move(EventSystem* system, Pointer& pointer, const Vec2& position) {
     pointer.data.screenPosition = position;
-    const RaycastResult hit = screenHit(system, position);
+    const UiHit hit = screenHit(system, position);
     pointer.data.pointerCurrentRaycast = hit;
-    hover(pointer, takenOver(pointer) ? nullptr : hit.gameObject());
+    hover(pointer, takenOver(pointer) ? nullptr : hit.object.get());
     Object* dragged = pointer.dragTarget.get();
     if (dragged == nullptr)
         return;
@@ -120,7 +120,7 @@ void TouchRouter::move(EventSystem* system, Pointer& pointer, const Vec2& positi
 }
 
 void TouchRouter::release(EventSystem* system, Pointer& pointer, bool click) {
-    const RaycastResult hit = screenHit(system, pointer.data.screenPosition);
+    const UiHit hit = screenHit(system, pointer.data.screenPosition);
     pointer.data.pointerCurrentRaycast = hit;
     if (Object* pressed = pointer.data.pointerPress.get())
         execute(*pressed, PointerEventType::Up, pointer.data);
@@ -130,7 +130,7 @@ void TouchRouter::release(EventSystem* system, Pointer& pointer, bool click) {
             execute(*dragged, PointerEventType::EndDrag, pointer.data);
     }
     Object* clicked = pointer.clickTarget.get();
-    Object* over = hit.gameObject();
+    Object* over = hit.object.get();
     if (click && pointer.data.eligibleForClick && clicked != nullptr && over != nullptr &&
         eventHandler(*over, PointerEventType::Click) == clicked)
         execute(*clicked, PointerEventType::Click, pointer.data);

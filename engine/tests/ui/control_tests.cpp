@@ -30,9 +30,9 @@ TEST_F(ControlTest, TransitionColourSetIsWrittenBackWholeAndTintsTheTarget) {
     EXPECT_EQ(button.colours(), expected);
     EXPECT_THAT(picture.tint(), Near(Colour(0, 0, 0, 0)));
 
-    PointerEventData event(*events);
+    PointerEvent event(*events);
     button.onPointerEnter(event);
-    EXPECT_EQ(button.state(), SelectionState::Highlighted);
+    EXPECT_EQ(button.state(), ControlState::Highlighted);
     EXPECT_THAT(picture.tint(), Near(set.highlighted));
     button.onPointerDown(event);
     EXPECT_THAT(picture.tint(), Near(set.pressed));
@@ -42,7 +42,7 @@ TEST_F(ControlTest, TransitionColourSetIsWrittenBackWholeAndTintsTheTarget) {
     button.setSelected(true);
     EXPECT_THAT(picture.tint(), Near(set.selected));
     button.setInteractable(false);
-    EXPECT_EQ(button.state(), SelectionState::Disabled);
+    EXPECT_EQ(button.state(), ControlState::Disabled);
     EXPECT_THAT(picture.tint(), Near(set.disabled));
 
     // The graphic's own colour is left to its owner (a hover tint writes it every frame).
@@ -88,7 +88,7 @@ TEST_F(ControlTest, TintFollowsTheStateWhenTheControlIsShownOrHidden) {
         c.show(false);
         EXPECT_THAT(c.control->graphic()->tint(), Near(set.disabled));
         c.show(true);
-        EXPECT_EQ(c.control->state(), SelectionState::Normal);
+        EXPECT_EQ(c.control->state(), ControlState::Normal);
         EXPECT_THAT(c.control->graphic()->tint(), Near(set.normal));
     }
 }
@@ -98,7 +98,7 @@ TEST_F(ControlTest, ButtonCallsItsListenersInOrderOnlyWhileInteractable) {
     std::vector<int> calls;
     button.onClick.addListener([&] { calls.push_back(1); });
     button.onClick.addListener([&] { calls.push_back(2); });
-    PointerEventData event(*events);
+    PointerEvent event(*events);
     PointerClickHandler& handler = *button.object().getComponent<PointerClickHandler>();
     handler.onPointerClick(event);
     EXPECT_THAT(calls, ElementsAre(1, 2));
@@ -118,7 +118,7 @@ protected:
     Slider& slider = makeSlider(
         canvasObject(),
         {.name = "seek", .size = {400, 40}, .minValue = 10, .maxValue = 110, .value = 50, .handleWidth = 10});
-    PointerEventData event{*events};
+    PointerEvent event{*events};
 
     float dragAt(float canvasX, float canvasY = 0.0f) {
         event.screenPosition = pixelOnCanvas({canvasX, canvasY});
@@ -145,7 +145,7 @@ TEST_F(SliderTest, DragFollowsATurnedAndMovedSlider) {
     slider.transform().setLocalRotation(glm::angleAxis(glm::radians(180.0f), kForward)); // upside down
     EXPECT_NEAR(dragAt(-200), 110.0f, 1e-3f); // its right edge is now on the canvas's left
     slider.transform().setLocalRotation(identityRotation());
-    slider.object().getComponent<RectTransform>()->setAnchoredPosition({100, 0});
+    slider.object().getComponent<UiRect>()->setOffset({100, 0});
     EXPECT_NEAR(dragAt(-100), 10.0f, 1e-3f);
 }
 
@@ -181,9 +181,9 @@ TEST_F(SliderTest, FillAndHandleFollowTheValue) {
 }
 
 TEST_F(SliderTest, WithoutAnEventSystemTheDragUsesThePressHit) {
-    PointerEventData bare;
-    bare.pointerPressRaycast.object = Ref<Object>(&slider.object());
-    bare.pointerPressRaycast.worldPosition = canvas->transform().transformPoint({100, 5, 0});
+    PointerEvent bare;
+    bare.pressHit.object = Ref<Object>(&slider.object());
+    bare.pressHit.worldPosition = canvas->transform().transformPoint({100, 5, 0});
     slider.onDrag(bare);
     EXPECT_NEAR(slider.value(), 85.0f, 1e-3f);
 }
@@ -195,7 +195,7 @@ protected:
                                                        .size = {300, 40},
                                                        .options = {"English", "French", "German"}});
     Image& behind = makeImage(canvasObject(), {.name = "behind", .position = {0, 0}, .size = {600, 600}});
-    PointerEventData event{*events};
+    PointerEvent event{*events};
 
     // Clicks whatever selectable a pointer finds at this canvas point, as the gaze pointer does.
     Object* clickAt(const Vec2& canvasPoint) {

@@ -23,7 +23,7 @@ TEST_F(EventSystemTest, HitRecordsTheWorldPointAndDistance) {
     makeImage(canvasObject(), {.name = "panel", .size = {400, 400}});
     const auto hits = events->raycastAll(pixelOnCanvas({100, -50}));
     ASSERT_EQ(hits.size(), 1u); // the canvas object carries no graphic here
-    EXPECT_EQ(hits[0].gameObject()->name(), "panel");
+    EXPECT_EQ(hits[0].object.get()->name(), "panel");
     EXPECT_THAT(hits[0].worldPosition, Near(Vec3(0.1f, -0.05f, 2.0f)));
     EXPECT_NEAR(hits[0].distance, glm::length(Vec3(0.1f, -0.05f, 2.0f)), 1e-4f);
     EXPECT_EQ(hits[0].canvas.get(), canvas);
@@ -52,7 +52,7 @@ TEST_F(EventSystemTest, AnElementWithoutSelectableInFrontOfAButtonYieldsTheButto
     const auto found = EventSystem::firstSelectable(hits);
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->selectable, &button);
-    EXPECT_EQ(found->hit.gameObject(), &button.object());
+    EXPECT_EQ(found->hit.object.get(), &button.object());
 }
 
 TEST_F(EventSystemTest, AHitOnAChildFindsTheSelectableOfItsNearestAncestor) {
@@ -62,7 +62,7 @@ TEST_F(EventSystemTest, AHitOnAChildFindsTheSelectableOfItsNearestAncestor) {
 
     auto found = EventSystem::firstSelectable(events->raycastAll(pixelOnCanvas({0, 0})));
     ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(found->hit.gameObject(), &icon.object());
+    EXPECT_EQ(found->hit.object.get(), &icon.object());
     EXPECT_EQ(found->selectable, &inner);
 
     found = EventSystem::firstSelectable(events->raycastAll(pixelOnCanvas({250, 250})));
@@ -151,7 +151,7 @@ TEST_F(EventSystemTest, TurnedCameraAndTurnedScaledCanvasHitTheRightElement) {
 TEST_F(EventSystemTest, ScreenCanvasIsHitInPixelsBeforeEveryWorldCanvas) {
     makeImage(canvasObject(), {.name = "world", .size = {1000, 1000}});
     Canvas& screen =
-        makeCanvas(engine, {.name = "Screen", .renderMode = RenderMode::ScreenSpace, .size = {1000, 1000}});
+        makeCanvas(engine, {.name = "Screen", .space = CanvasSpace::Screen, .size = {1000, 1000}});
     makeImage(
         screen.object(),
         {.name = "corner", .anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1}, .size = {100, 50}});
@@ -171,7 +171,7 @@ TEST_F(EventSystemTest, PointerEventsGoToTheNearestHandlerUpTheHierarchy) {
     int clicks = 0;
     button.onClick.addListener([&] { ++clicks; });
     Object& label = *engine.find("Text");
-    PointerEventData event(*events);
+    PointerEvent event(*events);
 
     EXPECT_EQ(eventHandler(label, PointerEventType::Click), &button.object());
     EXPECT_FALSE(execute(label, PointerEventType::Click, event)); // the label itself handles nothing

@@ -11,7 +11,7 @@ TEST_F(LayoutTest, AnchorsPlaceAndStretchRectanglesInTheirParent) {
     // The canvas rectangle runs from -500 to 500 on both axes.
     struct Case {
         const char* name;
-        Vec2 anchorMin, anchorMax, pivot, position, sizeDelta;
+        Vec2 anchorMin, anchorMax, pivot, position, extraSize;
         Vec2 size, pivotAt; // expected, in the canvas's local space
     } cases[] = {
         {"centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 20}, {100, 50}, {100, 50}, {10, 20}},
@@ -27,8 +27,8 @@ TEST_F(LayoutTest, AnchorsPlaceAndStretchRectanglesInTheirParent) {
                                                  .anchorMax = c.anchorMax,
                                                  .pivot = c.pivot,
                                                  .position = c.position,
-                                                 .size = c.sizeDelta});
-        const auto& rect = *e.getComponent<RectTransform>();
+                                                 .size = c.extraSize});
+        const auto& rect = *e.getComponent<UiRect>();
         EXPECT_THAT(rect.size(), Near(c.size));
         EXPECT_THAT(Vec2(e.transform().localPosition()), Near(c.pivotAt));
         // World corners: canvas units of a millimetre, 2 m in front of the camera.
@@ -46,8 +46,8 @@ TEST_F(LayoutTest, ResizingAParentLaysOutItsChildrenAgainAndKeepsTheirDepth) {
     Object& badge = makeElement(
         strip, {.name = "badge", .anchorMin = {1, 0.5f}, .anchorMax = {1, 0.5f}, .size = {10, 10}});
     badge.transform().setLocalPosition({badge.transform().localPosition().x, 0, -3}); // lifted off its parent
-    panel.getComponent<RectTransform>()->setSize({600, 300});
-    EXPECT_THAT(strip.getComponent<RectTransform>()->size(), Near(Vec2(600, 20)));
+    panel.getComponent<UiRect>()->setSize({600, 300});
+    EXPECT_THAT(strip.getComponent<UiRect>()->size(), Near(Vec2(600, 20)));
     EXPECT_THAT(strip.transform().localPosition(), Near(Vec3(0, 150, 0)));
     EXPECT_THAT(badge.transform().localPosition(), Near(Vec3(300, -10, -3)));
 
@@ -60,16 +60,16 @@ TEST_F(LayoutTest, ResizingAParentLaysOutItsChildrenAgainAndKeepsTheirDepth) {
 
 TEST_F(LayoutTest, ScreenCanvasRunsInPixelsFromTheBottomLeft) {
     Canvas& screen =
-        makeCanvas(engine, {.name = "Screen", .renderMode = RenderMode::ScreenSpace, .size = {720, 1280}});
+        makeCanvas(engine, {.name = "Screen", .space = CanvasSpace::Screen, .size = {720, 1280}});
     Object& top = makeElement(screen.object(), {.name = "title",
                                                 .anchorMin = {0.5f, 1},
                                                 .anchorMax = {0.5f, 1},
                                                 .pivot = {0.5f, 1},
                                                 .size = {200, 100}});
-    const auto corners = top.getComponent<RectTransform>()->worldCorners();
+    const auto corners = top.getComponent<UiRect>()->worldCorners();
     EXPECT_THAT(corners[0], Near(Vec3(260, 1180, 0)));
     EXPECT_THAT(corners[2], Near(Vec3(460, 1280, 0)));
-    EXPECT_EQ(screen.effectiveRenderMode(), RenderMode::ScreenSpace);
+    EXPECT_EQ(screen.effectiveSpace(), CanvasSpace::Screen);
 }
 
 TEST_F(LayoutTest, CanvasListsItsGraphicsBackToFrontWithoutNestedCanvases) {

@@ -15,11 +15,11 @@ namespace {
 class Screen : public ::testing::Test {
 protected:
     Screen() {
-        engine.createObject({.name = "Camera", .tag = std::string(Camera::kMainCameraTag)})
+        engine.createObject({.name = "Camera", .tag = std::string(Camera::kViewCameraTag)})
             .addComponent<Camera>();
         events = &engine.createObject("EventSystem").addComponent<EventSystem>();
         screen = &makeCanvas(engine,
-                             {.name = "Screen", .renderMode = RenderMode::ScreenSpace, .size = {1080, 1920}});
+                             {.name = "Screen", .space = CanvasSpace::Screen, .size = {1080, 1920}});
     }
 
     // An element pinned by its bottom-left corner at `at` (canvas units from the bottom left).
@@ -33,8 +33,8 @@ protected:
     }
     std::vector<std::string> hitNames(Vec2 at) {
         std::vector<std::string> names;
-        for (const RaycastResult& hit : events->raycastAll(at))
-            names.push_back(hit.gameObject()->name());
+        for (const UiHit& hit : events->raycastAll(at))
+            names.push_back(hit.object.get()->name());
         return names;
     }
 
@@ -49,7 +49,7 @@ using Masks = Screen;
 // from 0 to 1.
 TEST_F(Masks, AQuadIsCutToTheMaskWithItsTextureCoordinatesOrDroppedWhenOutside) {
     Object& area = element(screen->object(), "area", {100, 100}, {400, 400});
-    area.addComponent<RectMask>();
+    area.addComponent<ClipRect>();
     struct Case {
         Vec2 at;
         bool kept;
@@ -96,9 +96,9 @@ TEST_F(Masks, AQuadIsCutToTheMaskWithItsTextureCoordinatesOrDroppedWhenOutside) 
 
 TEST_F(Masks, NestedMasksBothCutADisabledOneCutsNothing) {
     Object& outer = element(screen->object(), "outer", {0, 0}, {500, 500});
-    RectMask& outerMask = outer.addComponent<RectMask>();
+    ClipRect& outerMask = outer.addComponent<ClipRect>();
     Object& inner = element(outer, "inner", {300, 300}, {500, 500}); // reaches past the outer one
-    inner.addComponent<RectMask>();
+    inner.addComponent<ClipRect>();
     Image& image = makeImage(inner, {.name = "quad",
                                      .anchorMin = {0, 0},
                                      .anchorMax = {0, 0},
@@ -117,7 +117,7 @@ TEST_F(Masks, NestedMasksBothCutADisabledOneCutsNothing) {
 
 TEST_F(Masks, ACastHitsAMaskedGraphicOnlyWhereItShows) {
     Object& area = element(screen->object(), "area", {100, 100}, {400, 400});
-    area.addComponent<RectMask>();
+    area.addComponent<ClipRect>();
     Image& row = makeImage(area, {.name = "row",
                                   .anchorMin = {0, 0},
                                   .anchorMax = {0, 0},
@@ -142,7 +142,7 @@ class Scrolling : public Screen {
 protected:
     Scrolling() {
         viewport = &element(screen->object(), "viewport", {100, 500}, {600, 300});
-        viewport->addComponent<RectMask>();
+        viewport->addComponent<ClipRect>();
         viewport->addComponent<Image>().colour = {0, 0, 0, 0};
         content = &makeElement(*viewport,
                                {.name = "content", .anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {0, 0}});
@@ -154,7 +154,7 @@ protected:
                                            .active = false,
                                            .raycastTarget = false});
         indicator = &bar.object();
-        scroll = &viewport->addComponent<ScrollRect>();
+        scroll = &viewport->addComponent<ScrollArea>();
         scroll->content = content;
         scroll->indicator = indicator;
         addRows(20);
@@ -184,7 +184,7 @@ protected:
     Object* viewport = nullptr;
     Object* content = nullptr;
     Object* indicator = nullptr;
-    ScrollRect* scroll = nullptr;
+    ScrollArea* scroll = nullptr;
     std::vector<Button*> rows;
     std::vector<int> clicks;
     TouchRouter router;
@@ -229,13 +229,13 @@ TEST_F(Scrolling, ADragThatBeginsBetweenRowsScrollsToo) {
 }
 
 TEST_F(Scrolling, TheIndicatorShowsTheShareInViewAndFollowsTheOffset) {
-    ASSERT_TRUE(indicator->activeSelf());
-    auto* bar = indicator->getComponent<RectTransform>();
+    ASSERT_TRUE(indicator->isActive());
+    auto* bar = indicator->getComponent<UiRect>();
     const float max = scroll->maxScrollOffset();
     EXPECT_NEAR(bar->size().y, 300.0f * 300.0f / (300.0f + max), 1e-3f);
-    EXPECT_EQ(bar->anchoredPosition().y, 0.0f);
+    EXPECT_EQ(bar->offset().y, 0.0f);
     scroll->setScrollOffset(max);
-    EXPECT_NEAR(bar->anchoredPosition().y, -(300.0f - bar->size().y), 1e-3f);
+    EXPECT_NEAR(bar->offset().y, -(300.0f - bar->size().y), 1e-3f);
 }
 
 TEST_F(Scrolling, ContentThatFitsNeitherScrollsNorTakesTaps) {
@@ -245,7 +245,7 @@ TEST_F(Scrolling, ContentThatFitsNeitherScrollsNorTakesTaps) {
     engine.step(0.02f);
     engine.step(0.02f); // measured once the rows have gone
     EXPECT_EQ(scroll->maxScrollOffset(), 0.0f);
-    EXPECT_FALSE(indicator->activeSelf());
+    EXPECT_FALSE(indicator->isActive());
     drag({{300, 750}, {300, 700}, {300, 745}}); // a wandering tap on the first row clicks as before
     EXPECT_EQ(clicks, (std::vector<int>{0}));
     EXPECT_EQ(scroll->scrollOffset(), 0.0f);

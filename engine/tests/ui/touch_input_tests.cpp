@@ -26,12 +26,12 @@ class Recorder : public Component,
                  public DragHandler {
 public:
     explicit Recorder(std::shared_ptr<std::vector<std::string>> events) : m_events(std::move(events)) {}
-    void onPointerEnter(PointerEventData&) override { note("enter"); }
-    void onPointerExit(PointerEventData&) override { note("exit"); }
-    void onPointerDown(PointerEventData&) override { note("down"); }
-    void onPointerUp(PointerEventData&) override { note("up"); }
-    void onPointerClick(PointerEventData&) override { note("click"); }
-    void onDrag(PointerEventData& event) override {
+    void onPointerEnter(PointerEvent&) override { note("enter"); }
+    void onPointerExit(PointerEvent&) override { note("exit"); }
+    void onPointerDown(PointerEvent&) override { note("down"); }
+    void onPointerUp(PointerEvent&) override { note("up"); }
+    void onPointerClick(PointerEvent&) override { note("click"); }
+    void onDrag(PointerEvent& event) override {
         note("drag " + std::to_string(static_cast<int>(event.screenPosition.x)));
     }
 
@@ -45,11 +45,11 @@ private:
 class TouchRouterTest : public ::testing::Test {
 protected:
     TouchRouterTest() {
-        engine.createObject({.name = "Camera", .tag = std::string(Camera::kMainCameraTag)})
+        engine.createObject({.name = "Camera", .tag = std::string(Camera::kViewCameraTag)})
             .addComponent<Camera>();
         events = &engine.createObject("EventSystem").addComponent<EventSystem>();
         screen = &makeCanvas(engine,
-                             {.name = "Screen", .renderMode = RenderMode::ScreenSpace, .size = {1080, 1920}});
+                             {.name = "Screen", .space = CanvasSpace::Screen, .size = {1080, 1920}});
     }
 
     // An image of 200 x 200 units centred at `centre` (canvas units from the bottom left) that records.
@@ -183,7 +183,7 @@ TEST_F(TouchRouterTest, TapsOpenADropdownAndChooseAnItemInItsList) {
     ASSERT_TRUE(dropdown.isExpanded());
     const std::vector<Object*> items = dropdown.itemObjects();
     ASSERT_EQ(items.size(), 3u);
-    const auto corners = items[2]->getComponent<RectTransform>()->worldCorners();
+    const auto corners = items[2]->getComponent<UiRect>()->worldCorners();
     const Vec3 centre = (corners[0] + corners[2]) * 0.5f;
     touch({{.id = 0, .position = {centre.x, centre.y}}});
     lift();

@@ -17,7 +17,7 @@ MATCHER_P(Near, expected, "") {
     return glm::all(glm::epsilonEqual(arg, expected, 1e-3f));
 }
 
-// A main camera at the origin looking along +z with a 90 degree field of view on a 1000 x 1000 pixel
+// A view camera at the origin looking along +z with a 90 degree field of view on a 1000 x 1000 pixel
 // screen, and a world canvas of 1000 x 1000 units of a millimetre, centred 2 m in front of it.
 class UiFixture : public ::testing::Test {
 protected:
@@ -25,7 +25,7 @@ protected:
 
     UiFixture() {
         Object& cameraObject =
-            engine.createObject({.name = "Camera", .tag = std::string(Camera::kMainCameraTag)});
+            engine.createObject({.name = "Camera", .tag = std::string(Camera::kViewCameraTag)});
         camera = &cameraObject.addComponent<Camera>();
         camera->fieldOfView = 90.0f;
         events = &engine.createObject("EventSystem").addComponent<EventSystem>();
@@ -47,7 +47,7 @@ protected:
 
     std::vector<std::string> namesUnder(const Vec2& pixel) const {
         std::vector<std::string> names;
-        for (const RaycastResult& hit : events->raycastAll(pixel))
+        for (const UiHit& hit : events->raycastAll(pixel))
             names.push_back(hit.object ? hit.object->name() : "<gone>");
         return names;
     }

@@ -22,9 +22,9 @@ std::vector<std::string> names(const std::vector<OrderedCanvas>& ordered) {
 }
 
 ui::Canvas& canvas(Engine& engine, std::string name, int order, Object* parent = nullptr,
-                   ui::RenderMode mode = ui::RenderMode::WorldSpace) {
+                   ui::CanvasSpace mode = ui::CanvasSpace::World) {
     return ui::makeCanvas(
-        engine, {.name = std::move(name), .parent = parent, .renderMode = mode, .sortingOrder = order});
+        engine, {.name = std::move(name), .parent = parent, .space = mode, .sortingOrder = order});
 }
 
 TEST(RendererCanvasOrder, RootsBySortingOrderThenCreationEachFollowedByItsNestedCanvases) {
@@ -48,9 +48,9 @@ TEST(RendererCanvasOrder, RootsBySortingOrderThenCreationEachFollowedByItsNested
 
 TEST(RendererCanvasOrder, LayersPutCameraCarriedThenScreenCanvasesLastAndDisabledOnesOut) {
     Engine engine;
-    Object& camera = engine.createObject({.name = "Main Camera", .tag = std::string(Camera::kMainCameraTag)});
+    Object& camera = engine.createObject({.name = "View Camera", .tag = std::string(Camera::kViewCameraTag)});
     camera.addComponent<Camera>();
-    canvas(engine, "Screen", -10, nullptr, ui::RenderMode::ScreenSpace);
+    canvas(engine, "Screen", -10, nullptr, ui::CanvasSpace::Screen);
     ui::Canvas& pointer = canvas(engine, "Pointer", -10, &camera);
     canvas(engine, "Wall", 10);
     ui::Canvas& off = canvas(engine, "Off", 0);

@@ -49,8 +49,8 @@ struct EveryKind {
 
     EveryKind() {
         engine::Object& cameraObject =
-            engine.createObject({.name = "Main Camera",
-                                 .tag = std::string(engine::Camera::kMainCameraTag),
+            engine.createObject({.name = "View Camera",
+                                 .tag = std::string(engine::Camera::kViewCameraTag),
                                  .position = {0.0f, 0.0f, -2.0f}});
         cameraObject.addComponent<engine::Camera>();
         for (auto [width, height] : {std::pair{64, 64}, {152, 64}, {16, 53}, {480, 270}, {32, 32}})
@@ -98,7 +98,7 @@ struct EveryKind {
                                                       .size = {200.0f, 200.0f}});
         fill(carried);
         ui::Canvas& screen =
-            ui::makeCanvas(engine, {.renderMode = ui::RenderMode::ScreenSpace, .size = {320.0f, 240.0f}});
+            ui::makeCanvas(engine, {.space = ui::CanvasSpace::Screen, .size = {320.0f, 240.0f}});
         fill(screen);
     }
 

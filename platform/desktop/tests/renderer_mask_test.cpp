@@ -29,19 +29,19 @@ protected:
         if (IsSkipped())
             return;
         renderer = std::make_unique<Renderer>(*s_font);
-        engine.createObject({.name = "Main Camera", .tag = std::string(Camera::kMainCameraTag)})
+        engine.createObject({.name = "View Camera", .tag = std::string(Camera::kViewCameraTag)})
             .addComponent<Camera>()
             .clearColour = {0.0f, 0.0f, 0.0f, 1.0f};
         // One canvas unit per pixel.
         canvas = &ui::makeCanvas(
-            engine, {.renderMode = ui::RenderMode::ScreenSpace, .size = {float(kWidth), float(kHeight)}});
+            engine, {.space = ui::CanvasSpace::Screen, .size = {float(kWidth), float(kHeight)}});
         area = &ui::makeElement(canvas->object(), {.name = "area",
                                                    .anchorMin = Vec2(0.0f),
                                                    .anchorMax = Vec2(0.0f),
                                                    .pivot = Vec2(0.0f),
                                                    .position = {40.0f, 40.0f},
                                                    .size = {160.0f, 100.0f}});
-        area->addComponent<ui::RectMask>();
+        area->addComponent<ui::ClipRect>();
     }
 
     // The pixel's red, green and blue, from the bottom left.

@@ -155,8 +155,8 @@ protected:
 
     Camera& addCamera(Vec3 position = Vec3(0.0f), Quat rotation = identityRotation(),
                       Colour clear = {0.0f, 0.0f, 0.0f, 1.0f}) {
-        Object& object = engine.createObject({.name = "Main Camera",
-                                              .tag = std::string(Camera::kMainCameraTag),
+        Object& object = engine.createObject({.name = "View Camera",
+                                              .tag = std::string(Camera::kViewCameraTag),
                                               .position = position,
                                               .rotation = rotation});
         Camera& camera = object.addComponent<Camera>();
@@ -452,7 +452,7 @@ TEST_F(RendererTest, DarkGradientsShowAsAnEvenGrainRatherThanBands) {
         Object* drawn = nullptr;
         if (onCanvas) {
             ui::Canvas& canvas = ui::makeCanvas(
-                engine, {.renderMode = ui::RenderMode::ScreenSpace, .size = {float(kWidth), float(kHeight)}});
+                engine, {.space = ui::CanvasSpace::Screen, .size = {float(kWidth), float(kHeight)}});
             ui::makeRawImage(canvas.object(), {.anchorMin = Vec2(0.0f),
                                                .anchorMax = Vec2(0.0f),
                                                .pivot = Vec2(0.0f),
@@ -537,7 +537,7 @@ TEST_F(RendererTest, ScreenCanvasLandsWhereScreenFitPutsItInEachEye) {
     const Case cases[] = {{"mono", false}, {"stereo", true}};
     addCamera(Vec3(0.0f), identityRotation(), {0.2f, 0.2f, 0.2f, 1.0f});
     const Vec2 size{1080.0f, 1920.0f};
-    ui::Canvas& canvas = ui::makeCanvas(engine, {.renderMode = ui::RenderMode::ScreenSpace, .size = size});
+    ui::Canvas& canvas = ui::makeCanvas(engine, {.space = ui::CanvasSpace::Screen, .size = size});
     ui::makeImage(canvas.object(), {.anchorMin = Vec2(0.0f),
                                     .anchorMax = Vec2(0.0f),
                                     .pivot = Vec2(0.0f),
@@ -577,7 +577,7 @@ TEST_F(RendererTest, TextLabelDrawsInkInsideItsRectangleAndNothingOutside) {
     ui::setTextLayout(&layout);
     // One canvas unit per pixel: the canvas is the window's size.
     ui::Canvas& canvas = ui::makeCanvas(
-        engine, {.renderMode = ui::RenderMode::ScreenSpace, .size = {float(kWidth), float(kHeight)}});
+        engine, {.space = ui::CanvasSpace::Screen, .size = {float(kWidth), float(kHeight)}});
     const ui::Rect rect{{20.0f, 90.0f}, {300.0f, 150.0f}};
     ui::TextLabel& label =
         ui::makeTextLabel(canvas.object(), {.anchorMin = Vec2(0.0f),
@@ -620,7 +620,7 @@ TEST_F(RendererTest, SmallTextKeepsEveryStrokeWhereverItFallsOnThePixelGrid) {
     FontTextLayout layout(*s_font);
     ui::setTextLayout(&layout);
     ui::Canvas& canvas = ui::makeCanvas(
-        engine, {.renderMode = ui::RenderMode::ScreenSpace, .size = {float(kWidth), float(kHeight)}});
+        engine, {.space = ui::CanvasSpace::Screen, .size = {float(kWidth), float(kHeight)}});
     constexpr int kStems = 8;
     const ui::Rect rect{{20.0f, 100.0f}, {300.0f, 120.0f}};
     ui::TextLabel& label =
@@ -637,7 +637,7 @@ TEST_F(RendererTest, SmallTextKeepsEveryStrokeWhereverItFallsOnThePixelGrid) {
     for (const float shift : {0.0f, 0.2f, 0.4f, 0.5f, 0.6f, 0.8f})
         for (const float lift : {0.0f, 0.5f}) {
             SCOPED_TRACE(::testing::Message() << "moved by " << shift << ", " << lift);
-            label.rectTransform()->setAnchoredPosition(rect.min + Vec2(shift, lift));
+            label.rectTransform()->setOffset(rect.min + Vec2(shift, lift));
             const Frame frame = draw();
             // Each stem's ink: the sum of its pixels, out to the middle of the gaps on either side.
             std::vector<int> sums, starts, ends;
@@ -690,7 +690,7 @@ TEST_F(RendererTest, TextWhoseGlyphsGrowTheAtlasDrawsAsItDoesOnceTheyAreThere) {
         ui::setTextLayout(measuredByFont ? &layout : nullptr);
         Engine scene;
         ui::Canvas& canvas = ui::makeCanvas(
-            scene, {.renderMode = ui::RenderMode::ScreenSpace, .size = {float(kWidth), float(kHeight)}});
+            scene, {.space = ui::CanvasSpace::Screen, .size = {float(kWidth), float(kHeight)}});
         for (const std::string& text : {std::string("Latin letters first, then the rest"), cyrillic})
             ui::makeTextLabel(canvas.object(), {.anchorMin = Vec2(0.0f),
                                                 .anchorMax = Vec2(1.0f),
@@ -721,7 +721,7 @@ TEST_F(RendererTest, WorldCanvasHidesBehindNearerWallsButNotBehindFartherOnes) {
         SCOPED_TRACE(c.canvasZ);
         Engine scene;
         Object& cameraObject =
-            scene.createObject({.name = "Main Camera", .tag = std::string(Camera::kMainCameraTag)});
+            scene.createObject({.name = "View Camera", .tag = std::string(Camera::kViewCameraTag)});
         Camera& camera = cameraObject.addComponent<Camera>();
         Object& wall = scene.createObject({.name = "Wall", .position = {-0.5f, 0.0f, 3.0f}});
         auto& wallRenderer = wall.addComponent<MeshRenderer>();
@@ -805,7 +805,7 @@ TEST_F(RendererTest, StatsCountDrawsAndTrianglesAndInterfaceQuadsShareDraws) {
     FontTextLayout layout(*s_font);
     ui::setTextLayout(&layout);
     ui::Canvas& canvas =
-        ui::makeCanvas(engine, {.renderMode = ui::RenderMode::ScreenSpace, .size = {320.0f, 240.0f}});
+        ui::makeCanvas(engine, {.space = ui::CanvasSpace::Screen, .size = {320.0f, 240.0f}});
     canvas.object().addComponent<ui::Image>().colour = {0.1f, 0.1f, 0.1f, 1.0f};
     ui::makeTextLabel(canvas.object(), {.text = "Play", .fontSize = 20.0f});
     ui::makeButton(canvas.object(), {.position = {0.0f, -50.0f}, .text = "Stop"});

@@ -55,7 +55,7 @@ struct AdFixture : Desktop {
     ui::Button& flatScreen() {
         engine.createObject("EventSystem").addComponent<ui::EventSystem>();
         ui::Canvas& canvas = ui::makeCanvas(
-            engine, {.name = "Canvas", .renderMode = ui::RenderMode::ScreenSpace, .size = {1080, 1920}});
+            engine, {.name = "Canvas", .space = ui::CanvasSpace::Screen, .size = {1080, 1920}});
         return ui::makeButton(canvas.object(), {.name = "ScreenButton", .size = {1080, 1920}});
     }
     ui::Button* control(std::string_view name) {
@@ -112,8 +112,8 @@ TEST(HouseAds, AShowPutsTheAdvertisementOverTheFlatScreenAndItsCloseControlClose
     engine::Object* shown = f.ads.shownAdvertisement();
     ASSERT_NE(shown, nullptr);
     auto* canvas = shown->getComponent<ui::Canvas>();
-    EXPECT_EQ(canvas->renderMode, ui::RenderMode::ScreenSpace);
-    EXPECT_EQ(shown->getComponent<ui::RectTransform>()->rect().size(), engine::Vec2(1080, 1920));
+    EXPECT_EQ(canvas->space, ui::CanvasSpace::Screen);
+    EXPECT_EQ(shown->getComponent<ui::UiRect>()->rect().size(), engine::Vec2(1080, 1920));
     EXPECT_GT(canvas->sortingOrder, f.engine.find("Canvas")->getComponent<ui::Canvas>()->sortingOrder);
     EXPECT_EQ(f.text("Title"), "Matinee Pro");
     EXPECT_FALSE(f.text("Pitch").empty());
@@ -194,21 +194,21 @@ TEST(HouseAds, TheStoreControlEscapeAndASceneChangeAllClose) {
 TEST(HouseAds, InAVrSceneItFloatsAheadOfTheCameraWhereTheGazeCanPressClose) {
     AdFixture f;
     engine::Object& head = f.engine.createObject(
-        {.name = "Head", .tag = std::string(engine::Camera::kMainCameraTag), .position = {1, 1.6f, 0}});
+        {.name = "Head", .tag = std::string(engine::Camera::kViewCameraTag), .position = {1, 1.6f, 0}});
     head.addComponent<engine::Camera>();
     f.engine.createObject("EventSystem").addComponent<ui::EventSystem>().screenSize = {800, 800};
     auto ad = f.loaded();
     ad->show();
     engine::Object* shown = f.ads.shownAdvertisement();
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->getComponent<ui::Canvas>()->renderMode, ui::RenderMode::WorldSpace);
+    EXPECT_EQ(shown->getComponent<ui::Canvas>()->space, ui::CanvasSpace::World);
     const engine::Vec3 at = shown->transform().position();
     EXPECT_NEAR(glm::distance(at, engine::Vec3(1, 1.6f, 2)), 0.0f, 1e-4f);
 
     // The gaze is the centre of the view: on the panel it meets the panel, which stops it.
     EXPECT_EQ(f.selectableAt({400, 400})->object().name(), "Panel");
     // Turn the head to the close control.
-    const auto corners = f.control("CloseButton")->object().getComponent<ui::RectTransform>()->worldCorners();
+    const auto corners = f.control("CloseButton")->object().getComponent<ui::UiRect>()->worldCorners();
     const engine::Vec3 centre = (corners[0] + corners[2]) * 0.5f;
     head.transform().setRotation(
         glm::quatLookAtLH(glm::normalize(centre - head.transform().position()), engine::kUp));

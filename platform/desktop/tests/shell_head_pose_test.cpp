@@ -65,7 +65,7 @@ TEST_F(HeadPoseTest, ThePointerLooksAlongItsRayInTheHomeViewOfTheEyeUnderIt) {
 
 TEST_F(HeadPoseTest, TheTurnedHeadLooksWhereTheEventSystemsRayThroughThatPixelGoes) {
     engine::Engine engine;
-    auto& camera = engine.createObject({.name = "eye", .tag = std::string(engine::Camera::kMainCameraTag)})
+    auto& camera = engine.createObject({.name = "eye", .tag = std::string(engine::Camera::kViewCameraTag)})
                        .addComponent<engine::Camera>();
     camera.fieldOfView = 90.0f;
     auto& events = engine.createObject("events").addComponent<engine::ui::EventSystem>();

@@ -129,10 +129,10 @@ TEST_F(InputMapperTest, PointerMotionIsTheMouseAxesUpPositive) {
     mapper.handle(motionEvent(650, 350, 10, -10, 0));
     mapper.handle(motionEvent(670, 340, 20, -10, 5));
     frame();
-    EXPECT_FLOAT_EQ(input.axis("Mouse X"), 30 * InputMapper::kAxisPerPixel);
-    EXPECT_FLOAT_EQ(input.axis("Mouse Y"), 20 * InputMapper::kAxisPerPixel);
+    EXPECT_FLOAT_EQ(input.axis("Pointer X"), 30 * InputMapper::kAxisPerPixel);
+    EXPECT_FLOAT_EQ(input.axis("Pointer Y"), 20 * InputMapper::kAxisPerPixel);
     frame();
-    EXPECT_FLOAT_EQ(input.axis("Mouse X"), 0.0f);
+    EXPECT_FLOAT_EQ(input.axis("Pointer X"), 0.0f);
     ASSERT_TRUE(mapper.pointer().has_value());
     EXPECT_EQ(*mapper.pointer(), Vec2(670, 380));
 }

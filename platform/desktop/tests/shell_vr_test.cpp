@@ -18,7 +18,7 @@ protected:
         head.setView(1280, 720, true);
         rig = &engine.createObject("rig");
         camera = &engine.createObject(
-            {.name = "camera", .tag = std::string(engine::Camera::kMainCameraTag), .parent = rig});
+            {.name = "camera", .tag = std::string(engine::Camera::kViewCameraTag), .parent = rig});
         camera->addComponent<engine::Camera>().fieldOfView = 90.0f;
         driver = &vr.addHeadPoseDriver(*camera);
     }

@@ -101,7 +101,7 @@ protected:
     VideoPlayer(const VideoPlayer& other) : engine::Component(other) {}
 
     /// The engine has no activation hook for components, so a backend calls this at the start of each
-    /// operation and query: it notices a change of isActiveAndEnabled() since the last call and runs
+    /// operation and query: it notices a change of isLive() since the last call and runs
     /// onActivated or onDeactivated. tick() calls it too.
     void syncActivation() const;
     virtual void onActivated() {}

@@ -50,7 +50,7 @@ public:
     virtual bool isInitialized() const = 0;
     virtual bool isRunning() const = 0;
 
-    /// Adds a head pose driver to `camera` (the main camera's object); lives as long as the object.
+    /// Adds a head pose driver to `camera` (the view camera's object); lives as long as the object.
     virtual HeadPoseDriver& addHeadPoseDriver(engine::Object& camera) = 0;
     /// Adds the VR mode component to `object`.
     virtual VrMode& addVrMode(engine::Object& object) = 0;

@@ -103,7 +103,7 @@ bool SimVideoPlayer::isPrepared() const {
 void SimVideoPlayer::play() {
     syncActivation();
     record("play");
-    if (!isActiveAndEnabled() || !open())
+    if (!isLive() || !open())
         return;
     if (m_state != State::Playing)
         m_playFrame = engine().frameCount();

@@ -86,12 +86,12 @@ check "the storage screen's title" region "$(shot storage)" 15% 16% 85% 23% --mi
 # "Choose videos": the picker answers with both films, the step slides to the subtitles, and the
 # house advertisement comes up two seconds later, over the paid edition's offer.
 xdotool mousemove --window "$window" 360 907 click 1
-must wait_log "Showing Interstetialad"
+must wait_log "Showing the interstitial ad"
 must wait_ticks 1
 keep_tick house-ad
 check "the advertisement's title" region "$(shot house-ad)" 20% 30% 80% 37% --min-edges 0.02
 xdotool mousemove --window "$window" 360 886 click 1
-must wait_log "Interstetialad closed"
+must wait_log "The interstitial ad closed"
 must wait_ticks 1
 keep_tick pro-offer
 check "the advertisement closed" differ "$(shot house-ad)" "$(shot pro-offer)" --min-mean 3

@@ -25,14 +25,14 @@ check "button label" region "$start" 30% 69% 70% 73% --min-edges 0.02
 # command line; the step slides over, two seconds into the screen the paid edition is offered, and
 # two seconds after the pick the house advertisement comes up over everything.
 xdotool mousemove --window "$window" 360 907 click 1
-must wait_log "Showing Interstetialad"
+must wait_log "Showing the interstitial ad"
 must wait_ticks 1
 keep_tick house-ad
 check "the advertisement's title" region "$ad" 20% 30% 80% 37% --min-edges 0.02
 check "the advertisement's close button" region "$ad" 20% 66% 80% 72% --min-edges 0.01
 # Its "Close".
 xdotool mousemove --window "$window" 360 886 click 1
-must wait_log "Interstetialad closed"
+must wait_log "The interstitial ad closed"
 must wait_ticks 1
 keep_tick pro-offer
 check "the advertisement closed" differ "$ad" "$offer" --min-mean 3

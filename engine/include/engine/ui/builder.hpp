@@ -17,7 +17,7 @@ class Engine;
 class Object;
 } // namespace engine
 
-// Scene builders make interface elements from definition structs. Every element gets a RectTransform;
+// Scene builders make interface elements from definition structs. Every element gets a UiRect;
 // `position` is its anchored position and `size` its size delta (the whole size with pinned anchors),
 // in the canvas units of its canvas. Labels made here are not ray-cast targets unless asked, so text
 // never hides what lies behind it from a gaze.
@@ -27,7 +27,7 @@ namespace engine::ui {
 struct CanvasDef {
     std::string name{"Canvas"};
     Object* parent = nullptr;
-    RenderMode renderMode = RenderMode::WorldSpace;
+    CanvasSpace space = CanvasSpace::World;
     /// World placement of the canvas centre (world-space canvases).
     Vec3 position{0.0f};
     Quat rotation = identityRotation();

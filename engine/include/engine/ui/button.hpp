@@ -11,7 +11,7 @@ public:
     /// Listeners are copied with the button when its object is cloned.
     Event<> onClick;
 
-    void onPointerClick(PointerEventData& event) override;
+    void onPointerClick(PointerEvent& event) override;
     /// Clicks from code, as a pointer would.
     void click();
 };

@@ -13,25 +13,25 @@ namespace engine::ui {
 
 class Graphic;
 
-enum class RenderMode {
+enum class CanvasSpace {
     /// A plane in the scene: placed by its Transform, sized in canvas units; the object's local scale
     /// is the size of a canvas unit in metres.
-    WorldSpace,
+    World,
     /// Drawn over the whole screen: canvas units are pixels, origin bottom left.
-    ScreenSpace,
+    Screen,
 };
 
-/// The root of a tree of interface elements. Its object carries a RectTransform that is the canvas
+/// The root of a tree of interface elements. Its object carries a UiRect that is the canvas
 /// rectangle. A canvas below another canvas (a drop-down's open list) takes its root's render mode
 /// and is laid out like any element, but sorts by its own sortingOrder. Main thread only.
 class Canvas : public Component {
 public:
-    RenderMode renderMode = RenderMode::WorldSpace;
+    CanvasSpace space = CanvasSpace::World;
     /// Among canvases at the same depth, higher orders are drawn later, in front.
     int sortingOrder = 0;
 
     /// The render mode of the root canvas.
-    RenderMode effectiveRenderMode() const;
+    CanvasSpace effectiveSpace() const;
     /// The outermost canvas above this one, or this one.
     Canvas* rootCanvas();
     bool isRoot() const;

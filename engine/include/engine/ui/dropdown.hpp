@@ -63,7 +63,7 @@ public:
     /// The open list's item objects in option order, empty while closed.
     std::vector<Object*> itemObjects() const;
 
-    void onPointerClick(PointerEventData& event) override;
+    void onPointerClick(PointerEvent& event) override;
 
 private:
     friend class DropdownItem;
@@ -80,7 +80,7 @@ public:
     Ref<Dropdown> dropdown;
     int index = 0;
 
-    void onPointerClick(PointerEventData& event) override;
+    void onPointerClick(PointerEvent& event) override;
 };
 
 } // namespace engine::ui

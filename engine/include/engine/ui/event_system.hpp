@@ -15,7 +15,7 @@ class Engine;
 
 namespace engine::ui {
 
-class RectTransform;
+class UiRect;
 class Selectable;
 
 /// A ray in world space; direction of unit length.
@@ -31,11 +31,11 @@ struct Ray {
 /// the distance of their plane along the ray, nearest first; canvases at the same distance (nested or
 /// coplanar) by sortingOrder, higher first, then by creation, later first; within a canvas by draw
 /// order, later drawn first. Only active, enabled graphics with raycastTarget set are hit, on active,
-/// enabled canvases, inside their rectangle (edges included), inside every RectMask above them, and in
+/// enabled canvases, inside their rectangle (edges included), inside every ClipRect above them, and in
 /// front of the camera.
 class EventSystem : public Component {
 public:
-    /// The camera for world canvases; the engine's main camera when not set.
+    /// The camera for world canvases; the engine's view camera when not set.
     Ref<Camera> eventCamera;
     /// The screen in pixels that screen positions refer to (for the gaze pointer, one eye's image).
     /// World canvases are hit only while both are positive.
@@ -44,26 +44,26 @@ public:
     /// The first enabled event system on an active object, or null.
     static EventSystem* current(Engine& engine);
 
-    /// eventCamera, or the main camera, or null.
+    /// eventCamera, or the view camera, or null.
     Camera* camera() const;
     /// The world ray of the event camera through a screen position; none without a camera or a size.
     std::optional<Ray> screenPointToRay(const Vec2& screenPosition) const;
 
     /// Every graphic under the position, frontmost first.
-    std::vector<RaycastResult> raycastAll(const Vec2& screenPosition) const;
+    std::vector<UiHit> raycastAll(const Vec2& screenPosition) const;
     /// Clears `hits` and fills it with raycastAll(event.screenPosition).
-    void raycastAll(const PointerEventData& event, std::vector<RaycastResult>& hits) const;
+    void raycastAll(const PointerEvent& event, std::vector<UiHit>& hits) const;
 
     /// The point of `rect`'s plane under the screen position, in the rectangle's local space (the one
     /// Rect uses); none when the plane is parallel to the ray or behind the camera.
-    std::optional<Vec2> pointOnRect(const RectTransform& rect, const Vec2& screenPosition) const;
+    std::optional<Vec2> pointOnRect(const UiRect& rect, const Vec2& screenPosition) const;
 
     /// The first hit whose object or nearest ancestor carries a selectable, and that selectable.
     struct SelectableHit {
-        RaycastResult hit;
+        UiHit hit;
         Selectable* selectable = nullptr;
     };
-    static std::optional<SelectableHit> firstSelectable(const std::vector<RaycastResult>& hits);
+    static std::optional<SelectableHit> firstSelectable(const std::vector<UiHit>& hits);
 };
 
 } // namespace engine::ui

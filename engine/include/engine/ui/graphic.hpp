@@ -3,7 +3,7 @@
 #include "engine/component.hpp"
 #include "engine/math.hpp"
 #include "engine/texture.hpp"
-#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/ui_rect.hpp"
 
 #include <array>
 #include <memory>
@@ -13,7 +13,7 @@ namespace engine::ui {
 class Canvas;
 
 /// Something drawn in a rectangle of a canvas: an image, a raw image or a text label. Needs a
-/// RectTransform on its object (without one it is neither drawn nor hit). Main thread only.
+/// UiRect on its object (without one it is neither drawn nor hit). Main thread only.
 class Graphic : public Component {
 public:
     /// The graphic's own colour; the renderer multiplies it by tint().
@@ -27,9 +27,9 @@ public:
     /// What the renderer draws with: colour times tint.
     Colour renderColour() const { return colour * m_tint; }
 
-    RectTransform* rectTransform() const;
+    UiRect* rectTransform() const;
     /// Corners in world space (bottom left, top left, top right, bottom right); all at the origin
-    /// without a RectTransform.
+    /// without a UiRect.
     std::array<Vec3, 4> worldCorners() const;
     /// The canvas this graphic is drawn on: the nearest Canvas on its object or an ancestor, or null.
     Canvas* canvas() const;

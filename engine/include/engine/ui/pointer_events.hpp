@@ -14,7 +14,7 @@ class EventSystem;
 class Graphic;
 
 /// One graphic under a screen position.
-struct RaycastResult {
+struct UiHit {
     /// The object that carries the graphic.
     Ref<Object> object;
     Ref<Graphic> graphic;
@@ -27,7 +27,6 @@ struct RaycastResult {
     int depth = 0;
     int sortingOrder = 0;
 
-    Object* gameObject() const { return object.get(); }
     bool isValid() const { return static_cast<bool>(object); }
 };
 
@@ -35,18 +34,18 @@ enum class PointerButton { Left, Right, Middle };
 
 /// The state of one pointer that is passed with every pointer event. Lives as long as whoever owns it;
 /// the gaze pointer keeps one for its whole life.
-struct PointerEventData {
-    PointerEventData() = default;
-    explicit PointerEventData(EventSystem& eventSystem);
+struct PointerEvent {
+    PointerEvent() = default;
+    explicit PointerEvent(EventSystem& eventSystem);
 
     Ref<EventSystem> eventSystem;
     /// Pixels, origin bottom left.
     Vec2 screenPosition{0.0f};
     PointerButton button = PointerButton::Left;
     /// The hit under the pointer when it was pressed (or when a drag began).
-    RaycastResult pointerPressRaycast;
+    UiHit pressHit;
     /// The hit under the pointer now, when the sender knows it.
-    RaycastResult pointerCurrentRaycast;
+    UiHit pointerCurrentRaycast;
     /// The object that received the last enter, and the one that received the press.
     Ref<Object> pointerEnter;
     Ref<Object> pointerPress;
@@ -60,47 +59,47 @@ struct PointerEventData {
 class PointerEnterHandler {
 public:
     virtual ~PointerEnterHandler() = default;
-    virtual void onPointerEnter(PointerEventData& event) = 0;
+    virtual void onPointerEnter(PointerEvent& event) = 0;
 };
 class PointerExitHandler {
 public:
     virtual ~PointerExitHandler() = default;
-    virtual void onPointerExit(PointerEventData& event) = 0;
+    virtual void onPointerExit(PointerEvent& event) = 0;
 };
 class PointerDownHandler {
 public:
     virtual ~PointerDownHandler() = default;
-    virtual void onPointerDown(PointerEventData& event) = 0;
+    virtual void onPointerDown(PointerEvent& event) = 0;
 };
 class PointerUpHandler {
 public:
     virtual ~PointerUpHandler() = default;
-    virtual void onPointerUp(PointerEventData& event) = 0;
+    virtual void onPointerUp(PointerEvent& event) = 0;
 };
 /// Press and release on the same object.
 class PointerClickHandler {
 public:
     virtual ~PointerClickHandler() = default;
-    virtual void onPointerClick(PointerEventData& event) = 0;
+    virtual void onPointerClick(PointerEvent& event) = 0;
 };
 /// The pointer moved while pressed (or a gaze rested past its dwell on a control that only drags).
 class DragHandler {
 public:
     virtual ~DragHandler() = default;
-    virtual void onDrag(PointerEventData& event) = 0;
+    virtual void onDrag(PointerEvent& event) = 0;
 };
 
 /// The first time a pressed pointer moves, before its first drag event.
 class BeginDragHandler {
 public:
     virtual ~BeginDragHandler() = default;
-    virtual void onBeginDrag(PointerEventData& event) = 0;
+    virtual void onBeginDrag(PointerEvent& event) = 0;
 };
 /// The pointer that dragged was released (or its press was cancelled).
 class EndDragHandler {
 public:
     virtual ~EndDragHandler() = default;
-    virtual void onEndDrag(PointerEventData& event) = 0;
+    virtual void onEndDrag(PointerEvent& event) = 0;
 };
 
 enum class PointerEventType { Enter, Exit, Down, Up, Click, Drag, BeginDrag, EndDrag };
@@ -109,10 +108,10 @@ enum class PointerEventType { Enter, Exit, Down, Up, Click, Drag, BeginDrag, End
 bool canHandle(const Object& object, PointerEventType type);
 /// Sends the event to every enabled handler on `target` itself, in attach order, if `target` is
 /// active. True if one did.
-bool execute(Object& target, PointerEventType type, PointerEventData& event);
+bool execute(Object& target, PointerEventType type, PointerEvent& event);
 /// `target` or its nearest ancestor that can handle `type`, or null.
 Object* eventHandler(Object& target, PointerEventType type);
 /// Sends the event to eventHandler(target, type); returns that object or null.
-Object* executeHierarchy(Object& target, PointerEventType type, PointerEventData& event);
+Object* executeHierarchy(Object& target, PointerEventType type, PointerEvent& event);
 
 } // namespace engine::ui

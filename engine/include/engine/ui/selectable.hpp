@@ -23,7 +23,7 @@ struct TransitionColours {
 };
 
 /// Visual states, most important first: a non-interactable control is Disabled whatever the pointer does.
-enum class SelectionState { Disabled, Pressed, Highlighted, Selected, Normal };
+enum class ControlState { Disabled, Pressed, Highlighted, Selected, Normal };
 
 /// A control that the pointer can be on: tints its target graphic by its visual state. Pointer enter
 /// and exit (from the gaze pointer or the event system) move it between Normal and Highlighted; press
@@ -51,16 +51,16 @@ public:
     void setSelected(bool selected);
     bool pointerInside() const { return m_pointerInside; }
     bool pressed() const { return m_pressed; }
-    SelectionState state() const;
+    ControlState state() const;
     /// The tint of the current state, multiplier applied.
     Colour stateColour() const;
     /// The graphic that state tints go to, or null.
     Graphic* graphic() const;
 
-    void onPointerEnter(PointerEventData& event) override;
-    void onPointerExit(PointerEventData& event) override;
-    void onPointerDown(PointerEventData& event) override;
-    void onPointerUp(PointerEventData& event) override;
+    void onPointerEnter(PointerEvent& event) override;
+    void onPointerExit(PointerEvent& event) override;
+    void onPointerDown(PointerEvent& event) override;
+    void onPointerUp(PointerEvent& event) override;
 
 protected:
     Selectable() = default;

@@ -2,7 +2,7 @@
 
 #include "engine/event.hpp"
 #include "engine/ref.hpp"
-#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "engine/ui/selectable.hpp"
 
 #include <optional>
@@ -16,9 +16,9 @@ public:
     /// Fired with the new value whenever the value changes (by a drag or by setValue).
     Event<float> onValueChanged;
     /// Stretched from the left edge to the value; its anchors are written by the slider.
-    Ref<RectTransform> fillRect;
+    Ref<UiRect> fillRect;
     /// Pinned at the value; its anchors are written by the slider.
-    Ref<RectTransform> handleRect;
+    Ref<UiRect> handleRect;
 
     float minValue() const { return m_min; }
     float maxValue() const { return m_max; }
@@ -42,8 +42,8 @@ public:
 
     /// Moves the value to the point under the pointer on the slider's rectangle. The point comes from
     /// the event system's ray through the screen position, or from the press hit without one.
-    void onDrag(PointerEventData& event) override;
-    void onPointerDown(PointerEventData& event) override;
+    void onDrag(PointerEvent& event) override;
+    void onPointerDown(PointerEvent& event) override;
 
 protected:
     void onAttached() override;
@@ -52,7 +52,7 @@ private:
     void set(float value, bool notify);
     float constrain(float value) const;
     void updateVisuals();
-    std::optional<Vec2> pointUnder(const PointerEventData& event) const;
+    std::optional<Vec2> pointUnder(const PointerEvent& event) const;
 
     float m_min = 0.0f;
     float m_max = 1.0f;

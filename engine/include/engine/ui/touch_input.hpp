@@ -45,7 +45,7 @@ public:
 private:
     struct Pointer {
         int id = 0;
-        PointerEventData data;
+        PointerEvent data;
         /// The click handler under the touch when it landed; a click needs the same one at lift-off.
         Ref<Object> clickTarget;
         Ref<Object> dragTarget;
@@ -55,14 +55,14 @@ private:
     void move(EventSystem* system, Pointer& pointer, const Vec2& position);
     void release(EventSystem* system, Pointer& pointer, bool click);
     // The frontmost hit on a screen-space canvas at `position`, or an invalid result.
-    RaycastResult screenHit(EventSystem* system, const Vec2& position);
+    UiHit screenHit(EventSystem* system, const Vec2& position);
     static void hover(Pointer& pointer, Object* over);
     static bool takenOver(const Pointer& pointer) {
         return pointer.data.dragging && !pointer.data.eligibleForClick;
     }
 
     std::vector<Pointer> m_pointers;
-    std::vector<RaycastResult> m_hits;
+    std::vector<UiHit> m_hits;
 };
 
 /// The touch routing of a flat-screen scene: a TouchRouter fed from Input's touches every frame, through

@@ -18,7 +18,7 @@ template <class T> T* componentOf(const engine::Object& object) {
 }
 
 void collect(const engine::Object& object, std::vector<engine::ui::Graphic*>& out) {
-    if (!object.activeInHierarchy() || object.destroyed())
+    if (!object.isActiveInTree() || object.destroyed())
         return;
     for (std::size_t i = 0; i < object.componentCount(); ++i)
         if (auto* g = dynamic_cast<engine::ui::Graphic*>(&object.component(i)); g != nullptr && g->enabled())
@@ -39,7 +39,7 @@ const std::vector<OrderedCanvas>& CanvasOrder::update(engine::Engine& engine,
                                                       const engine::Transform* camera) {
     m_active.clear();
     for (engine::Object* object : engine.objects()) {
-        if (!object->activeInHierarchy() || object->destroyed())
+        if (!object->isActiveInTree() || object->destroyed())
             continue;
         for (std::size_t i = 0; i < object->componentCount(); ++i)
             if (auto* c = dynamic_cast<engine::ui::Canvas*>(&object->component(i));
@@ -67,7 +67,7 @@ const std::vector<OrderedCanvas>& CanvasOrder::update(engine::Engine& engine,
             continue;
         engine::ui::Canvas* root = chain[std::size_t(depth - 1)];
         CanvasLayer layer = CanvasLayer::World;
-        if (root->renderMode == engine::ui::RenderMode::ScreenSpace)
+        if (root->space == engine::ui::CanvasSpace::Screen)
             layer = CanvasLayer::Screen;
         else if (camera != nullptr && (&root->transform() == camera || root->transform().isChildOf(*camera)))
             layer = CanvasLayer::Overlay;

@@ -20,7 +20,7 @@ namespace platform::desktop::render {
 enum class CanvasLayer {
     /// A world-space canvas: depth-tested against the meshes, so nearer walls hide it.
     World = 0,
-    /// A world-space canvas carried by the main camera (a gaze pointer): always on top of the scene.
+    /// A world-space canvas carried by the view camera (a gaze pointer): always on top of the scene.
     Overlay = 1,
     /// The screen-space canvas, over everything, in window pixels.
     Screen = 2,
@@ -39,7 +39,7 @@ struct OrderedCanvas {
 /// Keeps its storage between frames. Main thread only.
 class CanvasOrder {
 public:
-    /// `camera` is the main camera's transform, or null.
+    /// `camera` is the view camera's transform, or null.
     const std::vector<OrderedCanvas>& update(engine::Engine& engine, const engine::Transform* camera);
     const std::vector<OrderedCanvas>& canvases() const { return m_ordered; }
 

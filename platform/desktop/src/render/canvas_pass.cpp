@@ -3,7 +3,7 @@
 #include "engine/object.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
-#include "engine/ui/rect_mask.hpp"
+#include "engine/ui/clip_rect.hpp"
 #include "engine/ui/text_label.hpp"
 #include "platform/desktop/font.hpp"
 #include "platform/desktop/renderer.hpp"
@@ -242,7 +242,7 @@ void CanvasPass::beginCanvas(const OrderedCanvas& canvas) {
     group.root = root;
     group.firstRun = int(m_runs.size());
     if (root != nullptr) {
-        const auto* rect = root->object().getComponent<engine::ui::RectTransform>();
+        const auto* rect = root->object().getComponent<engine::ui::UiRect>();
         const engine::ui::Rect r = rect ? rect->rect() : engine::ui::Rect{};
         group.canvasSize = r.size();
         group.worldToCanvas =

@@ -125,7 +125,7 @@ void Renderer::render(engine::Engine& engine, const View& view) {
         r.stats.warmedUp = true;
     }
 
-    const engine::Camera* camera = engine.mainCamera();
+    const engine::Camera* camera = engine.viewCamera();
     const Eyes eyes = eyesFor(camera, view);
     const engine::Colour background = camera ? camera->clearColour : engine::Colour(0.0f, 0.0f, 0.0f, 1.0f);
     glViewport(0, 0, view.width, view.height);

@@ -104,7 +104,7 @@ void ScenePass::collect(engine::Engine& engine, const engine::Vec3& eye) {
     m_opaque.clear();
     m_blended.clear();
     for (engine::Object* object : engine.objects()) {
-        if (!object->activeInHierarchy() || object->destroyed())
+        if (!object->isActiveInTree() || object->destroyed())
             continue;
         for (std::size_t i = 0; i < object->componentCount(); ++i) {
             auto* renderer = dynamic_cast<engine::MeshRenderer*>(&object->component(i));

@@ -16,7 +16,7 @@ static_assert(Font::kAtlasPadding >= 2, "glyph quads reach into the atlas border
 const std::vector<GlyphQuad>& TextQuads::of(const engine::ui::TextLabel& label) {
     Entry& entry = m_entries[&label];
     entry.used = true;
-    const engine::ui::RectTransform* rt = label.rectTransform();
+    const engine::ui::UiRect* rt = label.rectTransform();
     const engine::ui::Rect rect = rt ? rt->rect() : engine::ui::Rect{};
     const void* layout = &engine::ui::textLayout();
     const bool same = entry.text == label.text && entry.fontSize == label.fontSize &&

@@ -3,7 +3,7 @@
 // The glyph quads of text labels, laid out once and kept while nothing that shapes them changes.
 
 #include "engine/math.hpp"
-#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "engine/ui/text_label.hpp"
 
 #include <cstddef>

@@ -42,10 +42,10 @@ Placement placementIn(Engine& engine) {
     std::optional<int> highest;
     for (ui::Canvas* canvas : ui::activeCanvases(engine)) {
         highest = std::max(highest.value_or(canvas->sortingOrder), canvas->sortingOrder);
-        if (placement.flat || !canvas->isRoot() || canvas->renderMode != ui::RenderMode::ScreenSpace)
+        if (placement.flat || !canvas->isRoot() || canvas->space != ui::CanvasSpace::Screen)
             continue;
         placement.flat = true;
-        const auto* rect = canvas->object().getComponent<ui::RectTransform>();
+        const auto* rect = canvas->object().getComponent<ui::UiRect>();
         const Vec2 size = rect != nullptr ? rect->rect().size() : Vec2(0.0f);
         placement.size = size.x > 0.0f && size.y > 0.0f ? size : kPhoneScreen;
     }
@@ -56,12 +56,12 @@ Placement placementIn(Engine& engine) {
 ui::Canvas& makeCanvasFor(Engine& engine, const Placement& placement) {
     if (placement.flat)
         return ui::makeCanvas(engine, {.name = "HouseAdCanvas",
-                                       .renderMode = ui::RenderMode::ScreenSpace,
+                                       .space = ui::CanvasSpace::Screen,
                                        .size = placement.size,
                                        .sortingOrder = placement.sortingOrder});
     Vec3 position{0.0f, 0.0f, kVrDistance};
     Quat rotation = identityRotation();
-    if (Camera* camera = engine.mainCamera()) {
+    if (Camera* camera = engine.viewCamera()) {
         // A canvas faces the way its forward points away from the viewer, as the camera looks.
         rotation = camera->transform().rotation();
         position = camera->transform().position() + camera->transform().forward() * kVrDistance;

@@ -34,7 +34,7 @@ struct HouseAdView {
 };
 
 /// Builds the advertisement in the active scene: over the flat screen when a screen-space canvas is
-/// active, otherwise ahead of the main camera (see HouseAdvertising).
+/// active, otherwise ahead of the view camera (see HouseAdvertising).
 HouseAdView buildHouseAd(engine::Engine& engine, const HouseAdContent& content);
 
 } // namespace platform::desktop::services

@@ -146,8 +146,8 @@ struct SoundPlayer::Impl {
             entry.voice = 0;
         };
 
-        for (engine::AudioSource* source : engine.findObjectsOfType<engine::AudioSource>()) {
-            if (!source->isActiveAndEnabled())
+        for (engine::AudioSource* source : engine.findAll<engine::AudioSource>()) {
+            if (!source->isLive())
                 continue;
             auto [it, added] = tracked.try_emplace(source);
             Tracked& entry = it->second;

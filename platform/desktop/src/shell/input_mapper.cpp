@@ -146,8 +146,8 @@ void InputMapper::handle(const SDL_Event& event) {
 }
 
 void InputMapper::apply(engine::Input& input) {
-    input.setAxis("Mouse X", m_motion.x * kAxisPerPixel);
-    input.setAxis("Mouse Y", -m_motion.y * kAxisPerPixel);
+    input.setAxis("Pointer X", m_motion.x * kAxisPerPixel);
+    input.setAxis("Pointer Y", -m_motion.y * kAxisPerPixel);
 
     for (; m_lockToggles > 0; --m_lockToggles)
         input.cursorLock = input.cursorLock == engine::CursorLock::Locked ? engine::CursorLock::None

@@ -85,7 +85,7 @@ std::string_view MpvVideoPlayer::error() const {
 
 void MpvVideoPlayer::play() {
     Impl& m = synced();
-    if (!isActiveAndEnabled() || m.phase == Impl::Phase::Failed)
+    if (!isLive() || m.phase == Impl::Phase::Failed)
         return;
     m.intent = Impl::Intent::Playing;
     if (m.phase == Impl::Phase::Idle)
@@ -255,7 +255,7 @@ void MpvVideoPlayer::advance(float /*dt*/) {
 
 void MpvVideoPlayer::drawInactive() {
     Impl& m = synced();
-    if (!isActiveAndEnabled())
+    if (!isLive())
         m.draw();
 }
 

@@ -39,7 +39,7 @@ struct HouseAdContent {
 /// Where it shows: on the flat screen (a screen-space canvas is active, as on the storage screen, which
 /// is where the app shows interstitials) it is a screen-space canvas of the same size in front of
 /// everything, with a backdrop that takes every touch; in a VR scene it is a world-space panel two
-/// metres ahead of the main camera, square to its view. It has a title, one line of pitch, the store
+/// metres ahead of the view camera, square to its view. It has a title, one line of pitch, the store
 /// control (opens the store link, then closes) and a close control; clicks, touches and a gaze dwell
 /// press them as any button, and Escape (the phone's back) closes it too. A scene change that takes the
 /// advertisement's objects away closes it. One advertisement is on screen at a time: a show() while

@@ -91,7 +91,7 @@ struct ShellCommands {
 };
 
 /// Turns SDL's events into the engine's input, once per frame before Engine::step:
-/// - "Mouse X" / "Mouse Y" axes: the pointer's motion this frame, kAxisPerPixel per window pixel, y up
+/// - "Pointer X" / "Pointer Y" axes: the pointer's motion this frame, kAxisPerPixel per window pixel, y up
 ///   (the scale the mouse-look behaviour turns by);
 /// - the head pose (HeadPose): the free pointer, or locked motion at kDegreesPerPixel;
 /// - a touch (id 0) while the left button is held, also for the frame of a click that came and went

@@ -44,12 +44,12 @@ struct FrameStats {
 
 /// Draws an engine's scene with OpenGL ES 3.0: every active MeshRenderer under the ambient light (or
 /// as it is when not lit), then the canvases (world space in the scene, screen space over it), from
-/// the main camera, once or per eye. Keeps GPU copies of meshes, textures and glyphs, refreshed by their
+/// the view camera, once or per eye. Keeps GPU copies of meshes, textures and glyphs, refreshed by their
 /// version and revision numbers. Needs a current context whose entry points loadGl() has loaded, for
 /// its whole life. Main thread only.
 ///
 /// Depth: world canvases are tested against the meshes (a nearer wall hides a panel) but write no
-/// depth; a canvas carried by the main camera's object (the gaze pointer) is drawn over everything;
+/// depth; a canvas carried by the view camera's object (the gaze pointer) is drawn over everything;
 /// the screen-space canvas is drawn last, through ScreenFit, clipped to its rectangle. The default
 /// framebuffer needs a depth buffer (24 bits asked for at context creation). Each frame sets the GL
 /// state it depends on, so other users of the context (the video renderer) may leave theirs behind;

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "engine/behaviour.hpp"
+#include "engine/ref.hpp"
+#include "engine/sequence.hpp"
+#include "scenes/engagement_parts.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class Animation;
+}
+namespace engine::ui {
+class TextLabel;
+}
+namespace platform {
+class Device;
+class FilePicker;
+class MediaGallery;
+} // namespace platform
+
+namespace app {
+
+class AdManager;
+class SelectedMovieList;
+
+/// The storage access screen's behaviour, and the owner of the picks that every later screen reads.
+/// The statics live for the whole run: no scene change clears them, and "none" (no pick yet) stays
+/// distinct from an empty pick.
+class StorageSceneManager : public engine::Behaviour {
+public:
+    /// Absolute paths of the picked videos, in the gallery picker's order; none before the first pick.
+    static inline std::optional<std::vector<std::string>> videoPaths;
+    /// Absolute paths of the picked subtitle files; none when none were ever picked.
+    static inline std::optional<std::vector<std::string>> subPaths;
+    /// The chosen video's path; none until a tile is chosen.
+    static inline std::optional<std::string> videoPath;
+
+    /// The screen's animation component; its default clip is "SelectSubs", which moves the layout from
+    /// the video step to the subtitle step (backwards: back again).
+    engine::Ref<engine::Animation> anim;
+    /// The screen's interstitial behaviour; a successful video pick runs its show sequence.
+    engine::Ref<AdManager> adManager;
+    /// The list that shows the picked videos on the subtitle step, laid out by pickedLayout; refilled
+    /// on every video pick that stores paths.
+    engine::Ref<SelectedMovieList> pickedList;
+    scenes::PickedVideosDef pickedLayout{};
+    /// The hints of the video and the subtitle steps. When a pick comes back with nothing because its
+    /// picker could not open (the service's lastError()), the step's hint shows that message instead,
+    /// until a later pick of the step gets through. Left unset, they are looked up at start: the
+    /// "Hint" labels under "VideoPanel" and "SubtitlePanel".
+    engine::Ref<engine::ui::TextLabel> videoHint;
+    engine::Ref<engine::ui::TextLabel> subtitleHint;
+    /// Platform services, set by the scene; they outlive every scene.
+    platform::MediaGallery* gallery = nullptr;
+    platform::FilePicker* filePicker = nullptr;
+    platform::Device* device = nullptr;
+
+    /// Opens the gallery picker for videos after half a second.
+    void SelectVideos();
+    /// Opens the file picker for subtitle files after half a second.
+    void SelectSubs();
+    /// Plays the step animation backwards, to the video step.
+    void back();
+    /// Goes on to "MovieSelection" without subtitles; subPaths keeps its value.
+    void Skip();
+
+protected:
+    void onStart() override;
+    void onFrame() override;
+
+private:
+    engine::Sequence pickVideos();
+    engine::Sequence pickSubs();
+    void onVideosPicked(std::optional<std::vector<std::string>> paths);
+    void onSubsPicked(std::optional<std::vector<std::string>> paths);
+    void holdPortrait();
+    void showPickerMessage(engine::Ref<engine::ui::TextLabel>& hint, const std::string& usual, bool failed,
+                           std::string_view message);
+
+    std::string m_videoHintText;
+    std::string m_subtitleHintText;
+};
+
+} // namespace app

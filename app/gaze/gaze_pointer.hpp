@@ -1,0 +1,78 @@
+#pragma once
+
+#include "engine/behaviour.hpp"
+#include "engine/event.hpp"
+#include "engine/ref.hpp"
+#include "engine/ui/pointer_events.hpp"
+#include "settings.hpp"
+
+#include <vector>
+
+namespace engine {
+class Component;
+class Object;
+} // namespace engine
+namespace engine::ui {
+class EventSystem;
+class Selectable;
+} // namespace engine::ui
+namespace platform {
+class VrRuntime;
+}
+
+namespace app {
+
+/// The head-gaze pointer: the centre of one eye's image is the pointer, and resting on a control for
+/// `m_loadingTime` seconds clicks it (or, for a control that only drags, drags it every frame after).
+/// With no interface element under the gaze it dwells on seats (objects tagged "seat") and chooses
+/// one through its SelectSeat. One per gaze-operated scene; found by type. Main thread only.
+class GazePointer : public engine::Behaviour {
+public:
+    GazePointer();
+
+    /// The view camera's object, written whenever the seat check runs; nothing reads it.
+    engine::Ref<engine::Object> cameraTransform;
+    /// Dwell time in seconds; must be greater than 0.
+    float m_loadingTime = Settings{}.dwellTime;
+    /// Dwell progress: accumulated seconds over m_loadingTime; 0 on every reset.
+    engine::FloatEvent m_onLoad;
+    /// Enables the seat check.
+    bool canSelect3d = true;
+    /// The object carrying the control under dwell, or none; a weak reference that outlives scenes.
+    static inline engine::Ref<engine::Object> objectInFocus;
+    /// objectInFocus as it was at the start of this pointer's last frame update.
+    engine::Ref<engine::Object> obj;
+
+    /// The runtime whose per-eye image size places the pointer; set by the scene builder.
+    platform::VrRuntime* vr = nullptr;
+
+    /// Makes `s` the current control (exit to the old one, enter to the new one) and `exclude` the
+    /// control ignored until the gaze leaves it; restarts the dwell. Either may be null.
+    void Select(engine::ui::Selectable* s, engine::ui::Selectable* exclude);
+
+    /// The dwell accumulator in seconds (shared by controls and seats).
+    float elapsedTime() const { return m_elapsedTime; }
+
+protected:
+    void onStart() override;
+    void onFrame() override;
+
+private:
+    void selectObj();
+    void sendProgress();
+
+    float m_elapsedTime = 0.0f;
+    engine::Ref<engine::ui::Selectable> m_excluded;
+    engine::Ref<engine::ui::Selectable> m_currentSelectable;
+    engine::ui::UiHit m_currentHit;
+    // The handler components found on the current control's object.
+    engine::Ref<engine::Component> m_clickHandler;
+    engine::Ref<engine::Component> m_dragHandler;
+    engine::Ref<engine::ui::EventSystem> m_eventSystem;
+    engine::ui::PointerEvent m_pointerEvent;
+    engine::Ref<engine::Object> prevSelectable;
+    // Reused every frame so the per-frame ray cast does not allocate.
+    std::vector<engine::ui::UiHit> m_hits;
+};
+
+} // namespace app

@@ -1,0 +1,34 @@
+#include "gaze/mouse_look.hpp"
+
+#include "engine/camera.hpp"
+#include "engine/engine.hpp"
+#include "engine/object.hpp"
+
+namespace app {
+
+void MouseLook::onStart() {
+    engine::Input& input = engine().input();
+    input.cursorLock = engine::CursorLock::Locked;
+    oldMousePosition = {input.axis("Pointer X"), input.axis("Pointer Y")};
+}
+
+void MouseLook::onFrame() {
+    engine::Input& input = engine().input();
+    const float x = input.axis("Pointer X");
+    const float y = input.axis("Pointer Y");
+    if (input.cursorLock == engine::CursorLock::Locked) {
+        if (engine::Camera* camera = engine().viewCamera()) {
+            engine::Transform& eye = camera->transform();
+            const float yaw = (x - oldMousePosition.x) * MOUSE_DELTA_FACTOR;
+            const float pitch = -(y - oldMousePosition.y) * MOUSE_DELTA_FACTOR;
+            engine::Quat rotation = glm::angleAxis(glm::radians(yaw), engine::kUp) * eye.rotation();
+            rotation = rotation * glm::angleAxis(glm::radians(pitch), engine::kRight);
+            eye.setRotation(glm::normalize(rotation));
+        }
+    }
+    if (input.keyReleased(engine::Key::LeftAlt))
+        input.cursorLock = input.cursorLock == engine::CursorLock::Locked ? engine::CursorLock::None
+                                                                          : engine::CursorLock::Locked;
+}
+
+} // namespace app

@@ -1,0 +1,93 @@
+#include "theatre/head_tracking_lock.hpp"
+
+#include "gaze/toggle_switch.hpp"
+#include "theatre/video_manager.hpp"
+
+#include "engine/camera.hpp"
+#include "engine/engine.hpp"
+#include "engine/object.hpp"
+#include "engine/ui/text_label.hpp"
+#include "platform/video_player.hpp"
+#include "platform/vr.hpp"
+
+#include <string>
+
+namespace app {
+
+void HeadTrackingLock::onStart() {
+    if (engine::Camera* camera = engine().viewCamera())
+        poseDriver = camera->object().getComponent<platform::HeadPoseDriver>();
+}
+
+void HeadTrackingLock::onFrame() {
+    accelerationDir = engine().input().acceleration;
+    if (glm::dot(accelerationDir, accelerationDir) > kShakeThreshold && poseDriver &&
+        !poseDriver->enabled()) {
+        poseDriver->setEnabled(true);
+        if (gyroToggle)
+            gyroToggle->toggled = false;
+        setText("");
+        showPanel(false);
+    }
+}
+
+void HeadTrackingLock::onPhysicsStep() {
+    // While tracking runs the pose driver overwrites this on its next update, so it shows only while
+    // locked.
+    if (engine().input().touchCount() > 0)
+        if (engine::Camera* camera = engine().viewCamera())
+            camera->transform().setRotation(engine::identityRotation());
+}
+
+void HeadTrackingLock::stop() {
+    // Both sequences count on `counter`: a second lock running beside the first would make each skip
+    // numbers and end early, and an old hint would hide the panel in the middle of the new countdown.
+    stopSequences();
+    startSequence(stopGyro(kLockSeconds));
+}
+
+engine::Sequence HeadTrackingLock::stopGyro(std::int32_t seconds) {
+    showPanel(true);
+    counter = seconds;
+    while (counter > 0) {
+        co_await engine::seconds(1.0f);
+        const std::string text =
+            "PLEASE FOCUS ON THE SCREEN. TIME LEFT IS " + std::to_string(counter) + " SECONDS";
+        setText(text.c_str());
+        --counter;
+    }
+    if (poseDriver)
+        poseDriver->setEnabled(false);
+    startSequence(displayHint(kHintSeconds));
+}
+
+engine::Sequence HeadTrackingLock::displayHint(std::int32_t seconds) {
+    if (videoManager)
+        if (platform::VideoPlayer* player = videoManager->videoPlayer.get(); player && player->isPaused())
+            videoManager->PlayPause();
+    showPanel(true);
+    counter = seconds;
+    while (counter > 0) {
+        co_await engine::seconds(1.0f);
+        setText("SHAKE THE DEVICE TO UNLOCK THE SCREEN");
+        --counter;
+    }
+    if (ExitVr)
+        if (auto* label = ExitVr->getComponent<engine::ui::TextLabel>())
+            label->colour = engine::Colour(1.0f);
+    showPanel(false);
+}
+
+void HeadTrackingLock::setText(const char* text) {
+    if (ExitVr)
+        if (auto* label = ExitVr->getComponent<engine::ui::TextLabel>())
+            label->text = text;
+}
+
+void HeadTrackingLock::showPanel(bool shown) {
+    if (ExitVr)
+        if (engine::Object* panel = ExitVr->parent())
+            panel->setActive(shown);
+}
+
+} // namespace app

@@ -1,0 +1,44 @@
+#include "theatre/status_label.hpp"
+
+#include "engine/object.hpp"
+#include "engine/ui/text_label.hpp"
+#include "platform/device.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace app {
+
+std::string StatusLabel::clockText(int hour, int minute) {
+    return std::to_string(hour) + ":" + std::to_string(minute);
+}
+
+std::string StatusLabel::batteryText(float level, char decimalSeparator) {
+    // The product is rounded to single precision before formatting, so 0.57 reads 57 and not
+    // 56.99999928.
+    const float percent = level * 100.0f;
+    std::string number = fmt::format("{:.7G}", static_cast<double>(percent));
+    std::replace(number.begin(), number.end(), '.', decimalSeparator);
+    return number + " %";
+}
+
+void StatusLabel::onFrame() {
+    if (device == nullptr)
+        return;
+    const std::string& name = object().name();
+    const bool clock = name == "Time";
+    if (!clock && name != "Battery status")
+        return;
+    auto* label = object().getComponent<engine::ui::TextLabel>();
+    if (label == nullptr)
+        return;
+    if (clock) {
+        const platform::LocalTime now = device->localTime();
+        label->text = clockText(now.hour, now.minute);
+    } else {
+        label->text = batteryText(device->batteryLevel(), device->decimalSeparator());
+    }
+}
+
+} // namespace app

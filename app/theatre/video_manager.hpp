@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/behaviour.hpp"
+#include "engine/ref.hpp"
+#include "engine/ui/graphic.hpp"
+
+#include <string>
+
+namespace engine::ui {
+class Image;
+class TextLabel;
+} // namespace engine::ui
+namespace platform {
+class VideoPlayer;
+}
+
+namespace app {
+
+/// The control bar's play/pause button and its two time labels, rewritten every frame.
+class VideoManager : public engine::Behaviour {
+public:
+    engine::Ref<platform::VideoPlayer> videoPlayer;
+    /// The button's picture.
+    engine::Ref<engine::ui::Image> PlayButton;
+    /// Shown while paused.
+    engine::ui::Sprite play;
+    /// Shown while playing.
+    engine::ui::Sprite Pause;
+    engine::Ref<engine::ui::TextLabel> ElapsedTime;
+    engine::Ref<engine::ui::TextLabel> TotalTime;
+
+    /// Pauses a playing video, resumes a paused one; otherwise nothing.
+    void PlayPause();
+
+    /// "mm:ss" of whole seconds, minutes unbounded (3725 s gives "62:05").
+    static std::string elapsedText(double seconds);
+    /// "hh:mm:ss" of the length rounded to the millisecond, hours within the day.
+    static std::string totalText(double seconds);
+
+protected:
+    void onFrame() override;
+};
+
+} // namespace app
