@@ -135,7 +135,7 @@ private:
 
 std::vector<subtitles::SubtitleItem> load(const std::string& path) {
     subtitles::FileStream stream = subtitles::FileStream::open(path);
-    return subtitles::SubParser().ParseStream(stream, subtitles::Encoding::Utf8,
+    return subtitles::SubParser().parseStream(stream, subtitles::Encoding::Utf8,
                                               static_cast<const subtitles::SubtitlesFormat*>(nullptr));
 }
 
@@ -224,7 +224,7 @@ void BM_FindByWalkingTheList(benchmark::State& state) {
         const std::int64_t at = playhead.next();
         std::int64_t found = -1;
         for (std::size_t i = 0; i < items.size(); ++i)
-            if (items[i].StartTime < at && at <= items[i].EndTime)
+            if (items[i].startTime < at && at <= items[i].endTime)
                 found = static_cast<std::int64_t>(i);
         benchmark::DoNotOptimize(found);
     }

@@ -323,7 +323,7 @@ TEST_F(SubtitleManagerTest, TheDisplayHoldsTwoLinesAndHidingItStopsTheLookup) {
 std::optional<std::size_t> linearLookup(const std::vector<SubtitleItem>& cues, std::int64_t ms) {
     std::optional<std::size_t> found;
     for (std::size_t i = 0; i < cues.size(); ++i)
-        if (cues[i].StartTime < ms && ms <= cues[i].EndTime)
+        if (cues[i].startTime < ms && ms <= cues[i].endTime)
             found = i;
     return found;
 }
@@ -336,11 +336,11 @@ TEST(CueIndexTest, AgreesWithAWalkOverTheWholeList) {
         std::uniform_int_distribution<std::int32_t> time(-2, 200);
         std::vector<SubtitleItem> cues(static_cast<std::size_t>(count(random)));
         for (auto& cue : cues) {
-            cue.StartTime = time(random);
+            cue.startTime = time(random);
             // Mostly proper intervals, some empty, reversed or without times.
-            cue.EndTime = random() % 8 == 0 ? time(random) : cue.StartTime + time(random) % 60;
+            cue.endTime = random() % 8 == 0 ? time(random) : cue.startTime + time(random) % 60;
             if (random() % 20 == 0)
-                cue.StartTime = cue.EndTime = -1;
+                cue.startTime = cue.endTime = -1;
         }
         const CueIndex index(cues);
         for (std::int64_t ms = -5; ms <= 270; ++ms)
@@ -352,11 +352,11 @@ TEST(CueIndexTest, HandlesTheExtremesOfTheTimeRange) {
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
     const std::vector<SubtitleItem> cues = {
-        {.StartTime = kMin, .EndTime = kMax, .Lines = {"all"}},
-        {.StartTime = kMax - 1, .EndTime = kMax, .Lines = {"last"}},
-        {.StartTime = -1, .EndTime = -1, .Lines = {"never"}},
-        {.StartTime = 10, .EndTime = 10, .Lines = {"never"}},
-        {.StartTime = 30, .EndTime = 20, .Lines = {"never"}},
+        {.startTime = kMin, .endTime = kMax, .lines = {"all"}},
+        {.startTime = kMax - 1, .endTime = kMax, .lines = {"last"}},
+        {.startTime = -1, .endTime = -1, .lines = {"never"}},
+        {.startTime = 10, .endTime = 10, .lines = {"never"}},
+        {.startTime = 30, .endTime = 20, .lines = {"never"}},
     };
     const CueIndex index(cues);
     for (const std::int64_t ms :

@@ -17,8 +17,8 @@ CueIndex::CueIndex(const std::vector<subtitles::SubtitleItem>& cues) {
     std::vector<Edge> edges;
     edges.reserve(cues.size() * 2);
     for (std::size_t i = 0; i < cues.size(); ++i) {
-        const std::int64_t first = std::int64_t{cues[i].StartTime} + 1;
-        const std::int64_t last = cues[i].EndTime;
+        const std::int64_t first = std::int64_t{cues[i].startTime} + 1;
+        const std::int64_t last = cues[i].endTime;
         if (first > last)
             continue;
         edges.push_back({first, static_cast<std::int32_t>(i), true});

@@ -73,7 +73,7 @@ void SubtitleManager::setSrt() {
 
     const subtitles::SubParser parser;
     subtitles::FileStream file = subtitles::FileStream::open(pathToSrtFile);
-    std::vector<subtitles::SubtitleItem> cues = parser.ParseStream(
+    std::vector<subtitles::SubtitleItem> cues = parser.parseStream(
         file, subtitles::Encoding::Utf8, static_cast<const subtitles::SubtitlesFormat*>(nullptr));
     // Index first: if building it fails, the previous list and its index stay together.
     CueIndex lookup(cues);
@@ -180,10 +180,10 @@ void SubtitleManager::onFrame() {
     if (!showing)
         return;
     const subtitles::SubtitleItem& cue = (*items)[*showing];
-    startTime = std::chrono::milliseconds(cue.StartTime);
-    endTime = std::chrono::milliseconds(cue.EndTime);
+    startTime = std::chrono::milliseconds(cue.startTime);
+    endTime = std::chrono::milliseconds(cue.endTime);
     if (engine::ui::TextLabel* label = sub.get())
-        label->text = joinLines(cue.Lines);
+        label->text = joinLines(cue.lines);
 }
 
 } // namespace app

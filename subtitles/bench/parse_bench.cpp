@@ -35,7 +35,7 @@ constexpr int kCues = 100'000;
 struct Format {
     const char* name;
     std::string (*make)(int);
-    std::function<std::unique_ptr<ICueParser>()> parser;
+    std::function<std::unique_ptr<CueParser>()> parser;
     const char* libavformatDemuxer; // null where libavformat has no demuxer for the format
 };
 
@@ -67,13 +67,13 @@ void memchrFloor(benchmark::State& state, const std::string& bytes) {
     countBytes(state, bytes);
 }
 
-void parseWith(benchmark::State& state, const std::string& bytes, const ICueParser& parser) {
+void parseWith(benchmark::State& state, const std::string& bytes, const CueParser& parser) {
     MemoryStream stream(bytes);
     // Swallow the diagnostic lines some parsers write, so that they cost what they would in the app.
     std::ostringstream sink;
     std::streambuf* saved = std::cout.rdbuf(sink.rdbuf());
     for (auto _ : state) {
-        auto cues = parser.ParseStream(stream, Encoding::Utf8);
+        auto cues = parser.parseStream(stream, Encoding::Utf8);
         benchmark::DoNotOptimize(cues.data());
         sink.str({});
     }
@@ -84,17 +84,17 @@ void parseWith(benchmark::State& state, const std::string& bytes, const ICuePars
 // What the result alone costs: the same cues built from text already split, no parsing at all.
 void cueListFloor(benchmark::State& state, const std::string& bytes) {
     MemoryStream stream(bytes);
-    const std::vector<SubtitleItem> parsed = SrtParser().ParseStream(stream, Encoding::Utf8);
+    const std::vector<SubtitleItem> parsed = SrtParser().parseStream(stream, Encoding::Utf8);
     for (auto _ : state) {
         std::vector<SubtitleItem> cues;
         cues.reserve(parsed.size());
         for (const SubtitleItem& source : parsed) {
             SubtitleItem& cue = cues.emplace_back();
-            cue.StartTime = source.StartTime;
-            cue.EndTime = source.EndTime;
-            cue.Lines.reserve(source.Lines.size());
-            for (const std::string& line : source.Lines) {
-                cue.Lines.emplace_back(line.data(), line.size());
+            cue.startTime = source.startTime;
+            cue.endTime = source.endTime;
+            cue.lines.reserve(source.lines.size());
+            for (const std::string& line : source.lines) {
+                cue.lines.emplace_back(line.data(), line.size());
             }
         }
         benchmark::DoNotOptimize(cues.data());
@@ -165,7 +165,7 @@ void dispatch(benchmark::State& state, const std::string& bytes) {
     std::ostringstream sink;
     std::streambuf* saved = std::cout.rdbuf(sink.rdbuf());
     for (auto _ : state) {
-        auto cues = dispatcher.ParseStream(stream);
+        auto cues = dispatcher.parseStream(stream);
         benchmark::DoNotOptimize(cues.data());
         sink.str({});
     }
@@ -177,7 +177,7 @@ void registerAll() {
     for (const Format& format : kFormats) {
         // Leaked on purpose: the benchmarks refer to the bytes until the process ends.
         const std::string& bytes = *new std::string(format.make(kCues));
-        const ICueParser& parser = *format.parser().release();
+        const CueParser& parser = *format.parser().release();
         benchmark::RegisterBenchmark((std::string("Floor/") + format.name).c_str(),
                                      [&bytes](benchmark::State& s) { memchrFloor(s, bytes); });
         benchmark::RegisterBenchmark((std::string("Parse/") + format.name).c_str(),

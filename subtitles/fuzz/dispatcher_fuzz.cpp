@@ -15,7 +15,7 @@ using namespace subtitles;
 std::optional<std::vector<SubtitleItem>> parse(Stream& stream, const SubtitlesFormat* preferred,
                                                Encoding encoding) {
     try {
-        return SubParser().ParseStream(stream, encoding, preferred);
+        return SubParser().parseStream(stream, encoding, preferred);
     } catch (const InvalidArgumentError&) {
         return std::nullopt;
     }
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t control = data[0];
     const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     const SubtitlesFormat* preferred =
-        (control & 7) == 7 ? nullptr : SubtitlesFormat::SupportedSubtitlesFormats[control & 7];
+        (control & 7) == 7 ? nullptr : SubtitlesFormat::kSupportedFormats[control & 7];
     const Encoding encoding = (control & 8) ? Encoding::Latin1 : Encoding::Utf8;
 
     MemoryStream seekable(bytes);

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (char& c : dotted) {
             c = c == ',' ? '.' : c;
         }
-        if (subtitles::SrtParser::ParseSrtTimecode(text) != subtitles::parseTimeSpanMilliseconds(dotted)) {
+        if (subtitles::SrtParser::parseSrtTimecode(text) != subtitles::parseTimeSpanMilliseconds(dotted)) {
             __builtin_trap();
         }
     }

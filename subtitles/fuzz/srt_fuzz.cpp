@@ -8,9 +8,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     subtitles::MemoryStream stream(std::string(reinterpret_cast<const char*>(data), size));
     try {
-        const auto cues = subtitles::SrtParser().ParseStream(stream, subtitles::Encoding::Utf8);
+        const auto cues = subtitles::SrtParser().parseStream(stream, subtitles::Encoding::Utf8);
         for (const auto& cue : cues) {
-            if (cue.Lines.empty() || (cue.StartTime == 0 && cue.EndTime == 0)) {
+            if (cue.lines.empty() || (cue.startTime == 0 && cue.endTime == 0)) {
                 __builtin_trap(); // such a cue is never kept
             }
         }

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     MemoryStream stream(std::string(reinterpret_cast<const char*>(data), size));
     try {
-        const auto cues = SubViewerParser().ParseStream(stream, encoding);
+        const auto cues = SubViewerParser().parseStream(stream, encoding);
         if (cues.empty()) {
             __builtin_trap(); // the parser fails rather than return no cue
         }

@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     subtitles::MemoryStream stream(std::string(reinterpret_cast<const char*>(data), size));
     try {
         for (const subtitles::SubtitleItem& item :
-             subtitles::TtmlParser().ParseStream(stream, subtitles::Encoding::Utf8)) {
-            for (const std::string& line : item.Lines) {
+             subtitles::TtmlParser().parseStream(stream, subtitles::Encoding::Utf8)) {
+            for (const std::string& line : item.lines) {
                 if (!subtitles::decodeText(line, subtitles::Encoding::Utf8).storage.empty()) {
                     std::abort();
                 }

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemoryStream stream(std::string(reinterpret_cast<const char*>(data), size));
     try {
         // An empty list is a valid answer here.
-        (void)VttParser().ParseStream(stream, encoding);
+        (void)VttParser().parseStream(stream, encoding);
     } catch (const FormatError&) {
     } catch (const std::out_of_range&) {
         // A timestamp field past 32 bits.

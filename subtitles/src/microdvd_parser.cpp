@@ -42,7 +42,7 @@ bool isUsableFrameRate(float frameRate) {
 
 } // namespace
 
-std::vector<SubtitleItem> MicroDvdParser::ParseStream(Stream& stream, Encoding encoding) const {
+std::vector<SubtitleItem> MicroDvdParser::parseStream(Stream& stream, Encoding encoding) const {
     if (!stream.canRead() || !stream.canSeek()) {
         throw InvalidArgumentError(fmt::format("Stream must be seekable and readable in a subtitles parser. "
                                                "Operation interrupted; isSeekable: {0} - isReadable: {1}",
@@ -53,14 +53,14 @@ std::vector<SubtitleItem> MicroDvdParser::ParseStream(Stream& stream, Encoding e
 
     std::vector<SubtitleItem> items;
     std::optional<std::string_view> line;
-    while ((line = reader.readLine()) && !IsMicroDvdLine(*line)) {
+    while ((line = reader.readLine()) && !isMicroDvdLine(*line)) {
     }
     if (line) {
-        SubtitleItem first = ParseLine(*line, defaultFrameRate);
+        SubtitleItem first = parseLine(*line, defaultFrameRate);
         float frameRate = defaultFrameRate;
-        if (first.Lines.empty()) {
+        if (first.lines.empty()) {
             // Nothing to show and no rate to read: dropped.
-        } else if (TryExtractFrameRate(first.Lines.front(), frameRate)) {
+        } else if (tryExtractFrameRate(first.lines.front(), frameRate)) {
             // The frame-rate line. A rate of 0 (or one that overflows) would turn every later time
             // into a division by zero, so it falls back to the default instead.
             if (!isUsableFrameRate(frameRate)) {
@@ -77,7 +77,7 @@ std::vector<SubtitleItem> MicroDvdParser::ParseStream(Stream& stream, Encoding e
         }
         while ((line = reader.readLine())) {
             if (!line->empty()) {
-                items.push_back(ParseLine(*line, frameRate));
+                items.push_back(parseLine(*line, frameRate));
             }
         }
     }
@@ -87,26 +87,26 @@ std::vector<SubtitleItem> MicroDvdParser::ParseStream(Stream& stream, Encoding e
     return items;
 }
 
-bool MicroDvdParser::IsMicroDvdLine(std::string_view line) const {
+bool MicroDvdParser::isMicroDvdLine(std::string_view line) const {
     return patterns::matchMicroDvdLine(line).has_value();
 }
 
-SubtitleItem MicroDvdParser::ParseLine(std::string_view line, float frameRate) const {
+SubtitleItem MicroDvdParser::parseLine(std::string_view line, float frameRate) const {
     const auto match = patterns::matchMicroDvdLine(line);
     if (!match) {
         throw InvalidDataError(fmt::format(
             "The subtitle file line {0} is not in the micro dvd format. We stop the process.", line));
     }
     SubtitleItem item;
-    item.StartTime = frameToMilliseconds(readFrame(match->startFrame), frameRate);
-    item.EndTime = frameToMilliseconds(readFrame(match->endFrame), frameRate);
+    item.startTime = frameToMilliseconds(readFrame(match->startFrame), frameRate);
+    item.endTime = frameToMilliseconds(readFrame(match->endFrame), frameRate);
     const std::string_view text = match->text;
     std::size_t pieceStart = 0;
     for (std::size_t at = 0; at <= text.size(); ++at) {
         if (at == text.size() ||
-            std::find(_lineSeparators.begin(), _lineSeparators.end(), text[at]) != _lineSeparators.end()) {
+            std::find(m_lineSeparators.begin(), m_lineSeparators.end(), text[at]) != m_lineSeparators.end()) {
             if (at > pieceStart) {
-                item.Lines.emplace_back(text.substr(pieceStart, at - pieceStart));
+                item.lines.emplace_back(text.substr(pieceStart, at - pieceStart));
             }
             pieceStart = at + 1;
         }
@@ -114,7 +114,7 @@ SubtitleItem MicroDvdParser::ParseLine(std::string_view line, float frameRate) c
     return item;
 }
 
-bool MicroDvdParser::TryExtractFrameRate(std::string_view text, float& frameRate) const {
+bool MicroDvdParser::tryExtractFrameRate(std::string_view text, float& frameRate) const {
     if (text.empty()) {
         frameRate = defaultFrameRate;
         return false;

@@ -21,7 +21,7 @@ const std::vector<std::string_view>* SrtParser::SubTitleParts::next() {
     return m_block.empty() ? nullptr : &m_block;
 }
 
-std::vector<SubtitleItem> SrtParser::ParseStream(Stream& srtStream, Encoding encoding) const {
+std::vector<SubtitleItem> SrtParser::parseStream(Stream& srtStream, Encoding encoding) const {
     if (!srtStream.canRead() || !srtStream.canSeek()) {
         throw InvalidArgumentError(fmt::format("Stream must be seekable and readable in a subtitles parser. "
                                                "Operation interrupted; isSeekable: {0} - isReadable: {1}",
@@ -31,7 +31,7 @@ std::vector<SubtitleItem> SrtParser::ParseStream(Stream& srtStream, Encoding enc
     LineReader reader(srtStream, encoding);
     // Blocks are assembled as they are read: the result is the same as collecting them all first,
     // without holding a second index of the whole text.
-    SubTitleParts parts = GetSrtSubTitleParts(reader);
+    SubTitleParts parts = srtSubTitleParts(reader);
     bool anyBlock = false;
     std::vector<SubtitleItem> items;
     while (const std::vector<std::string_view>* block = parts.next()) {
@@ -40,21 +40,21 @@ std::vector<SubtitleItem> SrtParser::ParseStream(Stream& srtStream, Encoding enc
         for (const std::string_view line : *block) {
             // Non-blank by construction, so trimming never leaves an empty line to drop.
             const std::string_view text = trimWhiteSpace(line);
-            if (item.StartTime == 0 && item.EndTime == 0) {
+            if (item.startTime == 0 && item.endTime == 0) {
                 std::int32_t start = 0, end = 0;
-                if (TryParseTimecodeLine(text, start, end)) {
-                    item.StartTime = start;
-                    item.EndTime = end;
+                if (tryParseTimecodeLine(text, start, end)) {
+                    item.startTime = start;
+                    item.endTime = end;
                 }
             } else {
-                if (item.Lines.empty()) {
+                if (item.lines.empty()) {
                     // At most every line but the timecode line is text: one allocation for the list.
-                    item.Lines.reserve(block->size() - 1);
+                    item.lines.reserve(block->size() - 1);
                 }
-                item.Lines.emplace_back(text);
+                item.lines.emplace_back(text);
             }
         }
-        if ((item.StartTime != 0 || item.EndTime != 0) && !item.Lines.empty()) {
+        if ((item.startTime != 0 || item.endTime != 0) && !item.lines.empty()) {
             items.push_back(std::move(item));
         }
     }
@@ -67,20 +67,20 @@ std::vector<SubtitleItem> SrtParser::ParseStream(Stream& srtStream, Encoding enc
     return items;
 }
 
-bool SrtParser::TryParseTimecodeLine(std::string_view line, std::int32_t& startTc,
+bool SrtParser::tryParseTimecodeLine(std::string_view line, std::int32_t& startTc,
                                      std::int32_t& endTc) const {
-    const auto sides = patterns::splitAtSingleArrow(line, _delimiters);
+    const auto sides = patterns::splitAtSingleArrow(line, kDelimiters);
     if (!sides) {
         startTc = kNoTime;
         endTc = kNoTime;
         return false;
     }
-    startTc = ParseSrtTimecode(sides->first);
-    endTc = ParseSrtTimecode(sides->second);
+    startTc = parseSrtTimecode(sides->first);
+    endTc = parseSrtTimecode(sides->second);
     return true;
 }
 
-std::int32_t SrtParser::ParseSrtTimecode(std::string_view s) {
+std::int32_t SrtParser::parseSrtTimecode(std::string_view s) {
     const auto match = patterns::findTimecode(s);
     if (!match) {
         return kNoTime;

@@ -26,16 +26,16 @@ Columns findColumns(std::string_view header) {
     std::size_t index = 0;
     std::size_t at = 0;
     while (true) {
-        const std::size_t comma = header.find(SsaParser::Separator, at);
+        const std::size_t comma = header.find(SsaParser::kSeparator, at);
         const std::string_view field = trimWhiteSpace(
             header.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at));
-        if (columns.start == kNotFound && field == SsaParser::StartColumn) {
+        if (columns.start == kNotFound && field == SsaParser::kStartColumn) {
             columns.start = index;
         }
-        if (columns.end == kNotFound && field == SsaParser::EndColumn) {
+        if (columns.end == kNotFound && field == SsaParser::kEndColumn) {
             columns.end = index;
         }
-        if (columns.text == kNotFound && field == SsaParser::TextColumn) {
+        if (columns.text == kNotFound && field == SsaParser::kTextColumn) {
             columns.text = index;
         }
         if (comma == std::string_view::npos) {
@@ -60,7 +60,7 @@ EventFields splitEvent(std::string_view line, const Columns& columns) {
     std::size_t index = 0;
     std::size_t at = 0;
     while (true) {
-        const std::size_t comma = line.find(SsaParser::Separator, at);
+        const std::size_t comma = line.find(SsaParser::kSeparator, at);
         const std::string_view field =
             line.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
         if (index == columns.start) {
@@ -90,7 +90,7 @@ EventFields splitEvent(std::string_view line, const Columns& columns) {
 
 } // namespace
 
-std::vector<SubtitleItem> SsaParser::ParseStream(Stream& ssaStream, Encoding encoding) const {
+std::vector<SubtitleItem> SsaParser::parseStream(Stream& ssaStream, Encoding encoding) const {
     if (!ssaStream.canRead() || !ssaStream.canSeek()) {
         throw InvalidArgumentError(fmt::format("Stream must be seekable and readable in a subtitles parser. "
                                                "Operation interrupted; isSeekable: {0} - isReadable: {1}",
@@ -105,9 +105,9 @@ std::vector<SubtitleItem> SsaParser::ParseStream(Stream& ssaStream, Encoding enc
         if (!line) {
             throw InvalidArgumentError(fmt::format(
                 "We reached line '{0}' with line number #{1} without finding to Event section ({2})", "",
-                lineNumber, EventLine));
+                lineNumber, kEventLine));
         }
-        if (*line == EventLine) {
+        if (*line == kEventLine) {
             break;
         }
         ++lineNumber;
@@ -116,7 +116,7 @@ std::vector<SubtitleItem> SsaParser::ParseStream(Stream& ssaStream, Encoding enc
     const auto header = reader.readLine();
     if (!header || header->empty()) {
         throw InvalidArgumentError(fmt::format(
-            "The header line after the line '{0}' was null -> no need to continue parsing", EventLine));
+            "The header line after the line '{0}' was null -> no need to continue parsing", kEventLine));
     }
     const Columns columns = findColumns(*header);
     // Position 0 holds the line's label as well ("Format: Start"), so a name found there is not a column.
@@ -124,7 +124,7 @@ std::vector<SubtitleItem> SsaParser::ParseStream(Stream& ssaStream, Encoding enc
     if (!usable(columns.start) || !usable(columns.end) || !usable(columns.text)) {
         throw InvalidArgumentError(
             fmt::format("Couldn't find all the necessary columns headers ({0}, {1}, {2}) in header line {3}",
-                        StartColumn, EndColumn, TextColumn, *header));
+                        kStartColumn, kEndColumn, kTextColumn, *header));
     }
 
     std::vector<SubtitleItem> items;
@@ -133,13 +133,13 @@ std::vector<SubtitleItem> SsaParser::ParseStream(Stream& ssaStream, Encoding enc
             continue;
         }
         const EventFields fields = splitEvent(*line, columns);
-        const std::int32_t start = ParseSsaTimecode(fields.start);
-        const std::int32_t end = ParseSsaTimecode(fields.end);
+        const std::int32_t start = parseSsaTimecode(fields.start);
+        const std::int32_t end = parseSsaTimecode(fields.end);
         if (start >= 1 && end >= 1 && !fields.text.empty()) {
             SubtitleItem item;
-            item.StartTime = start;
-            item.EndTime = end;
-            item.Lines.emplace_back(fields.text);
+            item.startTime = start;
+            item.endTime = end;
+            item.lines.emplace_back(fields.text);
             items.push_back(std::move(item));
         }
     }
@@ -149,7 +149,7 @@ std::vector<SubtitleItem> SsaParser::ParseStream(Stream& ssaStream, Encoding enc
     return items;
 }
 
-std::int32_t SsaParser::ParseSsaTimecode(std::string_view s) {
+std::int32_t SsaParser::parseSsaTimecode(std::string_view s) {
     return parseTimeSpanMilliseconds(s);
 }
 

@@ -4,7 +4,7 @@
 
 namespace subtitles {
 
-MemoryStream StreamHelpers::CopyStream(Stream& inputStream) {
+MemoryStream StreamHelpers::copyStream(Stream& inputStream) {
     MemoryStream copy;
     std::array<char, 1024> chunk;
     for (;;) {

@@ -45,17 +45,17 @@ std::string_view firstCharacters(std::string_view text, std::size_t count) {
 } // namespace
 
 SubParser::SubParser() {
-    _subFormatToParser.emplace_back(&SubtitlesFormat::SubRipFormat, std::make_unique<SrtParser>());
-    _subFormatToParser.emplace_back(&SubtitlesFormat::MicroDvdFormat, std::make_unique<MicroDvdParser>());
-    _subFormatToParser.emplace_back(&SubtitlesFormat::SubViewerFormat, std::make_unique<SubViewerParser>());
-    _subFormatToParser.emplace_back(&SubtitlesFormat::SubStationAlphaFormat, std::make_unique<SsaParser>());
-    _subFormatToParser.emplace_back(&SubtitlesFormat::TtmlFormat, std::make_unique<TtmlParser>());
-    _subFormatToParser.emplace_back(&SubtitlesFormat::WebVttFormat, std::make_unique<VttParser>());
-    _subFormatToParser.emplace_back(&SubtitlesFormat::YoutubeXmlFormat,
+    m_subFormatToParser.emplace_back(&SubtitlesFormat::kSubRip, std::make_unique<SrtParser>());
+    m_subFormatToParser.emplace_back(&SubtitlesFormat::kMicroDvd, std::make_unique<MicroDvdParser>());
+    m_subFormatToParser.emplace_back(&SubtitlesFormat::kSubViewer, std::make_unique<SubViewerParser>());
+    m_subFormatToParser.emplace_back(&SubtitlesFormat::kSubStationAlpha, std::make_unique<SsaParser>());
+    m_subFormatToParser.emplace_back(&SubtitlesFormat::kTtml, std::make_unique<TtmlParser>());
+    m_subFormatToParser.emplace_back(&SubtitlesFormat::kWebVtt, std::make_unique<VttParser>());
+    m_subFormatToParser.emplace_back(&SubtitlesFormat::kYoutubeXml,
                                     std::make_unique<YtXmlFormatParser>());
 }
 
-const SubtitlesFormat* SubParser::GetMostLikelyFormat(std::string_view fileName) const {
+const SubtitlesFormat* SubParser::mostLikelyFormat(std::string_view fileName) const {
     const std::size_t slash = fileName.find_last_of('/');
     const std::string_view segment = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
     const std::size_t dot = segment.find_last_of('.');
@@ -63,7 +63,7 @@ const SubtitlesFormat* SubParser::GetMostLikelyFormat(std::string_view fileName)
         return nullptr;
     }
     const std::string_view extension = segment.substr(dot);
-    for (const SubtitlesFormat* format : SubtitlesFormat::SupportedSubtitlesFormats) {
+    for (const SubtitlesFormat* format : SubtitlesFormat::kSupportedFormats) {
         if (format->extensionMatches(extension)) {
             return format;
         }
@@ -73,8 +73,8 @@ const SubtitlesFormat* SubParser::GetMostLikelyFormat(std::string_view fileName)
 
 SubParser::FormatTable SubParser::table() const {
     FormatTable table;
-    table.reserve(_subFormatToParser.size());
-    for (const auto& [format, parser] : _subFormatToParser) {
+    table.reserve(m_subFormatToParser.size());
+    for (const auto& [format, parser] : m_subFormatToParser) {
         table.emplace_back(format, parser.get());
     }
     return table;
@@ -83,26 +83,26 @@ SubParser::FormatTable SubParser::table() const {
 SubParser::FormatTable SubParser::tableFavouring(const SubtitlesFormat& preferred) const {
     FormatTable ordered = table();
     std::stable_sort(ordered.begin(), ordered.end(), [&](const auto& a, const auto& b) {
-        return std::abs(ordinalCompare(a.first->Name, preferred.Name)) <
-               std::abs(ordinalCompare(b.first->Name, preferred.Name));
+        return std::abs(ordinalCompare(a.first->name, preferred.name)) <
+               std::abs(ordinalCompare(b.first->name, preferred.name));
     });
     return ordered;
 }
 
-std::vector<SubtitleItem> SubParser::ParseStream(Stream& stream) const {
-    return ParseStream(stream, Encoding::Utf8, static_cast<const SubtitlesFormat*>(nullptr));
+std::vector<SubtitleItem> SubParser::parseStream(Stream& stream) const {
+    return parseStream(stream, Encoding::Utf8, static_cast<const SubtitlesFormat*>(nullptr));
 }
 
-std::vector<SubtitleItem> SubParser::ParseStream(Stream& stream, Encoding encoding,
+std::vector<SubtitleItem> SubParser::parseStream(Stream& stream, Encoding encoding,
                                                  const SubtitlesFormat* subFormat) const {
     if (subFormat == nullptr) {
-        return ParseStream(stream, encoding, static_cast<const FormatTable*>(nullptr));
+        return parseStream(stream, encoding, static_cast<const FormatTable*>(nullptr));
     }
     const FormatTable ordered = tableFavouring(*subFormat);
-    return ParseStream(stream, encoding, &ordered);
+    return parseStream(stream, encoding, &ordered);
 }
 
-std::vector<SubtitleItem> SubParser::ParseStream(Stream& stream, Encoding encoding,
+std::vector<SubtitleItem> SubParser::parseStream(Stream& stream, Encoding encoding,
                                                  const FormatTable* subFormatDictionary) const {
     if (!stream.canRead()) {
         throw InvalidArgumentError("Cannot parse a non-readable stream");
@@ -110,7 +110,7 @@ std::vector<SubtitleItem> SubParser::ParseStream(Stream& stream, Encoding encodi
     // Every parser rewinds, so a stream that cannot seek is read once into memory.
     std::optional<MemoryStream> copy;
     if (!stream.canSeek()) {
-        copy = StreamHelpers::CopyStream(stream);
+        copy = StreamHelpers::copyStream(stream);
         copy->seek(0);
     }
     Stream& working = copy ? static_cast<Stream&>(*copy) : stream;
@@ -119,7 +119,7 @@ std::vector<SubtitleItem> SubParser::ParseStream(Stream& stream, Encoding encodi
     const FormatTable& attempts = subFormatDictionary ? *subFormatDictionary : ownTable;
     for (const auto& [format, parser] : attempts) {
         try {
-            std::vector<SubtitleItem> items = parser->ParseStream(working, encoding);
+            std::vector<SubtitleItem> items = parser->parseStream(working, encoding);
             // A parser that finds no cue has not recognised the file: an empty result would hide
             // the file of the parsers still to come, and report a failure as success.
             if (!items.empty()) {
@@ -131,10 +131,10 @@ std::vector<SubtitleItem> SubParser::ParseStream(Stream& stream, Encoding encodi
     }
     throw InvalidArgumentError(
         fmt::format("All the subtitles parsers failed to parse the following stream:{0}",
-                    LogFirstCharactersOfStream(working, kExcerptCharacters, encoding)));
+                    logFirstCharactersOfStream(working, kExcerptCharacters, encoding)));
 }
 
-std::string SubParser::LogFirstCharactersOfStream(Stream& stream, std::size_t nbOfCharactersToPrint,
+std::string SubParser::logFirstCharactersOfStream(Stream& stream, std::size_t nbOfCharactersToPrint,
                                                   Encoding encoding) {
     if (!stream.canRead()) {
         return fmt::format("Tried to log the first {0} characters of a closed stream", nbOfCharactersToPrint);

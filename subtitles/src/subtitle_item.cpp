@@ -4,16 +4,16 @@
 
 namespace subtitles {
 
-std::string SubtitleItem::ToString() const {
-    std::string text = formatTimeSpanLong(StartTime);
+std::string SubtitleItem::toString() const {
+    std::string text = formatTimeSpanLong(startTime);
     text += " --> ";
-    text += formatTimeSpanLong(EndTime);
+    text += formatTimeSpanLong(endTime);
     text += ": ";
-    for (std::size_t i = 0; i < Lines.size(); ++i) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) {
             text += '\n';
         }
-        text += Lines[i];
+        text += lines[i];
     }
     return text;
 }

@@ -9,26 +9,26 @@
 
 namespace subtitles {
 
-std::vector<SubtitleItem> SubViewerParser::ParseStream(Stream& subStream, Encoding encoding) const {
+std::vector<SubtitleItem> SubViewerParser::parseStream(Stream& subStream, Encoding encoding) const {
     // No check of its own: a stream that cannot seek fails here with the stream's error.
     subStream.seek(0);
     LineReader reader(subStream, encoding);
 
     const auto first = reader.readLine();
-    if (!first || *first != FirstLine) {
+    if (!first || *first != kFirstLine) {
         throw InvalidArgumentError("Stream is not in a valid SubViewer format");
     }
 
     int lineNumber = 2;
     std::optional<std::string_view> line = reader.readLine();
     while (true) {
-        if (!line || lineNumber > MaxLineNumberForItems) {
+        if (!line || lineNumber > kMaxLineNumberForItems) {
             throw InvalidArgumentError(
                 fmt::format("Couldn't find the first timestamp line in the current sub file. "
                             "Last line read: '{0}', line number #{1}",
                             line.value_or(std::string_view{}), lineNumber));
         }
-        if (IsTimestampLine(*line)) {
+        if (isTimestampLine(*line)) {
             break;
         }
         line = reader.readLine();
@@ -39,18 +39,18 @@ std::vector<SubtitleItem> SubViewerParser::ParseStream(Stream& subStream, Encodi
     std::string_view timestampLine = *line;
     std::vector<std::string> textLines;
     const auto finishCue = [&] {
-        const auto [start, end] = ParseTimecodeLine(timestampLine);
+        const auto [start, end] = parseTimecodeLine(timestampLine);
         if (start >= 1 && end >= 1 && !textLines.empty()) {
             SubtitleItem item;
-            item.StartTime = start;
-            item.EndTime = end;
-            item.Lines = std::move(textLines);
+            item.startTime = start;
+            item.endTime = end;
+            item.lines = std::move(textLines);
             items.push_back(std::move(item));
         }
         textLines = {};
     };
     while ((line = reader.readLine())) {
-        if (IsTimestampLine(*line)) {
+        if (isTimestampLine(*line)) {
             finishCue();
             timestampLine = *line;
         } else if (!line->empty()) {
@@ -65,20 +65,20 @@ std::vector<SubtitleItem> SubViewerParser::ParseStream(Stream& subStream, Encodi
     return items;
 }
 
-bool SubViewerParser::IsTimestampLine(std::string_view line) const {
+bool SubViewerParser::isTimestampLine(std::string_view line) const {
     return !line.empty() && patterns::findSubViewerTimestampPair(line).has_value();
 }
 
-std::pair<std::int32_t, std::int32_t> SubViewerParser::ParseTimecodeLine(std::string_view line) const {
-    const std::size_t comma = line.find(TimecodeSeparator);
+std::pair<std::int32_t, std::int32_t> SubViewerParser::parseTimecodeLine(std::string_view line) const {
+    const std::size_t comma = line.find(kTimecodeSeparator);
     if (comma == std::string_view::npos ||
-        line.find(TimecodeSeparator, comma + 1) != std::string_view::npos) {
+        line.find(kTimecodeSeparator, comma + 1) != std::string_view::npos) {
         throw InvalidArgumentError(fmt::format("Couldn't parse the timecodes in line '{0}'", line));
     }
-    return {ParseTimecode(line.substr(0, comma)), ParseTimecode(line.substr(comma + 1))};
+    return {parseTimecode(line.substr(0, comma)), parseTimecode(line.substr(comma + 1))};
 }
 
-std::int32_t SubViewerParser::ParseTimecode(std::string_view s) {
+std::int32_t SubViewerParser::parseTimecode(std::string_view s) {
     return parseTimeSpanMilliseconds(s);
 }
 

@@ -114,27 +114,27 @@ std::int32_t readTime(pugi::xml_node paragraph, const char* attributeName) {
     if (!attribute) {
         throw ParagraphError(fmt::format("the attribute \"{0}\" is missing", attributeName));
     }
-    // ParseTimecode keeps its results within 32 bits, so the narrowing cannot wrap.
-    return static_cast<std::int32_t>(TtmlParser::ParseTimecode(removeAll(attribute.value(), 't')));
+    // parseTimecode keeps its results within 32 bits, so the narrowing cannot wrap.
+    return static_cast<std::int32_t>(TtmlParser::parseTimecode(removeAll(attribute.value(), 't')));
 }
 
 SubtitleItem readParagraph(pugi::xml_node paragraph, std::string_view ttmlNamespace,
                            xml::TextBudget& budget) {
     SubtitleItem item;
-    item.StartTime = readTime(paragraph, "begin");
-    item.EndTime = readTime(paragraph, "end");
+    item.startTime = readTime(paragraph, "begin");
+    item.endTime = readTime(paragraph, "end");
     std::string text = xml::innerXml(paragraph, budget);
     replaceAll(text, "<tt:", "<");
     replaceAll(text, "</tt:", "</");
     replaceAll(text, fmt::format(" xmlns:tt=\"{0}\"", ttmlNamespace), "");
     replaceAll(text, fmt::format(" xmlns=\"{0}\"", ttmlNamespace), "");
-    item.Lines.push_back(std::move(text));
+    item.lines.push_back(std::move(text));
     return item;
 }
 
 } // namespace
 
-std::int64_t TtmlParser::ParseTimecode(std::string_view s) {
+std::int64_t TtmlParser::parseTimecode(std::string_view s) {
     const std::int32_t timeSpan = parseTimeSpanMilliseconds(s);
     if (timeSpan != kNoTime || isDayCount(s)) {
         return timeSpan;
@@ -150,7 +150,7 @@ std::int64_t TtmlParser::ParseTimecode(std::string_view s) {
     return fitsCueTime(milliseconds) ? milliseconds : kNoTime;
 }
 
-std::vector<SubtitleItem> TtmlParser::ParseStream(Stream& xmlStream, Encoding /*encoding*/) const {
+std::vector<SubtitleItem> TtmlParser::parseStream(Stream& xmlStream, Encoding /*encoding*/) const {
     pugi::xml_document document;
     const std::size_t inputSize = xml::loadDocument(xmlStream, document, kLoadOptions);
     const pugi::xml_node root = document.document_element();

@@ -28,7 +28,7 @@ std::int64_t readField(std::string_view digits) {
 
 } // namespace
 
-VttParser::VttSubTitleParts VttParser::GetVttSubTitleParts(LineReader& reader) {
+VttParser::VttSubTitleParts VttParser::vttSubTitleParts(LineReader& reader) {
     VttSubTitleParts parts;
     bool inBlock = false;
     while (auto line = reader.readLine()) {
@@ -48,7 +48,7 @@ VttParser::VttSubTitleParts VttParser::GetVttSubTitleParts(LineReader& reader) {
     return parts;
 }
 
-std::vector<SubtitleItem> VttParser::ParseStream(Stream& stream, Encoding encoding) const {
+std::vector<SubtitleItem> VttParser::parseStream(Stream& stream, Encoding encoding) const {
     if (!stream.canRead() || !stream.canSeek()) {
         throw InvalidArgumentError(fmt::format("Stream must be seekable and readable in a subtitles parser. "
                                                "Operation interrupted; isSeekable: {0} - isReadable: {1}",
@@ -56,7 +56,7 @@ std::vector<SubtitleItem> VttParser::ParseStream(Stream& stream, Encoding encodi
     }
     stream.seek(0);
     LineReader reader(stream, encoding);
-    const VttSubTitleParts parts = GetVttSubTitleParts(reader);
+    const VttSubTitleParts parts = vttSubTitleParts(reader);
     if (parts.blockEnds.empty()) {
         throw FormatError("Parsing as VTT returned no VTT part.");
     }
@@ -68,37 +68,37 @@ std::vector<SubtitleItem> VttParser::ParseStream(Stream& stream, Encoding encodi
         for (; line < blockEnd; ++line) {
             // Non-blank by construction, so trimming never leaves an empty line to drop.
             const std::string_view text = trimWhiteSpace(parts.lines[line]);
-            if (item.StartTime == 0 && item.EndTime == 0) {
+            if (item.startTime == 0 && item.endTime == 0) {
                 std::int32_t start = 0, end = 0;
-                if (TryParseTimecodeLine(text, start, end)) {
-                    item.StartTime = start;
-                    item.EndTime = end;
+                if (tryParseTimecodeLine(text, start, end)) {
+                    item.startTime = start;
+                    item.endTime = end;
                 }
             } else {
-                item.Lines.emplace_back(text);
+                item.lines.emplace_back(text);
             }
         }
-        if ((item.StartTime != 0 || item.EndTime != 0) && !item.Lines.empty()) {
+        if ((item.startTime != 0 || item.endTime != 0) && !item.lines.empty()) {
             items.push_back(std::move(item));
         }
     }
     return items;
 }
 
-bool VttParser::TryParseTimecodeLine(std::string_view line, std::int32_t& startTc,
+bool VttParser::tryParseTimecodeLine(std::string_view line, std::int32_t& startTc,
                                      std::int32_t& endTc) const {
-    const auto sides = patterns::splitAtSingleArrow(line, _delimiters);
+    const auto sides = patterns::splitAtSingleArrow(line, kDelimiters);
     if (!sides) {
         startTc = kNoTime;
         endTc = kNoTime;
         return false;
     }
-    startTc = ParseVttTimecode(sides->first);
-    endTc = ParseVttTimecode(sides->second);
+    startTc = parseVttTimecode(sides->first);
+    endTc = parseVttTimecode(sides->second);
     return true;
 }
 
-std::int32_t VttParser::ParseVttTimecode(std::string_view s) {
+std::int32_t VttParser::parseVttTimecode(std::string_view s) {
     auto match = patterns::findVttLongTimestamp(s);
     if (!match) {
         match = patterns::findVttShortTimestamp(s);

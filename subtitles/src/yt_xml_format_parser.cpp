@@ -114,15 +114,15 @@ SubtitleItem readCaption(pugi::xml_node element, xml::TextBudget& budget) {
     // readers round them.
     const float end = start + duration;
     SubtitleItem item;
-    item.StartTime = toCueTime(start * 1000.0f);
-    item.EndTime = toCueTime(end * 1000.0f);
-    item.Lines.push_back(xml::textContent(element, budget));
+    item.startTime = toCueTime(start * 1000.0f);
+    item.endTime = toCueTime(end * 1000.0f);
+    item.lines.push_back(xml::textContent(element, budget));
     return item;
 }
 
 } // namespace
 
-std::vector<SubtitleItem> YtXmlFormatParser::ParseStream(Stream& xmlStream, Encoding /*encoding*/) const {
+std::vector<SubtitleItem> YtXmlFormatParser::parseStream(Stream& xmlStream, Encoding /*encoding*/) const {
     pugi::xml_document document;
     const std::size_t inputSize = xml::loadDocument(xmlStream, document, pugi::parse_default);
 

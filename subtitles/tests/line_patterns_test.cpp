@@ -20,36 +20,36 @@ std::string_view view(re2::StringPiece piece) {
 }
 
 std::optional<std::string_view> referenceSubViewer(std::string_view text) {
-    static const RE2 pattern(R"((\d{2}:\d{2}:\d{2}\.\d{2},\d{2}:\d{2}:\d{2}\.\d{2}))", byteOptions());
+    static const RE2 kPattern(R"((\d{2}:\d{2}:\d{2}\.\d{2},\d{2}:\d{2}:\d{2}\.\d{2}))", byteOptions());
     re2::StringPiece match;
-    if (!RE2::PartialMatch(re2::StringPiece(text.data(), text.size()), pattern, &match)) {
+    if (!RE2::PartialMatch(re2::StringPiece(text.data(), text.size()), kPattern, &match)) {
         return std::nullopt;
     }
     return view(match);
 }
 
 std::optional<std::array<std::string_view, 3>> referenceMicroDvd(std::string_view text) {
-    static const RE2 pattern(R"(^[{\[](-?\d+)[}\]][{\[](-?\d+)[}\]](.*))", byteOptions());
+    static const RE2 kPattern(R"(^[{\[](-?\d+)[}\]][{\[](-?\d+)[}\]](.*))", byteOptions());
     re2::StringPiece start, end, rest;
-    if (!RE2::PartialMatch(re2::StringPiece(text.data(), text.size()), pattern, &start, &end, &rest)) {
+    if (!RE2::PartialMatch(re2::StringPiece(text.data(), text.size()), kPattern, &start, &end, &rest)) {
         return std::nullopt;
     }
     return std::array{view(start), view(end), view(rest)};
 }
 
 std::optional<std::array<std::string_view, 4>> referenceVttLong(std::string_view text) {
-    static const RE2 pattern(R"(([0-9]+):([0-9]+):([0-9]+)[,\.]([0-9]+))", byteOptions());
+    static const RE2 kPattern(R"(([0-9]+):([0-9]+):([0-9]+)[,\.]([0-9]+))", byteOptions());
     re2::StringPiece h, m, s, f;
-    if (!RE2::PartialMatch(re2::StringPiece(text.data(), text.size()), pattern, &h, &m, &s, &f)) {
+    if (!RE2::PartialMatch(re2::StringPiece(text.data(), text.size()), kPattern, &h, &m, &s, &f)) {
         return std::nullopt;
     }
     return std::array{view(h), view(m), view(s), view(f)};
 }
 
 std::optional<std::array<std::string_view, 4>> referenceVttShort(std::string_view text) {
-    static const RE2 pattern(R"(([0-9]+):([0-9]+)[,\.]([0-9]+))", byteOptions());
+    static const RE2 kPattern(R"(([0-9]+):([0-9]+)[,\.]([0-9]+))", byteOptions());
     re2::StringPiece m, s, f;
-    if (!RE2::PartialMatch(re2::StringPiece(text.data(), text.size()), pattern, &m, &s, &f)) {
+    if (!RE2::PartialMatch(re2::StringPiece(text.data(), text.size()), kPattern, &m, &s, &f)) {
         return std::nullopt;
     }
     return std::array{std::string_view{}, view(m), view(s), view(f)};

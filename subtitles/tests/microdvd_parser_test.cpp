@@ -24,7 +24,7 @@ Parsed parse(std::string text, const MicroDvdParser& parser = MicroDvdParser()) 
     testing::internal::CaptureStdout();
     Parsed parsed;
     try {
-        parsed.cues = parser.ParseStream(stream, Encoding::Utf8);
+        parsed.cues = parser.parseStream(stream, Encoding::Utf8);
     } catch (...) {
         testing::internal::GetCapturedStdout();
         throw;
@@ -122,10 +122,10 @@ TEST(MicroDvdParser, AnUnusableFrameRateFallsBackToTheDefault) {
 TEST(MicroDvdParser, TimesBeyond32BitMillisecondsAreNoTime) {
     const Parsed parsed = parse("{1}{1}25\n{53687091}{53687092}edge\n{2147483647}{-2147483648}far\n");
     EXPECT_EQ(parsed.cues, (std::vector{cue(2'147'483'640, -1, {"edge"}), cue(-1, -1, {"far"})}));
-    // Unusable rates reaching ParseLine directly give no time rather than undefined casts.
+    // Unusable rates reaching parseLine directly give no time rather than undefined casts.
     const MicroDvdParser parser;
-    EXPECT_EQ(parser.ParseLine("{1}{0}x", 0.0f), cue(-1, -1, {"x"}));
-    EXPECT_EQ(parser.ParseLine("{1}{2}x", std::numeric_limits<float>::quiet_NaN()), cue(-1, -1, {"x"}));
+    EXPECT_EQ(parser.parseLine("{1}{0}x", 0.0f), cue(-1, -1, {"x"}));
+    EXPECT_EQ(parser.parseLine("{1}{2}x", std::numeric_limits<float>::quiet_NaN()), cue(-1, -1, {"x"}));
     // A frame number past 32 bits does not read as a number.
     EXPECT_THROW(parse("{1}{1}25\n{2147483648}{1}x\n"), std::out_of_range);
 }
@@ -173,7 +173,7 @@ TEST(MicroDvdParser, RefusesStreamsItCannotRewindOrRead) {
     MemoryStream inner("{1}{2}x\n");
     ForwardOnlyStream forwardOnly(inner);
     try {
-        MicroDvdParser().ParseStream(forwardOnly, Encoding::Utf8);
+        MicroDvdParser().parseStream(forwardOnly, Encoding::Utf8);
         ADD_FAILURE() << "parsed";
     } catch (const InvalidArgumentError& e) {
         EXPECT_STREQ(e.what(),
@@ -182,7 +182,7 @@ TEST(MicroDvdParser, RefusesStreamsItCannotRewindOrRead) {
     }
     UnreadableStream unreadable;
     try {
-        MicroDvdParser().ParseStream(unreadable, Encoding::Utf8);
+        MicroDvdParser().parseStream(unreadable, Encoding::Utf8);
         ADD_FAILURE() << "parsed";
     } catch (const InvalidArgumentError& e) {
         EXPECT_STREQ(e.what(),
@@ -190,25 +190,25 @@ TEST(MicroDvdParser, RefusesStreamsItCannotRewindOrRead) {
                      "isSeekable: True - isReadable: False");
     }
     inner.close();
-    EXPECT_THROW(MicroDvdParser().ParseStream(inner, Encoding::Utf8), InvalidArgumentError);
+    EXPECT_THROW(MicroDvdParser().parseStream(inner, Encoding::Utf8), InvalidArgumentError);
 }
 
 TEST(MicroDvdParser, ReadsFrameRates) {
     const MicroDvdParser parser(30.0f);
     float rate = -1.0f;
-    EXPECT_FALSE(parser.TryExtractFrameRate("", rate));
+    EXPECT_FALSE(parser.tryExtractFrameRate("", rate));
     EXPECT_EQ(rate, 30.0f);
-    EXPECT_TRUE(parser.TryExtractFrameRate("23.976", rate));
+    EXPECT_TRUE(parser.tryExtractFrameRate("23.976", rate));
     EXPECT_EQ(rate, 23.976f);
-    EXPECT_TRUE(parser.TryExtractFrameRate(".5", rate));
+    EXPECT_TRUE(parser.tryExtractFrameRate(".5", rate));
     EXPECT_EQ(rate, 0.5f);
-    EXPECT_FALSE(parser.TryExtractFrameRate("2,5", rate));
+    EXPECT_FALSE(parser.tryExtractFrameRate("2,5", rate));
     EXPECT_EQ(rate, 0.0f);
     EXPECT_EQ(parser.defaultFrameRate, 30.0f);
     EXPECT_EQ(MicroDvdParser().defaultFrameRate, 25.0f);
-    EXPECT_TRUE(parser.IsMicroDvdLine("{1}[2]"));
-    EXPECT_FALSE(parser.IsMicroDvdLine(" {1}{2}x"));
-    EXPECT_FALSE(parser.IsMicroDvdLine("{1}{2"));
+    EXPECT_TRUE(parser.isMicroDvdLine("{1}[2]"));
+    EXPECT_FALSE(parser.isMicroDvdLine(" {1}{2}x"));
+    EXPECT_FALSE(parser.isMicroDvdLine("{1}{2"));
 }
 
 TEST(MicroDvdParser, BadInputParsesOrFailsWithItsMessages) {
@@ -218,7 +218,7 @@ TEST(MicroDvdParser, BadInputParsesOrFailsWithItsMessages) {
         MemoryStream stream(input.bytes);
         testing::internal::CaptureStdout();
         try {
-            MicroDvdParser().ParseStream(stream, input.encoding);
+            MicroDvdParser().parseStream(stream, input.encoding);
         } catch (const InvalidArgumentError& e) {
             EXPECT_STREQ(e.what(), "Stream is not in a valid MicroDVD format");
         } catch (const InvalidDataError& e) {
@@ -232,7 +232,7 @@ TEST(MicroDvdParser, BadInputParsesOrFailsWithItsMessages) {
     // The same file in UTF-16 with its mark decodes to the same cues.
     MemoryStream utf16(utf16LittleEndian(valid));
     testing::internal::CaptureStdout();
-    EXPECT_EQ(MicroDvdParser().ParseStream(utf16, Encoding::Utf8),
+    EXPECT_EQ(MicroDvdParser().parseStream(utf16, Encoding::Utf8),
               (std::vector{cue(1'000, 2'000, {"Hello", "World"})}));
     testing::internal::GetCapturedStdout();
 }

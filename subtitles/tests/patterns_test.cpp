@@ -8,10 +8,10 @@ namespace subtitles {
 namespace {
 
 std::optional<std::string_view> referenceTimecode(std::string_view text) {
-    static const RE2 pattern("([0-9]+:[0-9]+:[0-9]+([,\\.][0-9]+)?)");
+    static const RE2 kPattern("([0-9]+:[0-9]+:[0-9]+([,\\.][0-9]+)?)");
     re2::StringPiece input(text.data(), text.size());
     re2::StringPiece match;
-    if (!RE2::PartialMatch(input, pattern, &match)) {
+    if (!RE2::PartialMatch(input, kPattern, &match)) {
         return std::nullopt;
     }
     return std::string_view(match.data(), match.size());

@@ -13,7 +13,7 @@ using Cues = std::vector<SubtitleItem>;
 
 Cues parseSrt(std::string text) {
     MemoryStream stream(std::move(text));
-    return SrtParser().ParseStream(stream, Encoding::Utf8);
+    return SrtParser().parseStream(stream, Encoding::Utf8);
 }
 
 std::string withCrLf(std::string_view text) {
@@ -127,13 +127,13 @@ TEST(SrtParser, ReadsTimecodes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(SrtParser::ParseSrtTimecode(c.text), c.ms);
+        EXPECT_EQ(SrtParser::parseSrtTimecode(c.text), c.ms);
     }
     std::int32_t start = 0, end = 0;
-    EXPECT_FALSE(SrtParser().TryParseTimecodeLine("00:00:01,000 00:00:02,000", start, end));
+    EXPECT_FALSE(SrtParser().tryParseTimecodeLine("00:00:01,000 00:00:02,000", start, end));
     EXPECT_EQ(start, -1);
     EXPECT_EQ(end, -1);
-    EXPECT_TRUE(SrtParser().TryParseTimecodeLine("--->", start, end)); // "-", then "-->"
+    EXPECT_TRUE(SrtParser().tryParseTimecodeLine("--->", start, end)); // "-", then "-->"
     EXPECT_EQ(start, -1);
 }
 
@@ -154,7 +154,7 @@ TEST(SrtParser, FailsWithItsMessages) {
         SCOPED_TRACE(c.name);
         MemoryStream stream(c.text);
         try {
-            SrtParser().ParseStream(stream, Encoding::Utf8);
+            SrtParser().parseStream(stream, Encoding::Utf8);
             ADD_FAILURE() << "parsed";
         } catch (const FormatError& e) {
             EXPECT_TRUE(c.formatFailure);
@@ -166,13 +166,13 @@ TEST(SrtParser, FailsWithItsMessages) {
     }
 
     test::PipeStream pipe(kThreeCues);
-    EXPECT_THAT([&] { SrtParser().ParseStream(pipe, Encoding::Utf8); },
+    EXPECT_THAT([&] { SrtParser().parseStream(pipe, Encoding::Utf8); },
                 ::testing::ThrowsMessage<InvalidArgumentError>(
                     "Stream must be seekable and readable in a subtitles parser. Operation interrupted; "
                     "isSeekable: False - isReadable: True"));
     MemoryStream closed(kThreeCues);
     closed.close();
-    EXPECT_THAT([&] { SrtParser().ParseStream(closed, Encoding::Utf8); },
+    EXPECT_THAT([&] { SrtParser().parseStream(closed, Encoding::Utf8); },
                 ::testing::ThrowsMessage<InvalidArgumentError>(
                     ::testing::EndsWith("isSeekable: False - isReadable: False")));
 }
@@ -180,8 +180,8 @@ TEST(SrtParser, FailsWithItsMessages) {
 TEST(SrtParser, RewindsAndCanBeCalledAgain) {
     MemoryStream stream(kThreeCues);
     const SrtParser parser;
-    const Cues first = parser.ParseStream(stream, Encoding::Utf8);
-    const Cues second = parser.ParseStream(stream, Encoding::Utf8);
+    const Cues first = parser.parseStream(stream, Encoding::Utf8);
+    const Cues second = parser.parseStream(stream, Encoding::Utf8);
     EXPECT_EQ(first, second);
     EXPECT_EQ(first.size(), 3u);
 }
@@ -189,7 +189,7 @@ TEST(SrtParser, RewindsAndCanBeCalledAgain) {
 TEST(SrtParser, SurvivesHostileInput) {
     // A 50 MB file that is one line: one block without a timecode.
     MemoryStream oneLine(std::string(50 * 1024 * 1024, 'a'));
-    EXPECT_THROW(SrtParser().ParseStream(oneLine, Encoding::Utf8), InvalidArgumentError);
+    EXPECT_THROW(SrtParser().parseStream(oneLine, Encoding::Utf8), InvalidArgumentError);
     // 50 MB of one long timecode-like line: linear scans only.
     std::string digits;
     digits.reserve(10 * 1024 * 1024);
@@ -197,15 +197,15 @@ TEST(SrtParser, SurvivesHostileInput) {
         digits += "1:2-";
     }
     MemoryStream nearTimecodes(digits + "\nA");
-    EXPECT_THROW(SrtParser().ParseStream(nearTimecodes, Encoding::Utf8), InvalidArgumentError);
+    EXPECT_THROW(SrtParser().parseStream(nearTimecodes, Encoding::Utf8), InvalidArgumentError);
     // Lone CRs everywhere, invalid UTF-8 and UTF-16 with an odd byte count.
     MemoryStream crs(std::string(100'000, '\r'));
-    EXPECT_THROW(SrtParser().ParseStream(crs, Encoding::Utf8), FormatError);
+    EXPECT_THROW(SrtParser().parseStream(crs, Encoding::Utf8), FormatError);
     MemoryStream invalid("00:00:01,000 --> 00:00:02,000\n\xFF\xC3\n");
-    EXPECT_EQ(SrtParser().ParseStream(invalid, Encoding::Utf8),
+    EXPECT_EQ(SrtParser().parseStream(invalid, Encoding::Utf8),
               (Cues{{1'000, 2'000, {"\xEF\xBF\xBD\xEF\xBF\xBD"}}}));
     MemoryStream oddUtf16(test::toUtf16(u"00:00:01,000 --> 00:00:02,000\nA", false, true) + "x");
-    EXPECT_EQ(SrtParser().ParseStream(oddUtf16, Encoding::Utf8), (Cues{{1'000, 2'000, {"A\xEF\xBF\xBD"}}}));
+    EXPECT_EQ(SrtParser().parseStream(oddUtf16, Encoding::Utf8), (Cues{{1'000, 2'000, {"A\xEF\xBF\xBD"}}}));
 }
 
 } // namespace

@@ -18,7 +18,7 @@ using ::testing::ElementsAre;
 
 std::vector<SubtitleItem> parse(std::string text) {
     MemoryStream stream(std::move(text));
-    return SsaParser().ParseStream(stream, Encoding::Utf8);
+    return SsaParser().parseStream(stream, Encoding::Utf8);
 }
 
 constexpr const char* kHeader =
@@ -142,7 +142,7 @@ TEST(SsaParser, RefusesStreamsItCannotRewindOrRead) {
     MemoryStream inner(std::string(kHeader) + "Dialogue: 0,0:00:01.00,0:00:02.00,D,,0,0,0,,ok\n");
     ForwardOnlyStream forwardOnly(inner);
     try {
-        SsaParser().ParseStream(forwardOnly, Encoding::Utf8);
+        SsaParser().parseStream(forwardOnly, Encoding::Utf8);
         ADD_FAILURE() << "parsed";
     } catch (const InvalidArgumentError& e) {
         EXPECT_STREQ(e.what(),
@@ -151,7 +151,7 @@ TEST(SsaParser, RefusesStreamsItCannotRewindOrRead) {
     }
     UnreadableStream unreadable;
     try {
-        SsaParser().ParseStream(unreadable, Encoding::Utf8);
+        SsaParser().parseStream(unreadable, Encoding::Utf8);
         ADD_FAILURE() << "parsed";
     } catch (const InvalidArgumentError& e) {
         EXPECT_STREQ(e.what(),
@@ -159,23 +159,23 @@ TEST(SsaParser, RefusesStreamsItCannotRewindOrRead) {
                      "isSeekable: True - isReadable: False");
     }
     inner.close();
-    EXPECT_THROW(SsaParser().ParseStream(inner, Encoding::Utf8), InvalidArgumentError);
+    EXPECT_THROW(SsaParser().parseStream(inner, Encoding::Utf8), InvalidArgumentError);
 }
 
 TEST(SsaParser, RewindsAndLeavesTheStreamOpen) {
     MemoryStream stream(std::string(kHeader) + "Dialogue: 0,0:00:01.00,0:00:02.00,D,,0,0,0,,ok\n");
     stream.seek(10);
     const SsaParser parser;
-    EXPECT_THAT(parser.ParseStream(stream, Encoding::Utf8), ElementsAre(cue(1'000, 2'000, {"ok"})));
+    EXPECT_THAT(parser.parseStream(stream, Encoding::Utf8), ElementsAre(cue(1'000, 2'000, {"ok"})));
     EXPECT_TRUE(stream.canRead());
-    EXPECT_EQ(parser.ParseStream(stream, Encoding::Utf8).size(), 1u);
+    EXPECT_EQ(parser.parseStream(stream, Encoding::Utf8).size(), 1u);
 }
 
 TEST(SsaParser, ParsesTimesAsTimeSpanText) {
-    EXPECT_EQ(SsaParser::ParseSsaTimecode("0:00:01.5"), 1'500);
-    EXPECT_EQ(SsaParser::ParseSsaTimecode("0:00:01.50"), 1'500);
-    EXPECT_EQ(SsaParser::ParseSsaTimecode("24:00:00.00"), -1);
-    EXPECT_EQ(SsaParser::ParseSsaTimecode("0:00:01,50"), -1);
+    EXPECT_EQ(SsaParser::parseSsaTimecode("0:00:01.5"), 1'500);
+    EXPECT_EQ(SsaParser::parseSsaTimecode("0:00:01.50"), 1'500);
+    EXPECT_EQ(SsaParser::parseSsaTimecode("24:00:00.00"), -1);
+    EXPECT_EQ(SsaParser::parseSsaTimecode("0:00:01,50"), -1);
 }
 
 TEST(SsaParser, BadInputParsesOrFailsWithItsMessages) {
@@ -186,7 +186,7 @@ TEST(SsaParser, BadInputParsesOrFailsWithItsMessages) {
         SCOPED_TRACE(input.name);
         MemoryStream stream(input.bytes);
         try {
-            SsaParser().ParseStream(stream, input.encoding);
+            SsaParser().parseStream(stream, input.encoding);
         } catch (const InvalidArgumentError& e) {
             EXPECT_TRUE(startsWithAny(e.what(), {"We reached line '' with line number #",
                                                  "The header line after the line '[Events]' was null",
@@ -200,7 +200,7 @@ TEST(SsaParser, BadInputParsesOrFailsWithItsMessages) {
 
     // The same file in UTF-16 with its mark decodes to the same cues.
     MemoryStream utf16(utf16LittleEndian(valid));
-    EXPECT_EQ(SsaParser().ParseStream(utf16, Encoding::Utf8), (std::vector{cue(1'500, 4'000, {"Hello"})}));
+    EXPECT_EQ(SsaParser().parseStream(utf16, Encoding::Utf8), (std::vector{cue(1'500, 4'000, {"Hello"})}));
 }
 
 } // namespace

@@ -8,9 +8,9 @@
 namespace subtitles {
 namespace {
 
-TEST(CopyStream, CopiesWhatIsLeftInChunksAndLeavesTheCopyAtItsEnd) {
+TEST(copyStream, CopiesWhatIsLeftInChunksAndLeavesTheCopyAtItsEnd) {
     test::PipeStream empty("");
-    MemoryStream emptyCopy = StreamHelpers::CopyStream(empty);
+    MemoryStream emptyCopy = StreamHelpers::copyStream(empty);
     EXPECT_EQ(emptyCopy.bytes(), "");
     EXPECT_EQ(emptyCopy.position(), 0u);
 
@@ -18,17 +18,17 @@ TEST(CopyStream, CopiesWhatIsLeftInChunksAndLeavesTheCopyAtItsEnd) {
     bytes[0] = 'a';
     bytes[2'499] = 'z';
     test::PipeStream pipe(bytes);
-    MemoryStream copy = StreamHelpers::CopyStream(pipe);
+    MemoryStream copy = StreamHelpers::copyStream(pipe);
     EXPECT_EQ(copy.bytes(), bytes);
     EXPECT_EQ(copy.position(), 2'500u);
     EXPECT_EQ(pipe.reads, 4); // three chunks with data, then one that yields nothing
     EXPECT_TRUE(copy.canRead() && copy.canSeek());
 }
 
-TEST(CopyStream, StartsAtTheCurrentPositionAndDoesNotRewind) {
+TEST(copyStream, StartsAtTheCurrentPositionAndDoesNotRewind) {
     MemoryStream input("0123456789");
     input.seek(4);
-    MemoryStream copy = StreamHelpers::CopyStream(input);
+    MemoryStream copy = StreamHelpers::copyStream(input);
     EXPECT_EQ(copy.bytes(), "456789");
     EXPECT_EQ(input.position(), 10u);
     EXPECT_TRUE(input.canRead());
@@ -60,15 +60,15 @@ TEST(MemoryStream, WritesOverAndPastItsEnd) {
 
 TEST(SubtitleItem, TextForm) {
     const SubtitleItem fresh;
-    EXPECT_EQ(fresh.StartTime, 0);
-    EXPECT_EQ(fresh.EndTime, 0);
-    EXPECT_TRUE(fresh.Lines.empty());
-    EXPECT_EQ(fresh.ToString(), "0:00:00:00.0000000 --> 0:00:00:00.0000000: ");
+    EXPECT_EQ(fresh.startTime, 0);
+    EXPECT_EQ(fresh.endTime, 0);
+    EXPECT_TRUE(fresh.lines.empty());
+    EXPECT_EQ(fresh.toString(), "0:00:00:00.0000000 --> 0:00:00:00.0000000: ");
 
     const SubtitleItem cue{1'500, 4'000, {"Hello", "World"}};
-    EXPECT_EQ(cue.ToString(), "0:00:00:01.5000000 --> 0:00:00:04.0000000: Hello\nWorld");
+    EXPECT_EQ(cue.toString(), "0:00:00:01.5000000 --> 0:00:00:04.0000000: Hello\nWorld");
     const SubtitleItem untimed{-1, -1, {"x"}};
-    EXPECT_EQ(untimed.ToString(), "-0:00:00:00.0010000 --> -0:00:00:00.0010000: x");
+    EXPECT_EQ(untimed.toString(), "-0:00:00:00.0010000 --> -0:00:00:00.0010000: x");
 }
 
 } // namespace

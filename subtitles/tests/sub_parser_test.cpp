@@ -26,18 +26,18 @@ constexpr const char* kYoutube = R"(<?xml version="1.0" encoding="utf-8"?>
 )";
 
 // Wraps each parser of a table to record the order in which they are tried.
-class RecordingParser final : public ICueParser {
+class RecordingParser final : public CueParser {
 public:
-    RecordingParser(const SubtitlesFormat& format, const ICueParser& inner, std::vector<std::string>& log)
+    RecordingParser(const SubtitlesFormat& format, const CueParser& inner, std::vector<std::string>& log)
         : m_format(format), m_inner(inner), m_log(log) {}
-    std::vector<SubtitleItem> ParseStream(Stream& stream, Encoding encoding) const override {
-        m_log.emplace_back(m_format.Name);
-        return m_inner.ParseStream(stream, encoding);
+    std::vector<SubtitleItem> parseStream(Stream& stream, Encoding encoding) const override {
+        m_log.emplace_back(m_format.name);
+        return m_inner.parseStream(stream, encoding);
     }
 
 private:
     const SubtitlesFormat& m_format;
-    const ICueParser& m_inner;
+    const CueParser& m_inner;
     std::vector<std::string>& m_log;
 };
 
@@ -57,7 +57,7 @@ struct Recorder {
 std::vector<std::string> names(const SubParser::FormatTable& table) {
     std::vector<std::string> result;
     for (const auto& entry : table) {
-        result.emplace_back(entry.first->Name);
+        result.emplace_back(entry.first->name);
     }
     return result;
 }
@@ -67,26 +67,26 @@ TEST(SubParser, OrdersAttemptsByClosenessToThePreferredName) {
         const SubtitlesFormat& preferred;
         std::vector<std::string> order;
     } cases[] = {
-        {SubtitlesFormat::SubRipFormat,
+        {SubtitlesFormat::kSubRip,
          {"SubRip", "SubStationAlpha", "TTML", "SubViewer", "WebVTT", "MicroDvd", "YoutubeXml"}},
-        {SubtitlesFormat::MicroDvdFormat,
+        {SubtitlesFormat::kMicroDvd,
          {"MicroDvd", "SubRip", "SubViewer", "SubStationAlpha", "TTML", "WebVTT", "YoutubeXml"}},
-        {SubtitlesFormat::SubViewerFormat,
+        {SubtitlesFormat::kSubViewer,
          {"SubViewer", "TTML", "SubStationAlpha", "SubRip", "WebVTT", "MicroDvd", "YoutubeXml"}},
-        {SubtitlesFormat::SubStationAlphaFormat,
+        {SubtitlesFormat::kSubStationAlpha,
          {"SubStationAlpha", "SubRip", "TTML", "SubViewer", "WebVTT", "MicroDvd", "YoutubeXml"}},
-        {SubtitlesFormat::TtmlFormat,
+        {SubtitlesFormat::kTtml,
          {"TTML", "SubRip", "SubViewer", "SubStationAlpha", "WebVTT", "YoutubeXml", "MicroDvd"}},
-        {SubtitlesFormat::WebVttFormat,
+        {SubtitlesFormat::kWebVtt,
          {"WebVTT", "YoutubeXml", "TTML", "SubRip", "SubViewer", "SubStationAlpha", "MicroDvd"}},
-        {SubtitlesFormat::YoutubeXmlFormat,
+        {SubtitlesFormat::kYoutubeXml,
          {"YoutubeXml", "WebVTT", "TTML", "SubRip", "SubViewer", "SubStationAlpha", "MicroDvd"}},
     };
     const SubParser parser;
     EXPECT_THAT(names(parser.table()), ElementsAreArray({"SubRip", "MicroDvd", "SubViewer", "SubStationAlpha",
                                                          "TTML", "WebVTT", "YoutubeXml"}));
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.preferred.Name);
+        SCOPED_TRACE(c.preferred.name);
         EXPECT_THAT(names(parser.tableFavouring(c.preferred)), ElementsAreArray(c.order));
     }
 }
@@ -95,21 +95,21 @@ TEST(SubParser, TriesParsersUntilOneYieldsCues) {
     const SubParser parser;
     Recorder inOrder(parser.table());
     MemoryStream ssa(kSsa);
-    const Cues cues = parser.ParseStream(ssa, Encoding::Utf8, &inOrder.table);
+    const Cues cues = parser.parseStream(ssa, Encoding::Utf8, &inOrder.table);
     EXPECT_EQ(cues, (Cues{{1'500, 4'000, {"Hello, world"}}}));
     EXPECT_THAT(inOrder.tried, ElementsAreArray({"SubRip", "MicroDvd", "SubViewer", "SubStationAlpha"}));
 
-    Recorder favoured(parser.tableFavouring(SubtitlesFormat::SubStationAlphaFormat));
-    EXPECT_EQ(parser.ParseStream(ssa, Encoding::Utf8, &favoured.table), cues);
+    Recorder favoured(parser.tableFavouring(SubtitlesFormat::kSubStationAlpha));
+    EXPECT_EQ(parser.parseStream(ssa, Encoding::Utf8, &favoured.table), cues);
     EXPECT_THAT(favoured.tried, ElementsAreArray({"SubStationAlpha"}));
 }
 
 TEST(SubParser, ReadsByContentNotByName) {
     const SubParser parser;
     MemoryStream srt(kSubRip);
-    EXPECT_EQ(parser.ParseStream(srt), (Cues{{1'000, 2'500, {"Hello"}}}));
+    EXPECT_EQ(parser.parseStream(srt), (Cues{{1'000, 2'500, {"Hello"}}}));
     MemoryStream ssa(kSsa);
-    EXPECT_EQ(parser.ParseStream(ssa, Encoding::Utf8, &SubtitlesFormat::TtmlFormat),
+    EXPECT_EQ(parser.parseStream(ssa, Encoding::Utf8, &SubtitlesFormat::kTtml),
               (Cues{{1'500, 4'000, {"Hello, world"}}}));
 }
 
@@ -118,14 +118,14 @@ TEST(SubParser, AnEmptyResultIsAFailedAttempt) {
     const SubParser parser;
     Recorder inOrder(parser.table());
     MemoryStream youtube(kYoutube);
-    const Cues cues = parser.ParseStream(youtube, Encoding::Utf8, &inOrder.table);
+    const Cues cues = parser.parseStream(youtube, Encoding::Utf8, &inOrder.table);
     EXPECT_EQ(cues, (Cues{{12'500, 15'750, {"It&#39;s fine"}}, {16'000, 17'000, {"Next"}}}));
     EXPECT_EQ(inOrder.tried.back(), "YoutubeXml");
     MemoryStream again(kYoutube);
-    EXPECT_EQ(parser.ParseStream(again, Encoding::Utf8, &SubtitlesFormat::YoutubeXmlFormat), cues);
+    EXPECT_EQ(parser.parseStream(again, Encoding::Utf8, &SubtitlesFormat::kYoutubeXml), cues);
 
     MemoryStream stray("just some words\nin a text file\n");
-    EXPECT_THROW(parser.ParseStream(stray), InvalidArgumentError);
+    EXPECT_THROW(parser.parseStream(stray), InvalidArgumentError);
 }
 
 std::string finalMessage(const std::string& excerpt) {
@@ -137,41 +137,41 @@ std::string finalMessage(const std::string& excerpt) {
 TEST(SubParser, TheFinalFailureQuotesOnlyWhatWasRead) {
     const SubParser parser;
     MemoryStream spaces("          ");
-    EXPECT_THAT([&] { parser.ParseStream(spaces); },
+    EXPECT_THAT([&] { parser.parseStream(spaces); },
                 ::testing::ThrowsMessage<InvalidArgumentError>(finalMessage("          ")));
     MemoryStream empty("");
-    EXPECT_THAT([&] { parser.ParseStream(empty); },
+    EXPECT_THAT([&] { parser.parseStream(empty); },
                 ::testing::ThrowsMessage<InvalidArgumentError>(finalMessage("")));
 
     // A long stream is quoted to 500 characters, counted as characters, not bytes.
-    std::string long_;
+    std::string longText;
     for (int i = 0; i < 600; ++i) {
-        long_ += "\xC3\xA9 ";
+        longText += "\xC3\xA9 ";
     }
     std::string expected;
     for (int i = 0; i < 250; ++i) {
         expected += "\xC3\xA9 ";
     }
-    MemoryStream longStream(long_ + "\n");
-    EXPECT_THAT([&] { parser.ParseStream(longStream); },
+    MemoryStream longStream(longText + "\n");
+    EXPECT_THAT([&] { parser.parseStream(longStream); },
                 ::testing::ThrowsMessage<InvalidArgumentError>(finalMessage(expected)));
 
     // A stream that cannot seek is quoted from the copy the parsers read.
     test::PipeStream pipe("no cue here");
-    EXPECT_THAT([&] { parser.ParseStream(pipe); },
+    EXPECT_THAT([&] { parser.parseStream(pipe); },
                 ::testing::ThrowsMessage<InvalidArgumentError>(finalMessage("no cue here")));
 }
 
 TEST(SubParser, CopiesAStreamThatCannotSeek) {
     const SubParser parser;
     test::PipeStream pipe(kSubRip);
-    EXPECT_EQ(parser.ParseStream(pipe), (Cues{{1'000, 2'500, {"Hello"}}}));
+    EXPECT_EQ(parser.parseStream(pipe), (Cues{{1'000, 2'500, {"Hello"}}}));
 
     MemoryStream closed(kSubRip);
     closed.close();
-    EXPECT_THAT([&] { parser.ParseStream(closed); },
+    EXPECT_THAT([&] { parser.parseStream(closed); },
                 ::testing::ThrowsMessage<InvalidArgumentError>("Cannot parse a non-readable stream"));
-    EXPECT_EQ(SubParser::LogFirstCharactersOfStream(closed, 500, Encoding::Utf8),
+    EXPECT_EQ(SubParser::logFirstCharactersOfStream(closed, 500, Encoding::Utf8),
               "Tried to log the first 500 characters of a closed stream");
 }
 
@@ -180,13 +180,13 @@ TEST(SubParser, NamesTheMostLikelyFormat) {
         const char* name;
         const SubtitlesFormat* format;
     } cases[] = {
-        {"movie.en.SRT", &SubtitlesFormat::SubRipFormat},
-        {"a.sub", &SubtitlesFormat::MicroDvdFormat},
-        {"x.ssa", &SubtitlesFormat::SubStationAlphaFormat},
-        {"x.ttml", &SubtitlesFormat::TtmlFormat},
-        {"x.Vtt", &SubtitlesFormat::WebVttFormat},
-        {"x.subx", &SubtitlesFormat::MicroDvdFormat},
-        {"x.srt2", &SubtitlesFormat::SubRipFormat},
+        {"movie.en.SRT", &SubtitlesFormat::kSubRip},
+        {"a.sub", &SubtitlesFormat::kMicroDvd},
+        {"x.ssa", &SubtitlesFormat::kSubStationAlpha},
+        {"x.ttml", &SubtitlesFormat::kTtml},
+        {"x.Vtt", &SubtitlesFormat::kWebVtt},
+        {"x.subx", &SubtitlesFormat::kMicroDvd},
+        {"x.srt2", &SubtitlesFormat::kSubRip},
         {"movie", nullptr},
         {"movie.", nullptr},
         {"", nullptr},
@@ -194,24 +194,24 @@ TEST(SubParser, NamesTheMostLikelyFormat) {
         {"x.ass", nullptr},
         {"x.xml", nullptr},
         {"x.txt", nullptr},
-        {"/storage/films/x.srt", &SubtitlesFormat::SubRipFormat},
+        {"/storage/films/x.srt", &SubtitlesFormat::kSubRip},
     };
     const SubParser parser;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(parser.GetMostLikelyFormat(c.name), c.format);
+        EXPECT_EQ(parser.mostLikelyFormat(c.name), c.format);
     }
 }
 
 TEST(SubtitlesFormat, KnowsTheSevenFormatsInOrder) {
     std::vector<std::string> formatNames;
-    for (const SubtitlesFormat* format : SubtitlesFormat::SupportedSubtitlesFormats) {
-        formatNames.emplace_back(format->Name);
+    for (const SubtitlesFormat* format : SubtitlesFormat::kSupportedFormats) {
+        formatNames.emplace_back(format->name);
     }
     EXPECT_THAT(formatNames, ElementsAreArray({"SubRip", "MicroDvd", "SubViewer", "SubStationAlpha", "TTML",
                                                "WebVTT", "YoutubeXml"}));
-    EXPECT_FALSE(SubtitlesFormat::YoutubeXmlFormat.Extension.has_value());
-    EXPECT_EQ(SubtitlesFormat::MicroDvdFormat.Extension, SubtitlesFormat::SubViewerFormat.Extension);
+    EXPECT_FALSE(SubtitlesFormat::kYoutubeXml.extension.has_value());
+    EXPECT_EQ(SubtitlesFormat::kMicroDvd.extension, SubtitlesFormat::kSubViewer.extension);
 }
 
 } // namespace

@@ -16,7 +16,7 @@ using namespace test;
 
 std::vector<SubtitleItem> parse(std::string text) {
     MemoryStream stream(std::move(text));
-    return SubViewerParser().ParseStream(stream, Encoding::Utf8);
+    return SubViewerParser().parseStream(stream, Encoding::Utf8);
 }
 
 // `tags` header lines after "[INFORMATION]", so the next line is number tags + 2.
@@ -128,22 +128,22 @@ TEST(SubViewerParser, FailsWithItsMessages) {
 TEST(SubViewerParser, AStreamThatCannotSeekFailsWithTheStreamError) {
     MemoryStream inner(kExample);
     ForwardOnlyStream forwardOnly(inner);
-    EXPECT_THROW(SubViewerParser().ParseStream(forwardOnly, Encoding::Utf8), StreamError);
+    EXPECT_THROW(SubViewerParser().parseStream(forwardOnly, Encoding::Utf8), StreamError);
     inner.close();
-    EXPECT_THROW(SubViewerParser().ParseStream(inner, Encoding::Utf8), StreamError);
+    EXPECT_THROW(SubViewerParser().parseStream(inner, Encoding::Utf8), StreamError);
 }
 
 TEST(SubViewerParser, RecognisesTimestampLinesAndTheirTimes) {
     const SubViewerParser parser;
-    EXPECT_TRUE(parser.IsTimestampLine("00:00:41.00,00:00:44.40"));
-    EXPECT_TRUE(parser.IsTimestampLine("x 00:00:41.00,00:00:44.40 y"));
-    EXPECT_FALSE(parser.IsTimestampLine(""));
-    EXPECT_FALSE(parser.IsTimestampLine("00:00:41.00, 00:00:44.40"));
-    EXPECT_FALSE(parser.IsTimestampLine("00:00:41.0,00:00:44.40"));
-    EXPECT_EQ(parser.ParseTimecodeLine("00:00:41.00,00:00:44.40"), std::make_pair(41'000, 44'400));
-    EXPECT_EQ(parser.ParseTimecodeLine(" 00:00:41.00 , x"), std::make_pair(41'000, -1));
-    EXPECT_THROW(parser.ParseTimecodeLine("00:00:41.00"), InvalidArgumentError);
-    EXPECT_THROW(parser.ParseTimecodeLine("a,b,c"), InvalidArgumentError);
+    EXPECT_TRUE(parser.isTimestampLine("00:00:41.00,00:00:44.40"));
+    EXPECT_TRUE(parser.isTimestampLine("x 00:00:41.00,00:00:44.40 y"));
+    EXPECT_FALSE(parser.isTimestampLine(""));
+    EXPECT_FALSE(parser.isTimestampLine("00:00:41.00, 00:00:44.40"));
+    EXPECT_FALSE(parser.isTimestampLine("00:00:41.0,00:00:44.40"));
+    EXPECT_EQ(parser.parseTimecodeLine("00:00:41.00,00:00:44.40"), std::make_pair(41'000, 44'400));
+    EXPECT_EQ(parser.parseTimecodeLine(" 00:00:41.00 , x"), std::make_pair(41'000, -1));
+    EXPECT_THROW(parser.parseTimecodeLine("00:00:41.00"), InvalidArgumentError);
+    EXPECT_THROW(parser.parseTimecodeLine("a,b,c"), InvalidArgumentError);
 }
 
 TEST(SubViewerParser, BadInputParsesOrFailsWithItsMessages) {
@@ -152,7 +152,7 @@ TEST(SubViewerParser, BadInputParsesOrFailsWithItsMessages) {
         SCOPED_TRACE(input.name);
         MemoryStream stream(input.bytes);
         try {
-            SubViewerParser().ParseStream(stream, input.encoding);
+            SubViewerParser().parseStream(stream, input.encoding);
         } catch (const InvalidArgumentError& e) {
             EXPECT_TRUE(
                 startsWithAny(e.what(), {"Stream is not in a valid SubViewer format",
@@ -164,7 +164,7 @@ TEST(SubViewerParser, BadInputParsesOrFailsWithItsMessages) {
 
     // The same file in UTF-16 with its mark decodes to the same cues.
     MemoryStream utf16(utf16LittleEndian(valid));
-    EXPECT_EQ(SubViewerParser().ParseStream(utf16, Encoding::Utf8),
+    EXPECT_EQ(SubViewerParser().parseStream(utf16, Encoding::Utf8),
               (std::vector{cue(41'000, 44'400, {"Hello[br]World"}), cue(44'500, 48'000, {"Bye"})}));
 }
 

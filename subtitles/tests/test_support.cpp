@@ -8,9 +8,9 @@ namespace subtitles::test {
 
 SubtitleItem cue(std::int32_t start, std::int32_t end, std::vector<std::string> lines) {
     SubtitleItem item;
-    item.StartTime = start;
-    item.EndTime = end;
-    item.Lines = std::move(lines);
+    item.startTime = start;
+    item.endTime = end;
+    item.lines = std::move(lines);
     return item;
 }
 

@@ -33,7 +33,7 @@ Parsed parse(const std::string& xml) {
     Parsed parsed;
     testing::internal::CaptureStdout();
     try {
-        parsed.cues = TtmlParser().ParseStream(stream, Encoding::Utf8);
+        parsed.cues = TtmlParser().parseStream(stream, Encoding::Utf8);
     } catch (...) {
         testing::internal::GetCapturedStdout();
         throw;
@@ -217,7 +217,7 @@ TEST_P(TtmlParserFailures, FailWithTheirKind) {
         EXPECT_THROW(
             {
                 try {
-                    TtmlParser().ParseStream(stream, Encoding::Utf8);
+                    TtmlParser().parseStream(stream, Encoding::Utf8);
                 } catch (const InvalidArgumentError& e) {
                     EXPECT_STREQ(e.what(),
                                  "Stream is not in a valid TTML format, or represents empty subtitles");
@@ -226,7 +226,7 @@ TEST_P(TtmlParserFailures, FailWithTheirKind) {
             },
             InvalidArgumentError);
     } else {
-        EXPECT_THROW(TtmlParser().ParseStream(stream, Encoding::Utf8), XmlError);
+        EXPECT_THROW(TtmlParser().parseStream(stream, Encoding::Utf8), XmlError);
     }
     EXPECT_EQ(splitLines(testing::internal::GetCapturedStdout()).size(), c.outputLines);
 }
@@ -269,7 +269,7 @@ constexpr TimecodeCase kTimecodeCases[] = {
 TEST(TtmlParseTimecode, ReadsTimeSpanTextElseTicks) {
     for (const TimecodeCase& c : kTimecodeCases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(TtmlParser::ParseTimecode(c.text), c.milliseconds);
+        EXPECT_EQ(TtmlParser::parseTimecode(c.text), c.milliseconds);
     }
 }
 
@@ -277,8 +277,8 @@ TEST(TtmlParser, IgnoresTheEncodingArgumentAndRereadsTheSameStream) {
     MemoryStream stream(
         R"(<tt xmlns="http://www.w3.org/ns/ttml"><p begin="0:0:1" end="0:0:2">Grüße</p></tt>)");
     const TtmlParser parser;
-    const auto first = parser.ParseStream(stream, Encoding::Utf16BigEndian);
-    const auto second = parser.ParseStream(stream, Encoding::Latin1);
+    const auto first = parser.parseStream(stream, Encoding::Utf16BigEndian);
+    const auto second = parser.parseStream(stream, Encoding::Latin1);
     EXPECT_THAT(first, ElementsAre(cue(1'000, 2'000, "Grüße")));
     EXPECT_EQ(first, second);
     EXPECT_TRUE(stream.canRead());
@@ -287,10 +287,10 @@ TEST(TtmlParser, IgnoresTheEncodingArgumentAndRereadsTheSameStream) {
 TEST(TtmlParser, StreamsThatCannotSeekFailFromTheStream) {
     MemoryStream inner(R"(<tt><p begin="0:0:1" end="0:0:2">x</p></tt>)");
     ForwardOnlyStream forwardOnly(inner);
-    EXPECT_THROW(TtmlParser().ParseStream(forwardOnly, Encoding::Utf8), StreamError);
+    EXPECT_THROW(TtmlParser().parseStream(forwardOnly, Encoding::Utf8), StreamError);
     MemoryStream closed("<tt/>");
     closed.close();
-    EXPECT_THROW(TtmlParser().ParseStream(closed, Encoding::Utf8), StreamError);
+    EXPECT_THROW(TtmlParser().parseStream(closed, Encoding::Utf8), StreamError);
 }
 
 TEST(TtmlParser, SkippedParagraphLineNamesTheElementAndItsOffset) {
@@ -298,7 +298,7 @@ TEST(TtmlParser, SkippedParagraphLineNamesTheElementAndItsOffset) {
     const std::string xml = R"(<tt><p begin="0:0:1">x</p></tt>)";
     MemoryStream stream(xml);
     testing::internal::CaptureStdout();
-    EXPECT_THROW(TtmlParser().ParseStream(stream, Encoding::Utf8), InvalidArgumentError);
+    EXPECT_THROW(TtmlParser().parseStream(stream, Encoding::Utf8), InvalidArgumentError);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Exception raised when parsing xml node <p> at offset 5: the attribute \"end\" is missing\n");
 }
@@ -306,7 +306,7 @@ TEST(TtmlParser, SkippedParagraphLineNamesTheElementAndItsOffset) {
 TEST(TtmlParser, MalformedXmlReportsWhereReadingStopped) {
     MemoryStream stream("<tt><p begin='0:0:1' end='0:0:2'>x</q></tt>");
     try {
-        TtmlParser().ParseStream(stream, Encoding::Utf8);
+        TtmlParser().parseStream(stream, Encoding::Utf8);
         FAIL() << "parsed malformed XML";
     } catch (const XmlError& e) {
         EXPECT_THAT(e.what(), StartsWith("Start-end tags mismatch"));

@@ -16,7 +16,7 @@ using namespace test;
 
 std::vector<SubtitleItem> parse(std::string text) {
     MemoryStream stream(std::move(text));
-    return VttParser().ParseStream(stream, Encoding::Utf8);
+    return VttParser().parseStream(stream, Encoding::Utf8);
 }
 
 struct VttCase {
@@ -93,7 +93,7 @@ TEST(VttParser, FailsWithItsMessages) {
     MemoryStream inner("00:00:01.000 --> 00:00:02.000\na\n");
     ForwardOnlyStream forwardOnly(inner);
     try {
-        VttParser().ParseStream(forwardOnly, Encoding::Utf8);
+        VttParser().parseStream(forwardOnly, Encoding::Utf8);
         ADD_FAILURE() << "parsed";
     } catch (const InvalidArgumentError& e) {
         EXPECT_STREQ(e.what(),
@@ -102,7 +102,7 @@ TEST(VttParser, FailsWithItsMessages) {
     }
     UnreadableStream unreadable;
     try {
-        VttParser().ParseStream(unreadable, Encoding::Utf8);
+        VttParser().parseStream(unreadable, Encoding::Utf8);
         ADD_FAILURE() << "parsed";
     } catch (const InvalidArgumentError& e) {
         EXPECT_STREQ(e.what(),
@@ -110,26 +110,26 @@ TEST(VttParser, FailsWithItsMessages) {
                      "isSeekable: True - isReadable: False");
     }
     inner.close();
-    EXPECT_THROW(VttParser().ParseStream(inner, Encoding::Utf8), InvalidArgumentError);
+    EXPECT_THROW(VttParser().parseStream(inner, Encoding::Utf8), InvalidArgumentError);
 }
 
 TEST(VttParser, ReadsTimingLinesAndTimestamps) {
     const VttParser parser;
     std::int32_t start = 0, end = 0;
-    EXPECT_TRUE(parser.TryParseTimecodeLine("-->", start, end));
+    EXPECT_TRUE(parser.tryParseTimecodeLine("-->", start, end));
     EXPECT_EQ(std::pair(start, end), std::pair(-1, -1));
     // Dashes that start no arrow stay in the pieces; here only the last three characters are one.
-    EXPECT_TRUE(parser.TryParseTimecodeLine("1:02.003--- >4:05.006", start, end));
+    EXPECT_TRUE(parser.tryParseTimecodeLine("1:02.003--- >4:05.006", start, end));
     EXPECT_EQ(std::pair(start, end), std::pair(62'003, 245'006));
-    EXPECT_FALSE(parser.TryParseTimecodeLine("no arrow", start, end));
+    EXPECT_FALSE(parser.tryParseTimecodeLine("no arrow", start, end));
     EXPECT_EQ(std::pair(start, end), std::pair(-1, -1));
-    EXPECT_FALSE(parser.TryParseTimecodeLine("a->b->c", start, end));
+    EXPECT_FALSE(parser.tryParseTimecodeLine("a->b->c", start, end));
 
-    EXPECT_EQ(VttParser::ParseVttTimecode("x 01:02:03.004 y"), 3'723'004);
-    EXPECT_EQ(VttParser::ParseVttTimecode("02:03,004"), 123'004);
-    EXPECT_EQ(VttParser::ParseVttTimecode("1:2:3"), -1);
-    EXPECT_EQ(VttParser::ParseVttTimecode("1:2:3:4.5"), 7'384'005); // the long form found from "2"
-    EXPECT_EQ(VttParser::ParseVttTimecode(""), -1);
+    EXPECT_EQ(VttParser::parseVttTimecode("x 01:02:03.004 y"), 3'723'004);
+    EXPECT_EQ(VttParser::parseVttTimecode("02:03,004"), 123'004);
+    EXPECT_EQ(VttParser::parseVttTimecode("1:2:3"), -1);
+    EXPECT_EQ(VttParser::parseVttTimecode("1:2:3:4.5"), 7'384'005); // the long form found from "2"
+    EXPECT_EQ(VttParser::parseVttTimecode(""), -1);
 }
 
 TEST(VttParser, BadInputParsesOrFailsWithItsMessages) {
@@ -138,7 +138,7 @@ TEST(VttParser, BadInputParsesOrFailsWithItsMessages) {
         SCOPED_TRACE(input.name);
         MemoryStream stream(input.bytes);
         try {
-            VttParser().ParseStream(stream, input.encoding);
+            VttParser().parseStream(stream, input.encoding);
         } catch (const FormatError& e) {
             EXPECT_STREQ(e.what(), "Parsing as VTT returned no VTT part.");
         } catch (const std::out_of_range&) {
@@ -148,7 +148,7 @@ TEST(VttParser, BadInputParsesOrFailsWithItsMessages) {
 
     // The same file in UTF-16 with its mark decodes to the same cues.
     MemoryStream utf16(utf16LittleEndian(valid));
-    EXPECT_EQ(VttParser().ParseStream(utf16, Encoding::Utf8), (std::vector{cue(1'000, 4'000, {"Hello"})}));
+    EXPECT_EQ(VttParser().parseStream(utf16, Encoding::Utf8), (std::vector{cue(1'000, 4'000, {"Hello"})}));
 }
 
 } // namespace

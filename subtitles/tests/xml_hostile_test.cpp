@@ -28,19 +28,19 @@ struct Outcome {
     std::size_t outputLines = 0;
 };
 
-Outcome run(const ICueParser& parser, std::string bytes) {
+Outcome run(const CueParser& parser, std::string bytes) {
     MemoryStream stream(std::move(bytes));
     Outcome outcome;
     testing::internal::CaptureStdout();
     try {
-        outcome.cues = parser.ParseStream(stream, Encoding::Utf8);
+        outcome.cues = parser.parseStream(stream, Encoding::Utf8);
     } catch (const std::exception&) {
     }
     const std::string output = testing::internal::GetCapturedStdout();
     outcome.outputLines = static_cast<std::size_t>(std::count(output.begin(), output.end(), '\n'));
     if (outcome.cues) {
         for (const SubtitleItem& item : *outcome.cues) {
-            for (const std::string& line : item.Lines) {
+            for (const std::string& line : item.lines) {
                 EXPECT_TRUE(utf8::is_valid(line.begin(), line.end())) << line;
             }
         }
@@ -87,8 +87,8 @@ TEST(XmlHostile, EmptyAndBinaryJunkFailWithoutHarm) {
         "<tt>" + junk + "</tt>",
         "<t><text start='1' dur='1'>" + junk,
     };
-    for (const ICueParser* parser :
-         {static_cast<const ICueParser*>(&kTtml), static_cast<const ICueParser*>(&kYt)}) {
+    for (const CueParser* parser :
+         {static_cast<const CueParser*>(&kTtml), static_cast<const CueParser*>(&kYt)}) {
         for (const std::string& input : inputs) {
             EXPECT_FALSE(run(*parser, input).cues) << input.substr(0, 16);
         }
@@ -104,7 +104,7 @@ TEST(XmlHostile, DeepNestingIsWalkedWithoutRecursion) {
     const Outcome fromTtml = run(kTtml, ttml);
     ASSERT_TRUE(fromTtml.cues);
     ASSERT_THAT(*fromTtml.cues, SizeIs(1));
-    EXPECT_EQ(fromTtml.cues->front().Lines.front(),
+    EXPECT_EQ(fromTtml.cues->front().lines.front(),
               repeat("<span>", kDepth) + "deep" + repeat("</span>", kDepth));
 
     const std::string yt = "<transcript>" + repeat("<a>", kDepth) + "<text start='1' dur='1'>" +
@@ -123,15 +123,15 @@ TEST(XmlHostile, DeeplyNestedCueElementsStayWithinABoundOfTheInput) {
                              "</tt>";
     const std::string yt = "<transcript>" + repeat("<text start='1' dur='1'>x", kDepth) +
                            repeat("</text>", kDepth) + "</transcript>";
-    for (const auto& [parser, input] : {std::pair<const ICueParser*, const std::string*>{&kTtml, &ttml},
-                                        std::pair<const ICueParser*, const std::string*>{&kYt, &yt}}) {
+    for (const auto& [parser, input] : {std::pair<const CueParser*, const std::string*>{&kTtml, &ttml},
+                                        std::pair<const CueParser*, const std::string*>{&kYt, &yt}}) {
         const Outcome outcome = run(*parser, *input);
         ASSERT_TRUE(outcome.cues);
         EXPECT_GE(outcome.cues->size(), 1u);
         EXPECT_EQ(outcome.cues->size() + outcome.outputLines, kDepth);
         std::size_t total = 0;
         for (const SubtitleItem& item : *outcome.cues) {
-            total += item.Lines.front().size();
+            total += item.lines.front().size();
         }
         EXPECT_LE(total, 8 * input->size() + (std::size_t{1} << 20) + input->size());
     }
@@ -210,14 +210,14 @@ TEST(XmlHostile, InvalidUtf8ReadsAsReplacementCharacters) {
         run(kYt, "<t><text start='1' dur='1' x='" + broken + "'>" + broken + "</text></t>");
     ASSERT_TRUE(fromYt.cues);
     ASSERT_THAT(*fromYt.cues, SizeIs(1));
-    EXPECT_THAT(fromYt.cues->front().Lines.front(), StartsWith("a\uFFFDb\uFFFDc"));
+    EXPECT_THAT(fromYt.cues->front().lines.front(), StartsWith("a\uFFFDb\uFFFDc"));
 
     const Outcome fromTtml = run(kTtml, std::string("<tt xmlns='") + kTtmlNamespace + "'><p begin='0:0:1" +
                                             broken + "' end='0:0:2'>" + broken + "</p></tt>");
     ASSERT_TRUE(fromTtml.cues);
     ASSERT_THAT(*fromTtml.cues, SizeIs(1));
-    EXPECT_EQ(fromTtml.cues->front().StartTime, -1);
-    EXPECT_THAT(fromTtml.cues->front().Lines.front(), StartsWith("a\uFFFDb\uFFFDc"));
+    EXPECT_EQ(fromTtml.cues->front().startTime, -1);
+    EXPECT_THAT(fromTtml.cues->front().lines.front(), StartsWith("a\uFFFDb\uFFFDc"));
 }
 
 TEST(XmlHostile, CharacterReferencesOutsideUnicodeReadAsReplacementCharacters) {
@@ -225,8 +225,8 @@ TEST(XmlHostile, CharacterReferencesOutsideUnicodeReadAsReplacementCharacters) {
         run(kYt, "<t><text start='1' dur='1'>&#xD800;|&#x20FFFF;|&#x10FFFF;|&#xFEFF;</text></t>");
     ASSERT_TRUE(outcome.cues);
     ASSERT_THAT(*outcome.cues, SizeIs(1));
-    EXPECT_TRUE(utf8::is_valid(outcome.cues->front().Lines.front().begin(),
-                               outcome.cues->front().Lines.front().end()));
+    EXPECT_TRUE(utf8::is_valid(outcome.cues->front().lines.front().begin(),
+                               outcome.cues->front().lines.front().end()));
 
     // Found by fuzzing: cue text carried the bytes of such references (&#x20FFFF;, &#x11FFFF;) as they came.
     const Outcome found =

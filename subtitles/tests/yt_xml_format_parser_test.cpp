@@ -22,7 +22,7 @@ Parsed parse(const std::string& xml) {
     Parsed parsed;
     testing::internal::CaptureStdout();
     try {
-        parsed.cues = YtXmlFormatParser().ParseStream(stream, Encoding::Utf8);
+        parsed.cues = YtXmlFormatParser().parseStream(stream, Encoding::Utf8);
     } catch (...) {
         testing::internal::GetCapturedStdout();
         throw;
@@ -131,7 +131,7 @@ TEST(YtXmlNumbers, RejectTextOutsideTheNumberShape) {
         SCOPED_TRACE(text);
         MemoryStream stream(std::string("<t><text start=\"") + text + "\" dur=\"1\">x</text></t>");
         testing::internal::CaptureStdout();
-        EXPECT_THROW(YtXmlFormatParser().ParseStream(stream, Encoding::Utf8), InvalidArgumentError);
+        EXPECT_THROW(YtXmlFormatParser().parseStream(stream, Encoding::Utf8), InvalidArgumentError);
         EXPECT_EQ(
             testing::internal::GetCapturedStdout(),
             "Exception raised when parsing xml node <text> at offset 4: the attribute \"start\" is not a "
@@ -168,13 +168,13 @@ TEST_P(YtXmlFailures, FailWithTheirKind) {
     testing::internal::CaptureStdout();
     if (c.kind == Failure::InvalidArgument) {
         try {
-            YtXmlFormatParser().ParseStream(stream, Encoding::Utf8);
+            YtXmlFormatParser().parseStream(stream, Encoding::Utf8);
             ADD_FAILURE() << "parsed";
         } catch (const InvalidArgumentError& e) {
             EXPECT_STREQ(e.what(), "Stream is not in a valid Youtube XML format");
         }
     } else {
-        EXPECT_THROW(YtXmlFormatParser().ParseStream(stream, Encoding::Utf8), XmlError);
+        EXPECT_THROW(YtXmlFormatParser().parseStream(stream, Encoding::Utf8), XmlError);
     }
     testing::internal::GetCapturedStdout();
 }
@@ -185,15 +185,15 @@ INSTANTIATE_TEST_SUITE_P(YtXml, YtXmlFailures, testing::ValuesIn(kYtFailureCases
 TEST(YtXmlFormatParser, StreamsThatCannotSeekFailFromTheStream) {
     MemoryStream inner(R"(<t><text start="1" dur="1">x</text></t>)");
     ForwardOnlyStream forwardOnly(inner);
-    EXPECT_THROW(YtXmlFormatParser().ParseStream(forwardOnly, Encoding::Utf8), StreamError);
+    EXPECT_THROW(YtXmlFormatParser().parseStream(forwardOnly, Encoding::Utf8), StreamError);
 }
 
 TEST(YtXmlFormatParser, IgnoresTheEncodingArgumentAndRereadsTheSameStream) {
     MemoryStream stream(R"(<t><text start="1" dur="1">Grüße</text></t>)");
     const YtXmlFormatParser parser;
-    const auto first = parser.ParseStream(stream, Encoding::Utf16LittleEndian);
+    const auto first = parser.parseStream(stream, Encoding::Utf16LittleEndian);
     EXPECT_THAT(first, ElementsAre(cue(1'000, 2'000, "Grüße")));
-    EXPECT_EQ(parser.ParseStream(stream, Encoding::Latin1), first);
+    EXPECT_EQ(parser.parseStream(stream, Encoding::Latin1), first);
 }
 
 } // namespace

@@ -54,8 +54,8 @@ struct Options {
 };
 
 const SubtitlesFormat* formatNamed(std::string_view name) {
-    for (const SubtitlesFormat* format : SubtitlesFormat::SupportedSubtitlesFormats) {
-        if (format->Name == name) {
+    for (const SubtitlesFormat* format : SubtitlesFormat::kSupportedFormats) {
+        if (format->name == name) {
             return format;
         }
     }
@@ -78,24 +78,24 @@ std::vector<SubtitleItem> parse(const Options& options, Stream& stream) {
     if (options.parser) {
         for (const auto& [format, parser] : dispatcher.table()) {
             if (format == options.parser) {
-                return parser->ParseStream(stream, Encoding::Utf8);
+                return parser->parseStream(stream, Encoding::Utf8);
             }
         }
     }
-    return dispatcher.ParseStream(stream, Encoding::Utf8, options.prefer);
+    return dispatcher.parseStream(stream, Encoding::Utf8, options.prefer);
 }
 
 void print(const Options& options, const std::vector<SubtitleItem>& cues) {
     if (options.text) {
         for (const SubtitleItem& cue : cues) {
-            std::cout << cue.ToString() << '\n';
+            std::cout << cue.toString() << '\n';
         }
         std::cout.flush();
         return;
     }
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const SubtitleItem& cue : cues) {
-        list.push_back({{"start", cue.StartTime}, {"end", cue.EndTime}, {"lines", cue.Lines}});
+        list.push_back({{"start", cue.startTime}, {"end", cue.endTime}, {"lines", cue.lines}});
     }
     const nlohmann::ordered_json result{{"cues", std::move(list)}};
     std::cout << result.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << std::endl;
@@ -145,8 +145,8 @@ int main(int argc, char** argv) {
         return usageError("--parser and --prefer exclude each other");
     }
     if (options.likelyFormat) {
-        const SubtitlesFormat* format = SubParser().GetMostLikelyFormat(options.file);
-        std::cout << (format ? format->Name : "none") << std::endl;
+        const SubtitlesFormat* format = SubParser().mostLikelyFormat(options.file);
+        std::cout << (format ? format->name : "none") << std::endl;
         return 0;
     }
 

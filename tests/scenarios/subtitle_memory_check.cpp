@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     try {
         subtitles::FileStream stream = subtitles::FileStream::open(file.string());
         const subtitles::SubParser parser;
-        const std::vector<subtitles::SubtitleItem> items = parser.ParseStream(
+        const std::vector<subtitles::SubtitleItem> items = parser.parseStream(
             stream, subtitles::Encoding::Utf8, static_cast<const subtitles::SubtitlesFormat*>(nullptr));
         const app::CueIndex index(items);
         loaded = items.size();

@@ -14,10 +14,10 @@ namespace subtitles {
 /// strict after it: any non-empty line that is not a cue line fails the whole parse. A frame rate
 /// that is not a positive finite number falls back to `defaultFrameRate`; a time beyond 32-bit
 /// milliseconds is -1.
-class MicroDvdParser final : public ICueParser {
+class MicroDvdParser final : public CueParser {
 public:
     /// The cue line: brace or bracket, frame, brace or bracket, twice, then the text.
-    static constexpr std::string_view LineRegex = R"(^[{\[](-?\d+)[}\]][{\[](-?\d+)[}\]](.*))";
+    static constexpr std::string_view kLineRegex = R"(^[{\[](-?\d+)[}\]][{\[](-?\d+)[}\]](.*))";
 
     /// Frames per second used when the file gives none (or gives one that cannot be used).
     const float defaultFrameRate;
@@ -27,21 +27,21 @@ public:
 
     /// Cues in file order, never empty; throws `InvalidArgumentError` or `InvalidDataError`, or
     /// `std::out_of_range` for a frame number beyond 32 bits.
-    std::vector<SubtitleItem> ParseStream(Stream& stream, Encoding encoding) const override;
+    std::vector<SubtitleItem> parseStream(Stream& stream, Encoding encoding) const override;
 
     /// True when `line` starts with two frame numbers in braces or brackets.
-    bool IsMicroDvdLine(std::string_view line) const;
+    bool isMicroDvdLine(std::string_view line) const;
 
     /// The cue of one cue line at `frameRate` frames per second, times truncated to milliseconds
     /// (-1 beyond 32 bits); throws `InvalidDataError` for any other line.
-    SubtitleItem ParseLine(std::string_view line, float frameRate) const;
+    SubtitleItem parseLine(std::string_view line, float frameRate) const;
 
     /// Reads `text` as digits with at most one "." and nothing else; on failure `frameRate` is
     /// `defaultFrameRate` for empty text and 0 otherwise.
-    bool TryExtractFrameRate(std::string_view text, float& frameRate) const;
+    bool tryExtractFrameRate(std::string_view text, float& frameRate) const;
 
 private:
-    const std::vector<char> _lineSeparators{'|'};
+    const std::vector<char> m_lineSeparators{'|'};
 };
 
 } // namespace subtitles

@@ -12,7 +12,7 @@ namespace subtitles {
 /// SubRip: blocks separated by blank lines, each with an optional number line, a "start --> end"
 /// timecode line and text lines. Lenient by rule: three arrow forms, comma or dot before the
 /// fraction, text around the times, any numbering.
-class SrtParser final : public ICueParser {
+class SrtParser final : public CueParser {
 public:
     /// The text blocks of a reader's lines, produced one at a time on demand: a block is a run of
     /// non-blank lines, held untrimmed as views into the reader's text. Blank lines only separate.
@@ -27,21 +27,21 @@ public:
         std::vector<std::string_view> m_block;
     };
 
-    std::vector<SubtitleItem> ParseStream(Stream& srtStream, Encoding encoding) const override;
+    std::vector<SubtitleItem> parseStream(Stream& srtStream, Encoding encoding) const override;
 
     /// The blocks of the reader's remaining lines, on demand.
-    static SubTitleParts GetSrtSubTitleParts(LineReader& reader) { return SubTitleParts(reader); }
+    static SubTitleParts srtSubTitleParts(LineReader& reader) { return SubTitleParts(reader); }
 
     /// Reads a timecode line into two times in milliseconds: true when the line holds exactly one
     /// arrow (the times may still be -1); false, with both times -1, otherwise.
-    bool TryParseTimecodeLine(std::string_view line, std::int32_t& startTc, std::int32_t& endTc) const;
+    bool tryParseTimecodeLine(std::string_view line, std::int32_t& startTc, std::int32_t& endTc) const;
 
     /// The first H:M:S[,fraction] in `s` as milliseconds, or -1.
-    static std::int32_t ParseSrtTimecode(std::string_view s);
+    static std::int32_t parseSrtTimecode(std::string_view s);
 
 private:
     /// Arrow forms, tried in this order where two could match at one place.
-    static constexpr std::array<std::string_view, 3> _delimiters{"-->", "- >", "->"};
+    static constexpr std::array<std::string_view, 3> kDelimiters{"-->", "- >", "->"};
 };
 
 } // namespace subtitles

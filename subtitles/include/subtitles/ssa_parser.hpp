@@ -13,20 +13,20 @@ namespace subtitles {
 /// checked, styles and override codes are not interpreted, the text field is kept whole with its
 /// commas; an event with a time that does not read, or under 1 ms, or no text, is skipped. A
 /// non-empty line with too few fields for the start or the end fails the whole parse.
-class SsaParser final : public ICueParser {
+class SsaParser final : public CueParser {
 public:
-    static constexpr std::string_view EventLine = "[Events]";
-    static constexpr char Separator = ',';
-    static constexpr std::string_view StartColumn = "Start";
-    static constexpr std::string_view EndColumn = "End";
-    static constexpr std::string_view TextColumn = "Text";
+    static constexpr std::string_view kEventLine = "[Events]";
+    static constexpr char kSeparator = ',';
+    static constexpr std::string_view kStartColumn = "Start";
+    static constexpr std::string_view kEndColumn = "End";
+    static constexpr std::string_view kTextColumn = "Text";
 
     /// Cues of every usable event line, each with one line holding its text field; throws
     /// `InvalidArgumentError`, or `std::out_of_range` for an event line short of fields.
-    std::vector<SubtitleItem> ParseStream(Stream& ssaStream, Encoding encoding) const override;
+    std::vector<SubtitleItem> parseStream(Stream& ssaStream, Encoding encoding) const override;
 
     /// `s` read as time-span text, in milliseconds, or -1.
-    static std::int32_t ParseSsaTimecode(std::string_view s);
+    static std::int32_t parseSsaTimecode(std::string_view s);
 };
 
 } // namespace subtitles

@@ -17,7 +17,7 @@ namespace subtitles {
 class SubParser {
 public:
     /// Formats and the parsers tried for them, in the order they are tried.
-    using FormatTable = std::vector<std::pair<const SubtitlesFormat*, const ICueParser*>>;
+    using FormatTable = std::vector<std::pair<const SubtitlesFormat*, const CueParser*>>;
 
     /// Builds the table: SubRip, MicroDvd, SubViewer, SubStationAlpha, TTML, WebVTT, YoutubeXml.
     SubParser();
@@ -26,24 +26,24 @@ public:
 
     /// The format whose extension pattern first matches the extension of the name's last path
     /// segment, or null when the name has no extension or none matches.
-    const SubtitlesFormat* GetMostLikelyFormat(std::string_view fileName) const;
+    const SubtitlesFormat* mostLikelyFormat(std::string_view fileName) const;
 
     /// Parses as UTF-8 with the table's own order.
-    std::vector<SubtitleItem> ParseStream(Stream& stream) const;
+    std::vector<SubtitleItem> parseStream(Stream& stream) const;
     /// Parses with `subFormat` (or, when null, the table's order) tried first, then the others by
     /// how close their names are to its name.
-    std::vector<SubtitleItem> ParseStream(Stream& stream, Encoding encoding,
+    std::vector<SubtitleItem> parseStream(Stream& stream, Encoding encoding,
                                           const SubtitlesFormat* subFormat) const;
     /// Parses by trying the parsers of `subFormatDictionary` (or, when null, the dispatcher's own) in
     /// its order. A parser that fails, or that finds no cue, is a failed attempt; when every attempt
     /// fails, throws `InvalidArgumentError` quoting the beginning of the stream. A stream that cannot
     /// seek is first copied into memory. Never closes the stream.
-    std::vector<SubtitleItem> ParseStream(Stream& stream, Encoding encoding,
+    std::vector<SubtitleItem> parseStream(Stream& stream, Encoding encoding,
                                           const FormatTable* subFormatDictionary) const;
 
     /// A text quoting up to `nbOfCharactersToPrint` characters from the start of the stream (only those
     /// actually there), decoded by byte-order mark or else `encoding`; for the final failure message.
-    static std::string LogFirstCharactersOfStream(Stream& stream, std::size_t nbOfCharactersToPrint,
+    static std::string logFirstCharactersOfStream(Stream& stream, std::size_t nbOfCharactersToPrint,
                                                   Encoding encoding);
 
     /// The dispatcher's own table, in its fixed order.
@@ -53,7 +53,7 @@ public:
     FormatTable tableFavouring(const SubtitlesFormat& preferred) const;
 
 private:
-    std::vector<std::pair<const SubtitlesFormat*, std::unique_ptr<ICueParser>>> _subFormatToParser;
+    std::vector<std::pair<const SubtitlesFormat*, std::unique_ptr<CueParser>>> m_subFormatToParser;
 };
 
 } // namespace subtitles

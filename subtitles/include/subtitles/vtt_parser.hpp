@@ -15,7 +15,7 @@ namespace subtitles {
 /// nothing), three arrow forms are accepted and timestamps are searched anywhere in their piece.
 /// A text with blocks but no cue gives an empty list, not a failure. A time beyond 32-bit
 /// milliseconds is -1.
-class VttParser final : public ICueParser {
+class VttParser final : public CueParser {
 public:
     /// The blocks of a text: runs of non-blank lines, held as views into the reader's text.
     struct VttSubTitleParts {
@@ -25,22 +25,22 @@ public:
 
     /// Cues in file order, possibly none; throws `InvalidArgumentError`, `FormatError` for a text
     /// without a non-blank line, or `std::out_of_range` for a timestamp field beyond 32 bits.
-    std::vector<SubtitleItem> ParseStream(Stream& stream, Encoding encoding) const override;
+    std::vector<SubtitleItem> parseStream(Stream& stream, Encoding encoding) const override;
 
     /// Collects every block of the reader's remaining lines; blank lines only separate.
-    static VttSubTitleParts GetVttSubTitleParts(LineReader& reader);
+    static VttSubTitleParts vttSubTitleParts(LineReader& reader);
 
     /// True, with both times in milliseconds (either may be -1), when the line holds exactly one
     /// arrow; false, with both -1, otherwise.
-    bool TryParseTimecodeLine(std::string_view line, std::int32_t& startTc, std::int32_t& endTc) const;
+    bool tryParseTimecodeLine(std::string_view line, std::int32_t& startTc, std::int32_t& endTc) const;
 
     /// The first [h:]m:s.fraction timestamp in `s` as milliseconds (the fraction counts whole
     /// milliseconds), or -1; throws `std::out_of_range` for a field beyond 32 bits.
-    static std::int32_t ParseVttTimecode(std::string_view s);
+    static std::int32_t parseVttTimecode(std::string_view s);
 
 private:
     /// Arrow forms, tried in this order where two could match at one place.
-    static constexpr std::array<std::string_view, 3> _delimiters{"-->", "- >", "->"};
+    static constexpr std::array<std::string_view, 3> kDelimiters{"-->", "- >", "->"};
 };
 
 } // namespace subtitles

@@ -10,10 +10,10 @@ namespace subtitles {
 /// one cue whose single line is the element's text content. Strict about the XML (malformed text
 /// throws `XmlError`), lenient about the rest: an element without a readable "start" or "dur" is
 /// skipped with a line on standard output; times are computed in single precision and not checked.
-class YtXmlFormatParser final : public ICueParser {
+class YtXmlFormatParser final : public CueParser {
 public:
     /// Reads every caption element of the document; `encoding` is unused (the document names its own).
-    std::vector<SubtitleItem> ParseStream(Stream& xmlStream, Encoding encoding) const override;
+    std::vector<SubtitleItem> parseStream(Stream& xmlStream, Encoding encoding) const override;
 };
 
 } // namespace subtitles

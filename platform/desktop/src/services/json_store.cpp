@@ -35,7 +35,14 @@ std::string errnoText(int error) {
 }
 
 std::string inQuotes(const fs::path& path) {
-    return "\"" + path.string() + "\"";
+    // Appended rather than `"\"" + path.string() + "\""`, which GCC 12 at -O3 reports as an overlapping
+    // memcpy (a false -Wrestrict positive).
+    std::string quoted;
+    quoted.reserve(path.native().size() + 2);
+    quoted += '"';
+    quoted += path.native();
+    quoted += '"';
+    return quoted;
 }
 
 json encodeValue(const engine::MemoryStore::Value& value) {
