@@ -189,8 +189,8 @@ BENCHMARK(BM_LoadTtml)->Unit(benchmark::kMillisecond);
 // The lookup ----------------------------------------------------------------------------------------
 
 const std::vector<subtitles::SubtitleItem>& millionCues() {
-    static const std::vector<subtitles::SubtitleItem> items = load(Files::get().subRip());
-    return items;
+    static const std::vector<subtitles::SubtitleItem> kItems = load(Files::get().subRip());
+    return kItems;
 }
 
 // Playback moves a frame at a time and now and then jumps (a seek): the position a frame asks about.

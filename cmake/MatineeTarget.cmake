@@ -7,6 +7,11 @@ function(matinee_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(MATINEE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+    # GCC 12 at -O2 and above reports overlapping copies inside libstdc++'s own string concatenation
+    # (GCC bug 105329), a false positive our code cannot avoid everywhere; it stays a warning.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-error=restrict)
+    endif()
   endif()
 endfunction()
 

@@ -38,7 +38,7 @@
 
 // The window's GL context is SDL's, and mpv's renderer must resolve GL functions as the window did.
 // Declared here since SDL's headers stay private to the desktop platform library.
-extern "C" void* SDL_GL_GetProcAddress(const char* proc);
+extern "C" void* SDL_GL_GetProcAddress(const char* proc); // NOLINT(readability-identifier-naming): SDL's name
 
 namespace app::desktop {
 

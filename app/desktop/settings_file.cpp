@@ -54,7 +54,7 @@ bool driverList(std::string_view value) {
 }
 
 const std::map<std::string, Reader, std::less<>>& readers() {
-    static const std::map<std::string, Reader, std::less<>> table{
+    static const std::map<std::string, Reader, std::less<>> kTable{
         {"dwellTime", [](const Json& v, DesktopSettings& s) { return seconds(v, s.app.dwellTime, false); }},
         {"splashWait", [](const Json& v, DesktopSettings& s) { return seconds(v, s.app.splashWait, true); }},
         {"adUnitId", [](const Json& v, DesktopSettings& s) { return text(v, s.app.adUnitId); }},
@@ -93,7 +93,7 @@ const std::map<std::string, Reader, std::less<>>& readers() {
              return std::nullopt;
          }},
     };
-    return table;
+    return kTable;
 }
 
 std::string shown(const Json& v) {

@@ -678,7 +678,7 @@ struct Command {
 };
 
 const std::vector<Command>& commands() {
-    static const std::vector<Command> table{
+    static const std::vector<Command> kTable{
         {"info", 1, 0, {}, {}, "info A.png", info},
         {"portrait",
          1,
@@ -741,7 +741,7 @@ const std::vector<Command>& commands() {
          "tone A.wav [--from S] [--to S] [--tones HZ,HZ...] [--want HZ] [--min-ratio R] [--min-amplitude A]",
          tone},
     };
-    return table;
+    return kTable;
 }
 
 void printUsage(std::FILE* to) {

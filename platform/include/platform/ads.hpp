@@ -30,7 +30,7 @@ public:
     /// Raised when the user closes the shown interstitial.
     engine::Event<>& closed() { return m_closed; }
 
-protected:
+private:
     engine::Event<const std::string&> m_loadFailed;
     engine::Event<> m_closed;
 };

@@ -18,11 +18,11 @@ namespace platform::desktop::media {
 namespace {
 
 // The library reports why a file failed only through a callback without a context pointer.
-thread_local std::string t_lastMessage;
+thread_local std::string lastLibraryMessage;
 
 void keepMessage(ThumbnailerLogLevel level, const char* message) {
     if (level == ThumbnailerLogLevelError && message != nullptr)
-        t_lastMessage = message;
+        lastLibraryMessage = message;
 }
 
 std::uint64_t fnv1a(std::string_view bytes, std::uint64_t hash = 0xcbf29ce484222325ull) {
@@ -128,7 +128,7 @@ std::optional<Picture> FrameGrabber::grab(const std::string& path, int size, int
         seekTime = fmt::format("{:02}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
     // The library reads this string and does not own it.
     m_thumbnailer->seek_time = seconds >= 0 ? seekTime.data() : nullptr;
-    t_lastMessage.clear();
+    lastLibraryMessage.clear();
     const int rc = video_thumbnailer_generate_thumbnail_to_buffer(m_thumbnailer, path.c_str(), m_image);
     m_thumbnailer->seek_time = nullptr;
 
@@ -136,7 +136,7 @@ std::optional<Picture> FrameGrabber::grab(const std::string& path, int size, int
     const int height = m_image->image_data_height;
     if (rc != 0 || width <= 0 || height <= 0 || m_image->image_data_size < width * height * 3 ||
         m_image->image_data_ptr == nullptr) {
-        error = t_lastMessage.empty() ? "not a video the decoder reads" : t_lastMessage;
+        error = lastLibraryMessage.empty() ? "not a video the decoder reads" : lastLibraryMessage;
         return std::nullopt;
     }
     Picture picture{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};

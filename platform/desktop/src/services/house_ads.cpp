@@ -96,7 +96,7 @@ private:
         shared->shown.reset();
         shared->shownRoot.reset();
         // The task holds the interstitial until the event is out, whoever else lets go of it.
-        shared->queue.post([self] { self->m_closed.invoke(); });
+        shared->queue.post([self] { self->closed().invoke(); });
     }
 
     std::weak_ptr<HouseAdvertising::Shared> m_shared;

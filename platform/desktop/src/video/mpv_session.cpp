@@ -27,26 +27,24 @@ using video::GlStateGuard;
 
 // What an mpv event answers, carried in its reply_userdata. Observed properties use their own id;
 // the same property read once a load has restarted, or once a seek has landed, adds an offset.
-enum Reply : std::uint64_t {
-    kDuration = 1,
-    kTimePos,
-    kContainerFps,
-    kVfFps,
-    kFrameCount,
-    kWidth,
-    kHeight,
-    kEofReached,
-    kTrackList,
-    kPause,
-    kAid,
-    kMute,
-    kVolume,
-    kLoadCommand = 100,
-    kSeekCommand,
-    kOtherRequest,
-    kLoadRead = 200,
-    kSeekRead = 300,
-};
+constexpr std::uint64_t kDuration = 1;
+constexpr std::uint64_t kTimePos = 2;
+constexpr std::uint64_t kContainerFps = 3;
+constexpr std::uint64_t kVfFps = 4;
+constexpr std::uint64_t kFrameCount = 5;
+constexpr std::uint64_t kWidth = 6;
+constexpr std::uint64_t kHeight = 7;
+constexpr std::uint64_t kEofReached = 8;
+constexpr std::uint64_t kTrackList = 9;
+constexpr std::uint64_t kPause = 10;
+constexpr std::uint64_t kAid = 11;
+constexpr std::uint64_t kMute = 12;
+constexpr std::uint64_t kVolume = 13;
+constexpr std::uint64_t kLoadCommand = 100;
+constexpr std::uint64_t kSeekCommand = 101;
+constexpr std::uint64_t kOtherRequest = 102;
+constexpr std::uint64_t kLoadRead = 200;
+constexpr std::uint64_t kSeekRead = 300;
 
 struct Property {
     std::uint64_t id;
