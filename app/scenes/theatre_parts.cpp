@@ -230,7 +230,7 @@ constexpr std::array kBarButtons{
                  .icon = "home",
                  .position = {40.0f, -120.0f},
                  .size = {160.0f, 60.0f},
-                 .onClick = &EnvironmentControl::Home},
+                 .onClick = &EnvironmentControl::home},
     BarButtonDef{.name = "ToMovieSelection",
                  .text = "Videos",
                  .icon = "videos",
@@ -296,7 +296,7 @@ void makeSeekRow(Object& bar, const Settings& settings, platform::VideoPlayer& p
     seekController.videoPlayer = &player;
     seekController.normal = settings.hoverColour;
     seekController.transparent = settings.idleColour;
-    bind(seek.onValueChanged, seekController, &VideoSeekBarController::SetFrameBySlider);
+    bind(seek.onValueChanged, seekController, &VideoSeekBarController::setFrameBySlider);
     auto& seekBar = progress.object().addComponent<VideoSeekBar>();
     seekBar.videoPlayer = &player;
     seekBar.interactableSlider = &seek;
@@ -319,13 +319,13 @@ void makePlayPause(Object& bar, const Settings& settings, platform::VideoPlayer&
                                                  .colours = {.highlighted = settings.hoverColour}});
     auto& manager = bar.addComponent<VideoManager>();
     manager.videoPlayer = &player;
-    manager.PlayButton = playPause.object().getComponent<ui::Image>();
+    manager.playButton = playPause.object().getComponent<ui::Image>();
     manager.play = ui::Sprite{.texture = paintIcon("play")};
-    manager.Pause = ui::Sprite{.texture = paintIcon("pause")};
-    manager.PlayButton->sprite = manager.Pause;
-    manager.ElapsedTime = times.elapsed;
-    manager.TotalTime = times.total;
-    bind(playPause.onClick, manager, &VideoManager::PlayPause);
+    manager.pause = ui::Sprite{.texture = paintIcon("pause")};
+    manager.playButton->sprite = manager.pause;
+    manager.elapsedTime = times.elapsed;
+    manager.totalTime = times.total;
+    bind(playPause.onClick, manager, &VideoManager::playPause);
 }
 
 ui::Slider& makeVolume(Object& bar, const Settings& settings) {
@@ -707,12 +707,12 @@ void connectControl(EnvironmentControl& control, const ControlledParts& parts, c
     control.indicator = parts.seats.indicator;
     control.videoPlayer = parts.picture;
     control.videoControls = parts.bar.bar;
-    control.SeatSelectionPosObject = parts.seats.viewpoint;
+    control.seatSelectionViewpoint = parts.seats.viewpoint;
     control.lightsoutColor = settings.lightsOutColour;
     control.lightsOnOff = parts.bar.lights;
     control.subTitlesToggle = parts.bar.subtitles;
     control.subtitle = parts.subtitles;
-    control.Exitvr = &parts.panels.exitText->object();
+    control.exitMessage = &parts.panels.exitText->object();
     control.hasSeatSelecton = def.hasSeatSelection;
     control.videoGalleryToggle = parts.bar.videoGallery;
     control.theatreGalleryToggle = parts.bar.theatrePanel;
@@ -724,14 +724,14 @@ void connectControl(EnvironmentControl& control, const ControlledParts& parts, c
 // The screen's sound lives on the screen, which stays active, so the source is set at creation.
 void addScreenSound(Object& screen, platform::VideoPlayer& player, const ControlBar& bar) {
     auto& audio = screen.addComponent<AudioManager>();
-    audio.vp = &player;
+    audio.videoPlayer = &player;
     audio.tracksDropDown = bar.tracks;
     audio.audioSlider = bar.volume;
     audio.muteToggle = bar.mute;
     bind(bar.tracks->onValueChanged, audio, &AudioManager::trackchange);
     // After the manager, so that the film is being prepared when the options first look at it.
     auto& trackOptions = screen.addComponent<AudioTrackOptions>();
-    trackOptions.vp = &player;
+    trackOptions.videoPlayer = &player;
     trackOptions.tracksDropDown = bar.tracks;
 }
 
@@ -744,7 +744,7 @@ GazePointer& addGazePointer(Engine& engine, const platform::Services& services, 
     events.screenSize = Vec2(float(eye.width), float(eye.height));
 
     auto& gaze = engine.createObject("GazePointer").addComponent<GazePointer>();
-    gaze.m_loadingTime = settings.dwellTime;
+    gaze.loadingTime = settings.dwellTime;
     gaze.vr = &services.vr;
     fillDwellBar(gaze, dwell);
     auto& dwellAnimator = dwell.object().addComponent<Animator>();
