@@ -149,61 +149,141 @@ std::string sceneList() {
     return names;
 }
 
-} // namespace
+namespace pd = platform::desktop;
 
-int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& settings) {
-    namespace pd = platform::desktop;
+// The store, if there is a folder for it; what it says while loading waits in `lines`.
+std::unique_ptr<pd::JsonStore> openStore(std::vector<StoreReporting::Line>& lines) {
+    if (const auto storePath = storePathFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")))
+        return std::make_unique<pd::JsonStore>(*storePath, StoreReporting::keepIn(lines));
+    return nullptr;
+}
 
-    const Clock::time_point programStart = Clock::now();
+// What the frame loop carries from one frame to the next, and the figures of the run.
+struct FrameLoop {
+    FrameLoop(const CommandLine& commandLine, const DesktopSettings& settings)
+        : schedule(commandLine.screenshots, commandLine.quitAfter), limiter(settings.frameCap),
+          lensDistortion(settings.lensDistortion),
+          firstStep(1.0 / (settings.frameCap > 0 ? settings.frameCap : 60)) {}
+
+    /// The time step of the frame starting now; the frame before it goes into the figures.
+    double startFrame() {
+        const Clock::time_point frameStart = Clock::now();
+        const double elapsed = std::chrono::duration<double>(frameStart - lastStart).count();
+        const double dt = stats.frames == 0 ? firstStep : std::clamp(elapsed, 0.0, kMaxFrameStep);
+        if (stats.frames > 0)
+            stats.countFrameTime(elapsed, changedScene, firstStep);
+        lastStart = frameStart;
+        return dt;
+    }
+
+    /// The "stats ..." line, once the last frame is over.
+    void printStats() {
+        stats.seconds = std::chrono::duration<double>(Clock::now() - runStart).count();
+        stats.cpuSeconds = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuStart;
+        stats.mainCpuSeconds = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainCpuStart;
+        stats.maxRssKilobytes = maxRssKilobytes();
+        printLine(formatStats(stats));
+    }
+
+    RunSchedule schedule;
+    pd::FrameLimiter limiter;
+    bool lensDistortion;
+    int status = 0;
+    RunStats stats;
+    RunMilestones milestones;
+    const double processCpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double mainCpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const Clock::time_point runStart = Clock::now();
+    Clock::time_point lastStart = runStart;
+    // The frame interval aimed at, and the first frame's time step.
+    const double firstStep;
+    // A frame that builds a scene, turns the display or warms the renderer up is long by nature; it is
+    // counted apart, so that the longest frame tells of stalls in between.
+    bool changedScene = false;
+};
+
+// One run of the program, in the steps it takes: the store and the engine's log (on construction), the
+// services and the first scene's name, the window, the first scene, the frames, and the close.
+struct DesktopRun {
+    DesktopRun();
+    DesktopRun(const DesktopRun&) = delete;
+    DesktopRun& operator=(const DesktopRun&) = delete;
+
+    /// The scene to start in, the services up and the scenes registered; none, after saying why, for a
+    /// name that is no scene.
+    std::optional<std::string> startServices(const CommandLine& commandLine, const DesktopSettings& settings);
+    /// Opens the window, the font and the renderer; false, after saying why, when one cannot open.
+    bool openWindow(const CommandLine& commandLine);
+    void loadFirstScene(const std::string& firstScene);
+    /// One frame; false once the run is over.
+    bool runFrame(FrameLoop& loop, const DesktopSettings& settings, Clock::time_point programStart);
+    void close();
+
+    // Within a frame.
+    void toggleLensDistortion(FrameLoop& loop);
+    /// Turns the window when the app asked the display to turn; whether it did.
+    bool turnDisplayIfAsked();
+    void stepEngine(double dt, int width, int height);
+    void takeScreenshots(FrameLoop& loop, bool keyPressed, double appTime, int width, int height);
 
     // The declaration order is the teardown order backwards: the services before the engine, the
     // engine (whose video players hold GL objects) before the renderer and the window, and the store,
     // which the engine writes to until its last object goes, after everything.
     std::vector<StoreReporting::Line> storeLines;
     std::unique_ptr<pd::JsonStore> store;
-    if (const auto storePath = storePathFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")))
-        store = std::make_unique<pd::JsonStore>(*storePath, StoreReporting::keepIn(storeLines));
     std::unique_ptr<pd::Window> window;
     std::unique_ptr<pd::Font> font;
     std::unique_ptr<pd::FontTextLayout> layout;
     std::unique_ptr<pd::Renderer> renderer;
-
     // Built before the window so that a wrong scene name ends the run before anything opens.
     engine::Engine engine;
+    std::optional<StoreReporting> storeReporting;
+    pd::InputMapper mapper;
+    std::unique_ptr<DesktopServices> services;
+    int sceneLoads = 0;
+};
+
+DesktopRun::DesktopRun()
+    : store(openStore(storeLines)), mapper([this](bool relative) {
+          if (window)
+              window->setRelativeMouse(relative);
+      }) {
     engine.log().setSink([](const engine::LogLine& line) {
         // Lines carry file names, which may hold line feeds and escape sequences of their own.
         std::fprintf(stderr, "%s: %s\n", line.level == engine::LogLevel::Error ? "error" : "info",
                      escapeLogText(line.text).c_str());
     });
-    const StoreReporting storeReporting(store.get(), engine, storeLines);
+    storeReporting.emplace(store.get(), engine, storeLines);
     if (store)
         engine.setStore(store.get());
     else
         engine.log().error(
             "no folder for the store (neither XDG_DATA_HOME nor HOME is an absolute path): favourites "
             "last until the program ends");
-    pd::InputMapper mapper([&window](bool relative) {
-        if (window)
-            window->setRelativeMouse(relative);
-    });
+}
+
+std::optional<std::string> DesktopRun::startServices(const CommandLine& commandLine,
+                                                     const DesktopSettings& settings) {
     if (commandLine.head)
         mapper.headPose().setHome(commandLine.head->yaw, commandLine.head->pitch);
 
-    auto services =
-        std::make_unique<DesktopServices>(engine, mapper.headPose(), platform::Orientation::Portrait,
-                                          planServices(commandLine, settings, workingDirectory()),
-                                          ServicesOptions{.resolveGl = SDL_GL_GetProcAddress});
+    services = std::make_unique<DesktopServices>(engine, mapper.headPose(), platform::Orientation::Portrait,
+                                                 planServices(commandLine, settings, workingDirectory()),
+                                                 ServicesOptions{.resolveGl = SDL_GL_GetProcAddress});
     if (services->plan().media == MediaBackend::Simulated)
         engine.log().info("media: simulated videos with a test pattern");
     registerScenes(engine, services->services(), settings.app);
     const std::string firstScene = commandLine.scene.value_or(std::string(scenes::kSplash));
     if (!engine.hasScene(firstScene)) {
         printError("unknown scene \"" + firstScene + "\"; the scenes are " + sceneList());
-        return 2;
+        return std::nullopt;
     }
     if (commandLine.scene)
         services->pretendPicked();
+    return firstScene;
+}
 
+bool DesktopRun::openWindow(const CommandLine& commandLine) {
     try {
         window =
             std::make_unique<pd::Window>(pd::WindowOptions{.landscapeWidth = commandLine.windowWidth,
@@ -217,13 +297,15 @@ int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& setting
         renderer = std::make_unique<pd::Renderer>(*font);
     } catch (const std::exception& e) {
         printError(e.what());
-        return 1;
+        return false;
     }
     engine.log().info("window: " + window->description());
     engine::ui::setTextLayout(layout.get());
+    return true;
+}
 
-    int sceneLoads = 0;
-    engine.sceneChanged().addListener([&engine, &sceneLoads](const std::string&, const std::string& scene) {
+void DesktopRun::loadFirstScene(const std::string& firstScene) {
+    engine.sceneChanged().addListener([this](const std::string&, const std::string& scene) {
         ++sceneLoads;
         printLine("scene " + scene);
         // Touches reach the flat screen's controls through this; a scene may bring its own.
@@ -231,109 +313,119 @@ int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& setting
             engine.createObject("TouchInput").addComponent<engine::ui::TouchInput>();
     });
     engine.load(firstScene);
+}
 
-    RunSchedule schedule(commandLine.screenshots, commandLine.quitAfter);
-    pd::FrameLimiter limiter(settings.frameCap);
-    bool lensDistortion = settings.lensDistortion;
-    int status = 0;
-    RunStats stats;
-    RunMilestones milestones;
-    const double processCpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-    const double mainCpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-    const Clock::time_point runStart = Clock::now();
-    Clock::time_point lastStart = runStart;
-    // The frame interval aimed at, and the first frame's time step.
-    const double firstStep = 1.0 / (settings.frameCap > 0 ? settings.frameCap : 60);
-    // A frame that builds a scene, turns the display or warms the renderer up is long by nature; it is
-    // counted apart, so that the longest frame tells of stalls in between.
-    bool changedScene = false;
+bool DesktopRun::runFrame(FrameLoop& loop, const DesktopSettings& settings, Clock::time_point programStart) {
+    const double dt = loop.startFrame();
+    const int loadsBefore = sceneLoads;
+    const double appCpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
 
-    for (;;) {
-        const Clock::time_point frameStart = Clock::now();
-        const double elapsed = std::chrono::duration<double>(frameStart - lastStart).count();
-        const double dt = stats.frames == 0 ? firstStep : std::clamp(elapsed, 0.0, kMaxFrameStep);
-        if (stats.frames > 0)
-            stats.countFrameTime(elapsed, changedScene, firstStep);
-        lastStart = frameStart;
-        const int loadsBefore = sceneLoads;
-        bool turned = false;
-        const double appCpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    window->pollEvents(mapper);
+    const pd::ShellCommands commands = mapper.takeCommands();
+    if (commands.quit)
+        return false;
+    if (commands.toggleLensDistortion)
+        toggleLensDistortion(loop);
+    const bool turned = turnDisplayIfAsked();
+    const int width = window->drawableWidth();
+    const int height = window->drawableHeight();
+    stepEngine(dt, width, height);
+    loop.stats.appCpuSeconds += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - appCpuStart;
+    ++loop.stats.frames;
 
-        window->pollEvents(mapper);
-        const pd::ShellCommands commands = mapper.takeCommands();
-        if (commands.quit)
-            break;
-        if (commands.toggleLensDistortion) {
-            lensDistortion = !lensDistortion;
-            engine.log().info(std::string("lens distortion ") + (lensDistortion ? "on" : "off"));
+    renderer->render(engine, pd::View{.width = width,
+                                      .height = height,
+                                      .stereo = services->vr.isRunning(),
+                                      .eyeSeparation = settings.eyeSeparation,
+                                      .lensDistortion = loop.lensDistortion});
+
+    const double appTime = static_cast<double>(engine.timeMicros()) * 1e-6;
+    takeScreenshots(loop, commands.screenshot, appTime, width, height);
+    window->swap();
+    for (const std::string& line : loop.milestones.afterFrame(
+             engine, std::chrono::duration<double>(Clock::now() - programStart).count()))
+        engine.log().info(line);
+    if (loop.schedule.finished(appTime))
+        return false;
+    loop.changedScene = turned || sceneLoads != loadsBefore || renderer->stats().warmedUp;
+    std::this_thread::sleep_until(loop.limiter.deadline(Clock::now()));
+    return true;
+}
+
+void DesktopRun::toggleLensDistortion(FrameLoop& loop) {
+    loop.lensDistortion = !loop.lensDistortion;
+    engine.log().info(std::string("lens distortion ") + (loop.lensDistortion ? "on" : "off"));
+}
+
+// The display turns between frames, as a phone does after the app asked.
+bool DesktopRun::turnDisplayIfAsked() {
+    if (services->device.requestedOrientation() == services->device.orientation())
+        return false;
+    window->setOrientation(services->device.requestedOrientation());
+    services->device.turnDisplay();
+    mapper.forgetPointer();
+    mapper.setWindow(window->width(), window->height(), window->drawableWidth(), window->drawableHeight());
+    return true;
+}
+
+void DesktopRun::stepEngine(double dt, int width, int height) {
+    services->vr.setDrawableSize(width, height);
+    const bool stereoBefore = services->vr.isRunning();
+    mapper.setStereo(stereoBefore);
+    mapper.setScreenCanvas(stereoBefore ? std::nullopt : screenCanvasSize(engine));
+    mapper.apply(engine.input());
+    services->beforeStep();
+    engine.step(static_cast<float>(dt));
+    mapper.follow(engine.input());
+    services->afterStep();
+}
+
+// The screenshots due at `appTime` and F2's, all of the frame just drawn; one that cannot be written
+// fails the run.
+void DesktopRun::takeScreenshots(FrameLoop& loop, bool keyPressed, double appTime, int width, int height) {
+    std::vector<ScreenshotRequest> shots = loop.schedule.due(appTime);
+    if (keyPressed)
+        shots.push_back({appTime, keyScreenshotPath()});
+    if (shots.empty())
+        return;
+    const std::vector<std::uint8_t> pixels = renderer->readPixels(width, height);
+    for (const ScreenshotRequest& shot : shots) {
+        if (pd::writePng(shot.path, width, height, pixels)) {
+            printLine("screenshot " + shot.path + " scene=" + engine.activeSceneName());
+        } else {
+            printError("cannot write the screenshot " + shot.path);
+            loop.status = 1;
         }
-        // The display turns between frames, as a phone does after the app asked.
-        if (services->device.requestedOrientation() != services->device.orientation()) {
-            window->setOrientation(services->device.requestedOrientation());
-            turned = true;
-            services->device.turnDisplay();
-            mapper.forgetPointer();
-            mapper.setWindow(window->width(), window->height(), window->drawableWidth(),
-                             window->drawableHeight());
-        }
-        const int width = window->drawableWidth();
-        const int height = window->drawableHeight();
-        services->vr.setDrawableSize(width, height);
-        const bool stereoBefore = services->vr.isRunning();
-        mapper.setStereo(stereoBefore);
-        mapper.setScreenCanvas(stereoBefore ? std::nullopt : screenCanvasSize(engine));
-        mapper.apply(engine.input());
-        services->beforeStep();
-        engine.step(static_cast<float>(dt));
-        mapper.follow(engine.input());
-        services->afterStep();
-        stats.appCpuSeconds += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - appCpuStart;
-        ++stats.frames;
-
-        renderer->render(engine, pd::View{.width = width,
-                                          .height = height,
-                                          .stereo = services->vr.isRunning(),
-                                          .eyeSeparation = settings.eyeSeparation,
-                                          .lensDistortion = lensDistortion});
-
-        const double appTime = static_cast<double>(engine.timeMicros()) * 1e-6;
-        std::vector<ScreenshotRequest> shots = schedule.due(appTime);
-        if (commands.screenshot)
-            shots.push_back({appTime, keyScreenshotPath()});
-        if (!shots.empty()) {
-            const std::vector<std::uint8_t> pixels = renderer->readPixels(width, height);
-            for (const ScreenshotRequest& shot : shots) {
-                if (pd::writePng(shot.path, width, height, pixels)) {
-                    printLine("screenshot " + shot.path + " scene=" + engine.activeSceneName());
-                } else {
-                    printError("cannot write the screenshot " + shot.path);
-                    status = 1;
-                }
-            }
-        }
-        window->swap();
-        for (const std::string& line : milestones.afterFrame(
-                 engine, std::chrono::duration<double>(Clock::now() - programStart).count()))
-            engine.log().info(line);
-        if (schedule.finished(appTime))
-            break;
-        changedScene = turned || sceneLoads != loadsBefore || renderer->stats().warmedUp;
-        std::this_thread::sleep_until(limiter.deadline(Clock::now()));
     }
+}
 
-    stats.seconds = std::chrono::duration<double>(Clock::now() - runStart).count();
-    stats.cpuSeconds = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuStart;
-    stats.mainCpuSeconds = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainCpuStart;
-    stats.maxRssKilobytes = maxRssKilobytes();
-    printLine(formatStats(stats));
-
+void DesktopRun::close() {
     // Saved now, while its problems still reach the log; the store saves again only if the engine's
     // last objects change it on their way out.
     if (store)
         store->save();
     engine::ui::setTextLayout(nullptr);
     services.reset();
-    return status;
+}
+
+} // namespace
+
+int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& settings) {
+    const Clock::time_point programStart = Clock::now();
+    DesktopRun run;
+    const std::optional<std::string> firstScene = run.startServices(commandLine, settings);
+    if (!firstScene)
+        return 2;
+    if (!run.openWindow(commandLine))
+        return 1;
+    run.loadFirstScene(*firstScene);
+
+    FrameLoop loop(commandLine, settings);
+    while (run.runFrame(loop, settings, programStart)) {
+    }
+    loop.printStats();
+    run.close();
+    return loop.status;
 }
 
 } // namespace app::desktop

@@ -14,8 +14,11 @@
 #include "scenes/icons.hpp"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace app::scenes {
 
@@ -161,23 +164,79 @@ void makeScrollable(SelectedMovieList& list) {
     scroll.indicator = &indicator.object();
 }
 
-} // namespace
+// A step's button and what it asks of the scene's manager.
+struct ActionDef {
+    std::string_view name;
+    std::string_view text;
+    float y = 0.0f;
+    bool primary = true;
+    void (StorageSceneManager::*onClick)() = nullptr;
+};
 
-void buildStorageAccess(Engine& engine, const platform::Services& services, const Settings& settings) {
+// The buttons of each step, top to bottom.
+constexpr std::array kVideoActions{
+    ActionDef{.name = "SelectVideosButton",
+              .text = "Choose videos",
+              .y = 560.0f,
+              .onClick = &StorageSceneManager::selectVideos},
+};
+constexpr std::array kSubtitleActions{
+    ActionDef{.name = "SelectSubsButton",
+              .text = "Choose subtitles",
+              .y = 740.0f,
+              .onClick = &StorageSceneManager::selectSubtitles},
+    ActionDef{.name = "SkipButton",
+              .text = "Skip",
+              .y = 540.0f,
+              .primary = false,
+              .onClick = &StorageSceneManager::skip},
+    ActionDef{.name = "BackButton",
+              .text = "Back",
+              .y = 340.0f,
+              .primary = false,
+              .onClick = &StorageSceneManager::back},
+};
+
+// A button made, waiting for the manager that its click goes to.
+struct Action {
+    ui::Button* button = nullptr;
+    void (StorageSceneManager::*onClick)() = nullptr;
+};
+
+template <std::size_t N>
+void makeActions(Object& panel, const std::array<ActionDef, N>& defs, std::vector<Action>& actions) {
+    for (const ActionDef& def : defs) {
+        ui::Button& button = makeAction(panel, std::string(def.name), std::string(def.text), def.y,
+                                        def.primary ? kPrimary : kSecondary);
+        actions.push_back({.button = &button, .onClick = def.onClick});
+    }
+}
+
+void connectActions(const std::vector<Action>& actions, StorageSceneManager& manager) {
+    const Ref<StorageSceneManager> target(manager);
+    for (const Action& action : actions)
+        action.button->onClick.addListener([target, onClick = action.onClick] {
+            if (target)
+                (target.get()->*onClick)();
+        });
+}
+
+void makeCamera(Engine& engine) {
     Object& camera = engine.createObject({.name = "View Camera", .tag = std::string(Camera::kViewCameraTag)});
     camera.addComponent<Camera>().clearColour = kBackground;
     engine.createObject("EventSystem").addComponent<ui::EventSystem>();
+}
 
-    // Started by the video pick, as the gallery opens.
-    engine.createObject("PickSound").addComponent<AudioSource>().clip =
-        std::make_shared<AudioClip>(AudioClip{.name = "select", .length = 0.2f});
-
+AdManager& addAdManager(Engine& engine, const platform::Services& services, const Settings& settings) {
     AdManager& ads = engine.createObject("AdManager").addComponent<AdManager>();
     ads.ads = &services.ads;
     ads.adUnitId = settings.adUnitId;
+    return ads;
+}
 
-    ui::Canvas& canvas = ui::makeCanvas(
-        engine, {.name = "Canvas", .space = ui::CanvasSpace::Screen, .size = kScreen});
+ui::Canvas& makeScreenCanvas(Engine& engine) {
+    ui::Canvas& canvas =
+        ui::makeCanvas(engine, {.name = "Canvas", .space = ui::CanvasSpace::Screen, .size = kScreen});
     canvas.object().addComponent<StorageAccessUi>();
     ui::makeImage(canvas.object(), {.name = "Background",
                                     .anchorMin = {0.0f, 0.0f},
@@ -185,8 +244,11 @@ void buildStorageAccess(Engine& engine, const platform::Services& services, cons
                                     .size = {0.0f, 0.0f},
                                     .colour = kBackground,
                                     .raycastTarget = false});
+    return canvas;
+}
 
-    // Both steps side by side; the slide moves the whole layout one screen to the left.
+// Both steps side by side; the slide moves the whole layout one screen to the left.
+Animation& makeSlidingLayout(ui::Canvas& canvas) {
     Object& layout = ui::makeElement(canvas.object(), {.name = "Layout",
                                                        .anchorMin = {0.0f, 0.0f},
                                                        .anchorMax = {0.0f, 1.0f},
@@ -195,30 +257,50 @@ void buildStorageAccess(Engine& engine, const platform::Services& services, cons
     Animation& anim = layout.addComponent<Animation>();
     anim.addClip(slideClip());
     anim.defaultClip = "SelectSubs";
+    return anim;
+}
 
+void makeVideoStep(Object& layout, std::vector<Action>& actions) {
     Object& videoStep = makePanel(layout, "VideoPanel", 0.0f);
     makeHeading(videoStep, "Your videos", "Choose the videos to watch from this phone.");
     makeIllustration(videoStep, "thumbnail-placeholder", 990.0f, {640.0f, 360.0f});
-    ui::Button& selectVideos = makeAction(videoStep, "SelectVideosButton", "Choose videos", 560.0f, kPrimary);
+    makeActions(videoStep, kVideoActions, actions);
+}
 
+// Between the hint and the buttons: one row of three picks, or two rows of smaller ones.
+constexpr PickedVideosDef kPicked{
+    .position = {0.0f, 100.0f}, .size = {1000.0f, 360.0f}, .rowSize = {300.0f, 170.0f}};
+
+SelectedMovieList& makeSubtitleStep(Object& layout, const platform::Services& services,
+                                    std::vector<Action>& actions) {
     Object& subtitleStep = makePanel(layout, "SubtitlePanel", 0.5f);
     makeHeading(subtitleStep, "Subtitles",
                 "Choose subtitle files (.srt) to show under the screen, or go on without them.");
-    ui::Button& selectSubs =
-        makeAction(subtitleStep, "SelectSubsButton", "Choose subtitles", 740.0f, kPrimary);
-    ui::Button& skip = makeAction(subtitleStep, "SkipButton", "Skip", 540.0f, kSecondary);
-    ui::Button& back = makeAction(subtitleStep, "BackButton", "Back", 340.0f, kSecondary);
-
-    // Between the hint and the buttons: one row of three picks, or two rows of smaller ones.
-    const PickedVideosDef picked{
-        .position = {0.0f, 100.0f}, .size = {1000.0f, 360.0f}, .rowSize = {300.0f, 170.0f}};
-    SelectedMovieList& pickedList = makePickedVideosList(subtitleStep, services, picked);
+    makeActions(subtitleStep, kSubtitleActions, actions);
+    SelectedMovieList& pickedList = makePickedVideosList(subtitleStep, services, kPicked);
     makeScrollable(pickedList);
+    return pickedList;
+}
+
+} // namespace
+
+void buildStorageAccess(Engine& engine, const platform::Services& services, const Settings& settings) {
+    makeCamera(engine);
+    // Started by the video pick, as the gallery opens.
+    engine.createObject("PickSound").addComponent<AudioSource>().clip =
+        std::make_shared<AudioClip>(AudioClip{.name = "select", .length = 0.2f});
+    AdManager& ads = addAdManager(engine, services, settings);
+
+    ui::Canvas& canvas = makeScreenCanvas(engine);
+    Animation& anim = makeSlidingLayout(canvas);
+    std::vector<Action> actions;
+    makeVideoStep(anim.object(), actions);
+    SelectedMovieList& pickedList = makeSubtitleStep(anim.object(), services, actions);
 
     StorageSceneManager& manager = engine.createObject("StorageManager").addComponent<StorageSceneManager>();
     manager.anim = &anim;
     manager.pickedList = &pickedList;
-    manager.pickedLayout = picked;
+    manager.pickedLayout = kPicked;
     manager.adManager = &ads;
     manager.gallery = &services.gallery;
     manager.filePicker = &services.filePicker;
@@ -227,24 +309,7 @@ void buildStorageAccess(Engine& engine, const platform::Services& services, cons
     // The touch screen, never the headset, is where the review and the paid edition are offered.
     addReviewSystem(engine, services);
     makeProVersionPopup(canvas.object(), services, settings);
-
-    const Ref<StorageSceneManager> target(manager);
-    selectVideos.onClick.addListener([target] {
-        if (target)
-            target->selectVideos();
-    });
-    selectSubs.onClick.addListener([target] {
-        if (target)
-            target->selectSubtitles();
-    });
-    skip.onClick.addListener([target] {
-        if (target)
-            target->skip();
-    });
-    back.onClick.addListener([target] {
-        if (target)
-            target->back();
-    });
+    connectActions(actions, manager);
 }
 
 } // namespace app::scenes

@@ -32,8 +32,11 @@
 #include "theatre/video_manager.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <string_view>
 
 namespace app::scenes {
 
@@ -133,46 +136,162 @@ struct ControlBar {
     ui::Dropdown* tracks = nullptr;
 };
 
-// The playback bar below the line of sight, under the rig so that it follows the viewer to the seat.
-// A look at it passes over the (then disabled) seats into the floor, which has no collider, so the bar
-// stays shown while it is used.
-ControlBar makeControlBar(Engine& engine, Object& rig, const Settings& settings, EnvironmentControl& control,
-                          platform::VideoPlayer& player, bool changeSeatButton) {
-    const Vec3 place{0.0f, -0.55f, 1.2f};
-    ui::Canvas& canvas =
-        makePanelCanvas(engine, rig, "VideoControls", place, facingEye(place), {1000.0f, 420.0f}, true);
-    Object& bar = canvas.object();
-    ControlBar out{.bar = &bar};
+// A control made once on the bar, where it sits in canvas units (millimetres) from the bar's centre.
+struct BarControl {
+    std::string_view name;
+    Vec2 position{0.0f};
+    Vec2 size{0.0f};
+};
 
-    // Row 1: elapsed time, progress, total time. The progress bar only shows; the gaze passes it.
-    ui::TextLabel& elapsed =
-        makeLabel(bar, "ElapsedTime", {-437.0f, 170.0f}, {124.0f, 34.0f}, "00:00", 24.0f);
-    ui::TextLabel& total = makeLabel(bar, "TotalTime", {437.0f, 170.0f}, {124.0f, 34.0f}, "00:00:00", 24.0f);
-    ui::Slider& progress = ui::makeSlider(bar, {.name = "ProgressBar",
-                                                .position = {0.0f, 170.0f},
-                                                .size = {740.0f, 12.0f},
-                                                .colour = {1.0f, 1.0f, 1.0f, 0.22f},
-                                                .fillColour = settings.hoverColour,
-                                                .interactable = false});
-    for (ui::Graphic* g : progress.object().getComponents<ui::Graphic>())
+// The bar below the line of sight.
+constexpr Vec3 kBarPlace{0.0f, -0.55f, 1.2f};
+constexpr Vec2 kBarSize{1000.0f, 420.0f};
+
+// Rows 1 to 3, top to bottom.
+constexpr std::array kBarControls{
+    BarControl{.name = "ElapsedTime", .position = {-437.0f, 170.0f}, .size = {124.0f, 34.0f}},
+    BarControl{.name = "TotalTime", .position = {437.0f, 170.0f}, .size = {124.0f, 34.0f}},
+    BarControl{.name = "ProgressBar", .position = {0.0f, 170.0f}, .size = {740.0f, 12.0f}},
+    BarControl{.name = "SeekBar", .position = {0.0f, 115.0f}, .size = {740.0f, 40.0f}},
+    BarControl{.name = "PlayDisc", .position = {-420.0f, 25.0f}, .size = {100.0f, 100.0f}},
+    BarControl{.name = "PlayPause", .position = {-420.0f, 25.0f}, .size = {90.0f, 90.0f}},
+    BarControl{.name = "Volume", .position = {-250.0f, 25.0f}, .size = {160.0f, 30.0f}},
+    // Wide enough for a track's name ("English 440 Hz").
+    BarControl{.name = "AudioTracks", .position = {-55.0f, 25.0f}, .size = {200.0f, 50.0f}},
+};
+
+// A control's row, found while compiling, so that a name missing from the table does not build.
+consteval BarControl barControl(std::string_view name) {
+    for (const BarControl& control : kBarControls)
+        if (control.name == name)
+            return control;
+    throw "the bar has no such control";
+}
+
+// A switch on the bar, kept in its own field of ControlBar.
+struct BarSwitchDef {
+    std::string_view name;
+    std::string_view caption;
+    Vec2 position{0.0f};
+    bool toggled = false;
+    ToggleSwitch* ControlBar::*field = nullptr;
+    // What a click opens besides turning the switch; none for the switches that behaviours read.
+    void (EnvironmentControl::*onClick)() = nullptr;
+};
+
+// Row 3's sound and picture switches, then row 4's panel switches, in the order they are made.
+constexpr std::array kBarSwitches{
+    BarSwitchDef{.name = "Mute", .caption = "Mute", .position = {110.0f, 35.0f}, .field = &ControlBar::mute},
+    BarSwitchDef{.name = "Lights",
+                 .caption = "Lights",
+                 .position = {220.0f, 35.0f},
+                 .toggled = true,
+                 .field = &ControlBar::lights},
+    BarSwitchDef{.name = "SubtitlesSwitch",
+                 .caption = "Subtitles",
+                 .position = {330.0f, 35.0f},
+                 .toggled = true,
+                 .field = &ControlBar::subtitles},
+    BarSwitchDef{.name = "VideoGalleryToggle",
+                 .caption = "Gallery",
+                 .position = {-420.0f, -120.0f},
+                 .field = &ControlBar::videoGallery,
+                 .onClick = &EnvironmentControl::gallery},
+    BarSwitchDef{.name = "TheatrePanelToggle",
+                 .caption = "Change room",
+                 .position = {-300.0f, -120.0f},
+                 .field = &ControlBar::theatrePanel,
+                 .onClick = &EnvironmentControl::theatre},
+};
+
+// A navigation button on the bar and what its click does.
+struct BarButtonDef {
+    std::string_view name;
+    std::string_view text;
+    std::string_view icon;
+    Vec2 position{0.0f};
+    Vec2 size{0.0f};
+    void (EnvironmentControl::*onClick)() = nullptr;
+    // Only on a bar that offers the change of seat.
+    bool changesSeat = false;
+};
+
+// Row 4: leaving the seat or the theatre.
+constexpr std::array kBarButtons{
+    BarButtonDef{.name = "ChangeSeat",
+                 .text = "Change seat",
+                 .icon = "change-seat",
+                 .position = {-130.0f, -120.0f},
+                 .size = {160.0f, 60.0f},
+                 .onClick = &EnvironmentControl::changeSeat,
+                 .changesSeat = true},
+    BarButtonDef{.name = "Home",
+                 .text = "Home",
+                 .icon = "home",
+                 .position = {40.0f, -120.0f},
+                 .size = {160.0f, 60.0f},
+                 .onClick = &EnvironmentControl::home},
+    BarButtonDef{.name = "ToMovieSelection",
+                 .text = "Videos",
+                 .icon = "videos",
+                 .position = {210.0f, -120.0f},
+                 .size = {160.0f, 60.0f},
+                 .onClick = &EnvironmentControl::movieSelection},
+    BarButtonDef{.name = "ToTheatreSelection",
+                 .text = "Theatres",
+                 .icon = "theatres",
+                 .position = {380.0f, -120.0f},
+                 .size = {160.0f, 60.0f},
+                 .onClick = &EnvironmentControl::theatreSelection},
+};
+
+struct TimeRow {
+    ui::TextLabel* elapsed = nullptr;
+    ui::TextLabel* total = nullptr;
+    ui::Slider* progress = nullptr;
+};
+
+// Row 1: elapsed time, progress, total time. The progress bar only shows; the gaze passes it.
+TimeRow makeTimeRow(Object& bar, const Settings& settings) {
+    constexpr BarControl kElapsed = barControl("ElapsedTime");
+    constexpr BarControl kTotal = barControl("TotalTime");
+    constexpr BarControl kProgress = barControl("ProgressBar");
+    TimeRow row;
+    row.elapsed =
+        &makeLabel(bar, std::string(kElapsed.name), kElapsed.position, kElapsed.size, "00:00", 24.0f);
+    row.total = &makeLabel(bar, std::string(kTotal.name), kTotal.position, kTotal.size, "00:00:00", 24.0f);
+    row.progress = &ui::makeSlider(bar, {.name = std::string(kProgress.name),
+                                         .position = kProgress.position,
+                                         .size = kProgress.size,
+                                         .colour = {1.0f, 1.0f, 1.0f, 0.22f},
+                                         .fillColour = settings.hoverColour,
+                                         .interactable = false});
+    Object& progress = row.progress->object();
+    for (ui::Graphic* g : progress.getComponents<ui::Graphic>())
         g->raycastTarget = false;
-    const auto track = paintPanel("track", {.size = {740.0f, 12.0f}, .cornerRadius = 6.0f, .pixels = 16});
-    progress.object().getComponent<ui::Image>()->sprite.texture = track;
-    setSprite(progress.object(), "Fill", track);
+    const auto track = paintPanel("track", {.size = kProgress.size, .cornerRadius = 6.0f, .pixels = 16});
+    progress.getComponent<ui::Image>()->sprite.texture = track;
+    setSprite(progress, "Fill", track);
+    return row;
+}
 
-    // Row 2: the seek bar, dragged by the gaze; its collider is what its hover colour tests. It shows
-    // as a faint band with a line through it, lit by the hover colour while the gaze is on it.
-    ui::Slider& seek = ui::makeSlider(bar, {.name = "SeekBar",
-                                            .position = {0.0f, 115.0f},
-                                            .size = {740.0f, 40.0f},
+// Row 2: the seek bar, dragged by the gaze; its collider is what its hover colour tests. It shows as a
+// faint band with a line through it, lit by the hover colour while the gaze is on it. The progress bar
+// above follows the film through it.
+void makeSeekRow(Object& bar, const Settings& settings, platform::VideoPlayer& player, ui::Slider& progress) {
+    constexpr BarControl kSeek = barControl("SeekBar");
+    constexpr Vec2 size = kSeek.size;
+    ui::Slider& seek = ui::makeSlider(bar, {.name = std::string(kSeek.name),
+                                            .position = kSeek.position,
+                                            .size = size,
                                             .fillColour = {1.0f, 1.0f, 1.0f, 0.0f},
                                             .handleWidth = 12.0f,
                                             .colours = {.normal = settings.idleColour}});
-    seek.object().getComponent<ui::Image>()->sprite.texture = paintPanel(
-        "seek-band", {.size = {740.0f, 40.0f}, .cornerRadius = 20.0f, .fillAlpha = 0.08f, .pixels = 32});
+    seek.object().getComponent<ui::Image>()->sprite.texture =
+        paintPanel("seek-band", {.size = size, .cornerRadius = 20.0f, .fillAlpha = 0.08f, .pixels = 32});
     setSprite(seek.object(), "Handle",
-              paintPanel("seek-handle", {.size = {12.0f, 40.0f}, .cornerRadius = 6.0f, .pixels = 16}));
-    seek.object().addComponent<BoxCollider>(Vec3(740.0f, 40.0f, 10.0f));
+              paintPanel("seek-handle", {.size = {12.0f, size.y}, .cornerRadius = 6.0f, .pixels = 16}));
+    seek.object().addComponent<BoxCollider>(Vec3(size, 10.0f));
     auto& seekController = seek.object().addComponent<VideoSeekBarController>();
     seekController.videoPlayer = &player;
     seekController.normal = settings.hoverColour;
@@ -181,17 +300,22 @@ ControlBar makeControlBar(Engine& engine, Object& rig, const Settings& settings,
     auto& seekBar = progress.object().addComponent<VideoSeekBar>();
     seekBar.videoPlayer = &player;
     seekBar.interactableSlider = &seek;
+}
 
-    // Row 3: play/pause, volume, audio track, and the sound and picture switches.
-    ui::makeRawImage(bar, {.name = "PlayDisc",
-                           .position = {-420.0f, 25.0f},
-                           .size = {100.0f, 100.0f},
+// Row 3's play/pause on its disc; the bar's video manager shows the film's times in row 1.
+void makePlayPause(Object& bar, const Settings& settings, platform::VideoPlayer& player,
+                   const TimeRow& times) {
+    constexpr BarControl kDisc = barControl("PlayDisc");
+    constexpr BarControl kButton = barControl("PlayPause");
+    ui::makeRawImage(bar, {.name = std::string(kDisc.name),
+                           .position = kDisc.position,
+                           .size = kDisc.size,
                            .colour = {1.0f, 1.0f, 1.0f, 0.14f},
-                           .texture = paintPanel("disc", {.size = Vec2(100.0f), .cornerRadius = 50.0f}),
+                           .texture = paintPanel("disc", {.size = kDisc.size, .cornerRadius = 50.0f}),
                            .raycastTarget = false});
-    ui::Button& playPause = ui::makeButton(bar, {.name = "PlayPause",
-                                                 .position = {-420.0f, 25.0f},
-                                                 .size = {90.0f, 90.0f},
+    ui::Button& playPause = ui::makeButton(bar, {.name = std::string(kButton.name),
+                                                 .position = kButton.position,
+                                                 .size = kButton.size,
                                                  .colours = {.highlighted = settings.hoverColour}});
     auto& manager = bar.addComponent<VideoManager>();
     manager.videoPlayer = &player;
@@ -199,81 +323,91 @@ ControlBar makeControlBar(Engine& engine, Object& rig, const Settings& settings,
     manager.play = ui::Sprite{.texture = paintIcon("play")};
     manager.pause = ui::Sprite{.texture = paintIcon("pause")};
     manager.playButton->sprite = manager.pause;
-    manager.elapsedTime = &elapsed;
-    manager.totalTime = &total;
+    manager.elapsedTime = times.elapsed;
+    manager.totalTime = times.total;
     bind(playPause.onClick, manager, &VideoManager::playPause);
+}
 
-    out.volume = &ui::makeSlider(bar, {.name = "Volume",
-                                       .position = {-250.0f, 25.0f},
-                                       .size = {160.0f, 30.0f},
-                                       .value = 1.0f,
-                                       .colour = {1.0f, 1.0f, 1.0f, 0.22f},
-                                       .fillColour = {0.92f, 0.92f, 0.92f, 1.0f},
-                                       .handleWidth = 10.0f,
-                                       .colours = {.highlighted = settings.hoverColour}});
-    const auto volumeTrack =
-        paintPanel("track", {.size = {160.0f, 30.0f}, .cornerRadius = 15.0f, .pixels = 24});
-    out.volume->object().getComponent<ui::Image>()->sprite.texture = volumeTrack;
-    setSprite(out.volume->object(), "Fill", volumeTrack);
-    setSprite(out.volume->object(), "Handle",
-              paintPanel("handle", {.size = {10.0f, 30.0f}, .cornerRadius = 5.0f, .pixels = 16}));
+ui::Slider& makeVolume(Object& bar, const Settings& settings) {
+    constexpr BarControl kVolume = barControl("Volume");
+    constexpr Vec2 size = kVolume.size;
+    ui::Slider& volume = ui::makeSlider(bar, {.name = std::string(kVolume.name),
+                                              .position = kVolume.position,
+                                              .size = size,
+                                              .value = 1.0f,
+                                              .colour = {1.0f, 1.0f, 1.0f, 0.22f},
+                                              .fillColour = {0.92f, 0.92f, 0.92f, 1.0f},
+                                              .handleWidth = 10.0f,
+                                              .colours = {.highlighted = settings.hoverColour}});
+    const auto volumeTrack = paintPanel("track", {.size = size, .cornerRadius = 15.0f, .pixels = 24});
+    volume.object().getComponent<ui::Image>()->sprite.texture = volumeTrack;
+    setSprite(volume.object(), "Fill", volumeTrack);
+    setSprite(volume.object(), "Handle",
+              paintPanel("handle", {.size = {10.0f, size.y}, .cornerRadius = 5.0f, .pixels = 16}));
+    return volume;
+}
 
-    // Wide enough for a track's name ("English 440 Hz"); the film's tracks replace these options once
-    // it is open, and a film's eight tracks open a list of rows a little lower than the control.
-    const Vec2 tracksSize{200.0f, 50.0f};
-    out.tracks = &ui::makeDropdown(bar, {.name = "AudioTracks",
-                                         .position = {-55.0f, 25.0f},
-                                         .size = tracksSize,
-                                         .options = {"Track 1", "Track 2", "Track 3"},
-                                         .colour = {0.2f, 0.21f, 0.25f, 1.0f},
-                                         .fontSize = 18.0f,
-                                         .textColour = kLabelColour,
-                                         .colours = {.highlighted = settings.hoverColour},
-                                         .itemHeight = 45.0f});
-    dressDropdown(*out.tracks, tracksSize, settings);
+// The film's tracks replace these options once it is open, and a film's eight tracks open a list of
+// rows a little lower than the control.
+ui::Dropdown& makeTrackChoice(Object& bar, const Settings& settings) {
+    constexpr BarControl kTracks = barControl("AudioTracks");
+    ui::Dropdown& tracks = ui::makeDropdown(bar, {.name = std::string(kTracks.name),
+                                                  .position = kTracks.position,
+                                                  .size = kTracks.size,
+                                                  .options = {"Track 1", "Track 2", "Track 3"},
+                                                  .colour = {0.2f, 0.21f, 0.25f, 1.0f},
+                                                  .fontSize = 18.0f,
+                                                  .textColour = kLabelColour,
+                                                  .colours = {.highlighted = settings.hoverColour},
+                                                  .itemHeight = 45.0f});
+    dressDropdown(tracks, kTracks.size, settings);
+    return tracks;
+}
 
-    out.mute = &makeSwitch(
-        bar,
-        {.name = "Mute", .caption = "Mute", .position = {110.0f, 35.0f}, .highlight = settings.hoverColour});
-    out.lights = &makeSwitch(bar, {.name = "Lights",
-                                   .caption = "Lights",
-                                   .position = {220.0f, 35.0f},
-                                   .toggled = true,
-                                   .highlight = settings.hoverColour});
-    out.subtitles = &makeSwitch(bar, {.name = "SubtitlesSwitch",
-                                      .caption = "Subtitles",
-                                      .position = {330.0f, 35.0f},
-                                      .toggled = true,
-                                      .highlight = settings.hoverColour});
-    out.videoGallery = &makeSwitch(bar, {.name = "VideoGalleryToggle",
-                                         .caption = "Gallery",
-                                         .position = {-420.0f, -120.0f},
-                                         .highlight = settings.hoverColour});
-    out.theatrePanel = &makeSwitch(bar, {.name = "TheatrePanelToggle",
-                                         .caption = "Change room",
-                                         .position = {-300.0f, -120.0f},
-                                         .highlight = settings.hoverColour});
-    bind(out.videoGallery->object().getComponent<ui::Button>()->onClick, control,
-         &EnvironmentControl::gallery);
-    bind(out.theatrePanel->object().getComponent<ui::Button>()->onClick, control,
-         &EnvironmentControl::theatre);
+void makeSwitches(ControlBar& out, const Settings& settings, EnvironmentControl& control) {
+    for (const BarSwitchDef& def : kBarSwitches) {
+        ToggleSwitch& toggle = makeSwitch(*out.bar, {.name = std::string(def.name),
+                                                     .caption = std::string(def.caption),
+                                                     .position = def.position,
+                                                     .toggled = def.toggled,
+                                                     .highlight = settings.hoverColour});
+        out.*def.field = &toggle;
+        if (def.onClick != nullptr)
+            bind(toggle.object().getComponent<ui::Button>()->onClick, control, def.onClick);
+    }
+}
 
-    // Row 4: leaving the seat or the theatre.
-    const auto hover = [&](std::string name, std::string text, std::string icon, float x) -> ui::Button& {
-        return makeHoverButton(bar, {.name = std::move(name),
-                                     .text = std::move(text),
-                                     .icon = std::move(icon),
-                                     .position = {x, -120.0f},
-                                     .hoverColour = settings.hoverColour});
-    };
-    if (changeSeatButton)
-        bind(hover("ChangeSeat", "Change seat", "change-seat", -130.0f).onClick, control,
-             &EnvironmentControl::changeSeat);
-    bind(hover("Home", "Home", "home", 40.0f).onClick, control, &EnvironmentControl::home);
-    bind(hover("ToMovieSelection", "Videos", "videos", 210.0f).onClick, control,
-         &EnvironmentControl::movieSelection);
-    bind(hover("ToTheatreSelection", "Theatres", "theatres", 380.0f).onClick, control,
-         &EnvironmentControl::theatreSelection);
+void makeNavigationButtons(Object& bar, const Settings& settings, EnvironmentControl& control,
+                           bool changeSeatButton) {
+    for (const BarButtonDef& def : kBarButtons) {
+        if (def.changesSeat && !changeSeatButton)
+            continue;
+        ui::Button& button = makeHoverButton(bar, {.name = std::string(def.name),
+                                                   .text = std::string(def.text),
+                                                   .icon = std::string(def.icon),
+                                                   .position = def.position,
+                                                   .size = def.size,
+                                                   .hoverColour = settings.hoverColour});
+        bind(button.onClick, control, def.onClick);
+    }
+}
+
+// The playback bar below the line of sight, under the rig so that it follows the viewer to the seat.
+// A look at it passes over the (then disabled) seats into the floor, which has no collider, so the bar
+// stays shown while it is used.
+ControlBar makeControlBar(Engine& engine, Object& rig, const Settings& settings, EnvironmentControl& control,
+                          platform::VideoPlayer& player, bool changeSeatButton) {
+    ui::Canvas& canvas =
+        makePanelCanvas(engine, rig, "VideoControls", kBarPlace, facingEye(kBarPlace), kBarSize, true);
+    Object& bar = canvas.object();
+    ControlBar out{.bar = &bar};
+    const TimeRow times = makeTimeRow(bar, settings);
+    makeSeekRow(bar, settings, player, *times.progress);
+    makePlayPause(bar, settings, player, times);
+    out.volume = &makeVolume(bar, settings);
+    out.tracks = &makeTrackChoice(bar, settings);
+    makeSwitches(out, settings, control);
+    makeNavigationButtons(bar, settings, control, changeSeatButton);
     return out;
 }
 
@@ -414,11 +548,15 @@ void ensureClickSound(Engine& engine) {
         std::make_shared<AudioClip>(AudioClip{.name = "hover", .length = 0.2f});
 }
 
-TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services, const Settings& settings,
-                              const TheatreDef& def) {
-    TheatreParts parts;
-    parts.hoverColour = settings.hoverColour;
+namespace {
 
+// Where the viewer chooses a seat from, and the indicator that marks a seat under the gaze.
+struct SeatChoice {
+    Object* viewpoint = nullptr;
+    Object* indicator = nullptr;
+};
+
+SeatChoice makeSeatChoice(Engine& engine, const TheatreDef& def) {
     Object& viewpoint = engine.createObject(
         {.name = "SeatSelectionPos", .position = def.viewpoint, .rotation = def.viewpointRotation});
     Object& indicator = makeSolid(engine, {.name = "SeatIndicator",
@@ -428,8 +566,11 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
     // The ring glows, so that it shows on a seat of any colour in any light.
     indicator.getComponent<MeshRenderer>()->lit = false;
     indicator.setActive(false);
+    return {.viewpoint = &viewpoint, .indicator = &indicator};
+}
 
-    // The rig and its head-tracked camera.
+// The rig and its head-tracked camera.
+void makeRig(Engine& engine, const platform::Services& services, const TheatreDef& def, TheatreParts& parts) {
     Object& rig = engine.createObject(
         {.name = "VrPlayer", .tag = "Player", .position = def.viewpoint, .rotation = def.viewpointRotation});
     Object& camera = engine.createObject(
@@ -439,13 +580,11 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
     services.vr.addVrMode(rig);
     parts.rig = &rig;
     parts.camera = &camera;
+}
 
-    // The reticle sits a metre ahead of the eye.
-    const Reticle marks = makeReticle(engine, camera, settings);
-    ui::RawImage& reticle = *marks.ring;
-    ui::Image& dwell = *marks.dwell;
-
-    // The screen: a frame that the gaze hits, and in front of it the picture, shown while it plays.
+// The screen: a frame that the gaze hits. A black border masks the picture's edges; the frame it
+// stands on is the bare screen, which shows under the house lights before the film starts.
+Object& makeScreen(Engine& engine, const TheatreDef& def) {
     Object& screen =
         makeSolid(engine, {.name = "Screen",
                            .position = def.screenCentre,
@@ -453,8 +592,6 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
                            .colour = def.screenFrameColour});
     screen.setTag("Screen");
     screen.addComponent<BoxCollider>(Vec3(def.screenSize.x + 0.3f, def.screenSize.y + 0.3f, 0.1f));
-    // A black border masks the picture's edges; the frame it stands on is the bare screen, which shows
-    // under the house lights before the film starts.
     if (def.maskingColour.a > 0.0f) {
         constexpr float kBorder = 0.15f;
         const Vec2 half = def.screenSize * 0.5f;
@@ -468,6 +605,12 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
             engine,
             {.name = "Masking", .parent = &screen, .mesh = masking.build(), .colour = def.maskingColour});
     }
+    return screen;
+}
+
+// In front of the screen, the picture, shown while it plays.
+platform::VideoPlayer& makePicture(Engine& engine, const platform::Services& services, const TheatreDef& def,
+                                   Object& screen, TheatreParts& parts) {
     Object& playerObject = makeSolid(engine, {.name = "VideoPlayer",
                                               .parent = &screen,
                                               .position = {0.0f, 0.0f, -0.06f},
@@ -480,8 +623,11 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
     picture.lit = false;
     parts.screen = &screen;
     parts.player = &playerObject;
+    return player;
+}
 
-    // Why the film cannot play, on the screen itself where the viewer is looking for the film.
+// Why the film cannot play, on the screen itself where the viewer is looking for the film.
+void makeVideoNotice(Engine& engine, const TheatreDef& def, Object& screen, platform::VideoPlayer& player) {
     constexpr float kNoticeUnitsPerMetre = 1000.0f;
     const Vec2 noticeSize = def.screenSize * 0.8f * kNoticeUnitsPerMetre;
     ui::Canvas& notice = ui::makeCanvas(engine, {.name = "VideoNotice",
@@ -500,48 +646,83 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
     auto& noticeBehaviour = notice.object().addComponent<VideoErrorNotice>();
     noticeBehaviour.player = &player;
     noticeBehaviour.label = &noticeText;
+}
 
-    Object& subtitles = addSubtitleDisplay(
-        engine, screen, settings, player,
-        {.position = {0.0f, -def.screenSize.y * 0.5f - 0.12f, -0.1f}, .width = def.screenSize.x * 0.8f});
+// The message panel straight ahead and the two panels to either side, all hidden at first.
+struct SidePanels {
+    ui::TextLabel* exitText = nullptr;
+    Object* gallery = nullptr;
+    Object* theatres = nullptr;
+};
 
-    auto& control = rig.addComponent<EnvironmentControl>();
-    parts.control = &control;
-    ControlBar bar = makeControlBar(engine, rig, settings, control, player, def.changeSeatButton);
+struct SidePanelDef {
+    std::string_view name;
+    std::string_view title;
+    Vec3 place{0.0f};
+    Vec2 size{0.0f};
+    Object* SidePanels::*field = nullptr;
+};
 
-    // The message panel straight ahead, shown by the exit countdown.
+// The panels beside the viewer, in the order they are made; their tiles come with the library screens.
+constexpr std::array kSidePanels{
+    SidePanelDef{.name = "VideoGallery",
+                 .title = "Videos",
+                 .place = {-1.2f, 0.0f, 1.2f},
+                 .size = {900.0f, 700.0f},
+                 .field = &SidePanels::gallery},
+    SidePanelDef{.name = "TheatrePanel",
+                 .title = "Theatres",
+                 .place = {1.2f, 0.0f, 1.2f},
+                 .size = {900.0f, 700.0f},
+                 .field = &SidePanels::theatres},
+};
+
+SidePanels makeSidePanels(Engine& engine, Object& rig) {
+    SidePanels panels;
+    // Shown by the exit countdown.
     ui::Canvas& message = makePanelCanvas(engine, rig, "MessagePanel", {0.0f, 0.1f, 1.6f}, identityRotation(),
                                           {900.0f, 300.0f}, false);
-    ui::TextLabel& exitText =
-        makeLabel(message.object(), "ExitMessage", {0.0f, 0.0f}, {860.0f, 260.0f}, "", 40.0f);
-    exitText.wrap = true;
+    panels.exitText = &makeLabel(message.object(), "ExitMessage", {0.0f, 0.0f}, {860.0f, 260.0f}, "", 40.0f);
+    panels.exitText->wrap = true;
+    for (const SidePanelDef& def : kSidePanels) {
+        ui::Canvas& panel = makePanelCanvas(engine, rig, std::string(def.name), def.place,
+                                            facingEye(def.place), def.size, false);
+        makeLabel(panel.object(), "Title", {0.0f, 300.0f}, {800.0f, 60.0f}, std::string(def.title), 40.0f);
+        panels.*def.field = &panel.object();
+    }
+    return panels;
+}
 
-    // The two panels to either side; their tiles come with the library screens.
-    const Vec3 galleryPlace{-1.2f, 0.0f, 1.2f}, theatrePlace{1.2f, 0.0f, 1.2f};
-    ui::Canvas& gallery = makePanelCanvas(engine, rig, "VideoGallery", galleryPlace, facingEye(galleryPlace),
-                                          {900.0f, 700.0f}, false);
-    makeLabel(gallery.object(), "Title", {0.0f, 300.0f}, {800.0f, 60.0f}, "Videos", 40.0f);
-    ui::Canvas& theatres = makePanelCanvas(engine, rig, "TheatrePanel", theatrePlace, facingEye(theatrePlace),
-                                           {900.0f, 700.0f}, false);
-    makeLabel(theatres.object(), "Title", {0.0f, 300.0f}, {800.0f, 60.0f}, "Theatres", 40.0f);
+// What the theatre's controller switches, moves and shows.
+struct ControlledParts {
+    SeatChoice seats;
+    Object* picture = nullptr;
+    Object* subtitles = nullptr;
+    ControlBar bar;
+    SidePanels panels;
+};
 
-    control.indicator = &indicator;
-    control.videoPlayer = &playerObject;
-    control.videoControls = bar.bar;
-    control.seatSelectionViewpoint = &viewpoint;
+void connectControl(EnvironmentControl& control, const ControlledParts& parts, const Settings& settings,
+                    const TheatreDef& def, platform::VrRuntime& vr) {
+    control.indicator = parts.seats.indicator;
+    control.videoPlayer = parts.picture;
+    control.videoControls = parts.bar.bar;
+    control.seatSelectionViewpoint = parts.seats.viewpoint;
     control.lightsoutColor = settings.lightsOutColour;
-    control.lightsOnOff = bar.lights;
-    control.subTitlesToggle = bar.subtitles;
-    control.subtitle = &subtitles;
-    control.exitMessage = &exitText.object();
+    control.lightsOnOff = parts.bar.lights;
+    control.subTitlesToggle = parts.bar.subtitles;
+    control.subtitle = parts.subtitles;
+    control.exitMessage = &parts.panels.exitText->object();
     control.hasSeatSelecton = def.hasSeatSelection;
-    control.videoGalleryToggle = bar.videoGallery;
-    control.theatreGalleryToggle = bar.theatrePanel;
-    control.videoGallery = &gallery.object();
-    control.theatreObj = &theatres.object();
-    control.vrRuntime = &services.vr;
+    control.videoGalleryToggle = parts.bar.videoGallery;
+    control.theatreGalleryToggle = parts.bar.theatrePanel;
+    control.videoGallery = parts.panels.gallery;
+    control.theatreObj = parts.panels.theatres;
+    control.vrRuntime = &vr;
+}
 
-    // The screen's sound lives on the screen, which stays active, so the source is set at creation.
+// The screen's sound lives on the screen, which stays active, so the source is set at creation.
+void addScreenSound(Object& screen, platform::VideoPlayer& player, const ControlBar& bar) {
     auto& audio = screen.addComponent<AudioManager>();
     audio.videoPlayer = &player;
     audio.tracksDropDown = bar.tracks;
@@ -552,8 +733,11 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
     auto& trackOptions = screen.addComponent<AudioTrackOptions>();
     trackOptions.videoPlayer = &player;
     trackOptions.tracksDropDown = bar.tracks;
+}
 
-    // Gaze: the event system sees one eye's image; the pointer dwells; the manager hides the bar.
+// Gaze: the event system sees one eye's image; the pointer dwells, and the dwell bar shows how long.
+GazePointer& addGazePointer(Engine& engine, const platform::Services& services, const Settings& settings,
+                            Object& camera, ui::Image& dwell) {
     auto& events = engine.createObject("EventSystem").addComponent<ui::EventSystem>();
     events.eventCamera = camera.getComponent<Camera>();
     const platform::EyeSize eye = services.vr.eyeRenderTargetSize();
@@ -566,13 +750,50 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
     auto& dwellAnimator = dwell.object().addComponent<Animator>();
     dwellAnimator.addState({.name = "Dwell"});
     bindDwellProgress(engine, gaze, dwellAnimator);
-    parts.gaze = &gaze;
+    return gaze;
+}
 
+// The manager that hides the bar while the gaze is elsewhere.
+void addBarVisibility(Engine& engine, const ControlBar& bar, EnvironmentControl& control,
+                      ui::RawImage& reticle) {
     auto& visibility = engine.createObject("GazeManager").addComponent<GazeManager>();
     visibility.videoControls = bar.bar;
     visibility.environmentControl = &control;
     visibility.reticle = &reticle;
+}
 
+} // namespace
+
+TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services, const Settings& settings,
+                              const TheatreDef& def) {
+    TheatreParts parts;
+    parts.hoverColour = settings.hoverColour;
+
+    const SeatChoice seats = makeSeatChoice(engine, def);
+    makeRig(engine, services, def, parts);
+    Object& rig = *parts.rig;
+    // The reticle sits a metre ahead of the eye.
+    const Reticle marks = makeReticle(engine, *parts.camera, settings);
+
+    Object& screen = makeScreen(engine, def);
+    platform::VideoPlayer& player = makePicture(engine, services, def, screen, parts);
+    makeVideoNotice(engine, def, screen, player);
+    Object& subtitles = addSubtitleDisplay(
+        engine, screen, settings, player,
+        {.position = {0.0f, -def.screenSize.y * 0.5f - 0.12f, -0.1f}, .width = def.screenSize.x * 0.8f});
+
+    auto& control = rig.addComponent<EnvironmentControl>();
+    parts.control = &control;
+    const ControlBar bar = makeControlBar(engine, rig, settings, control, player, def.changeSeatButton);
+    const SidePanels panels = makeSidePanels(engine, rig);
+    connectControl(
+        control,
+        {.seats = seats, .picture = parts.player, .subtitles = &subtitles, .bar = bar, .panels = panels},
+        settings, def, services.vr);
+    addScreenSound(screen, player, bar);
+
+    parts.gaze = &addGazePointer(engine, services, settings, *parts.camera, *marks.dwell);
+    addBarVisibility(engine, bar, control, *marks.ring);
     ensureClickSound(engine);
     return parts;
 }
