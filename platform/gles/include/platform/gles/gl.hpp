@@ -1,7 +1,8 @@
 #pragma once
 
-// OpenGL ES 3.0 entry points, loaded at run time from the context's own library. Only the GLES 3.0
-// subset that WebGL2 also has is listed, so that whatever draws with these ports to the browser.
+// OpenGL ES 3.0 entry points, loaded at run time from the context's own library. Only what the
+// renderer and the video frames call is listed, all of it in the subset WebGL2 also has, so that
+// whatever draws with these ports to the browser and no context is refused for a function nobody uses.
 // The pointers are process-wide, as GL's own entry points are; load them once a context is current.
 
 #define GL_GLES_PROTOTYPES 0
@@ -12,15 +13,12 @@
     X(PFNGLATTACHSHADERPROC, glAttachShader) \
     X(PFNGLBINDATTRIBLOCATIONPROC, glBindAttribLocation) \
     X(PFNGLBINDBUFFERPROC, glBindBuffer) \
-    X(PFNGLBINDBUFFERBASEPROC, glBindBufferBase) \
     X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer) \
     X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer) \
     X(PFNGLBINDTEXTUREPROC, glBindTexture) \
     X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray) \
     X(PFNGLBLENDEQUATIONPROC, glBlendEquation) \
-    X(PFNGLBLENDFUNCPROC, glBlendFunc) \
     X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate) \
-    X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer) \
     X(PFNGLBUFFERDATAPROC, glBufferData) \
     X(PFNGLBUFFERSUBDATAPROC, glBufferSubData) \
     X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus) \
@@ -42,16 +40,10 @@
     X(PFNGLDEPTHFUNCPROC, glDepthFunc) \
     X(PFNGLDEPTHMASKPROC, glDepthMask) \
     X(PFNGLDISABLEPROC, glDisable) \
-    X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, glDisableVertexAttribArray) \
     X(PFNGLDRAWARRAYSPROC, glDrawArrays) \
-    X(PFNGLDRAWARRAYSINSTANCEDPROC, glDrawArraysInstanced) \
-    X(PFNGLDRAWBUFFERSPROC, glDrawBuffers) \
     X(PFNGLDRAWELEMENTSPROC, glDrawElements) \
-    X(PFNGLDRAWELEMENTSINSTANCEDPROC, glDrawElementsInstanced) \
     X(PFNGLENABLEPROC, glEnable) \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray) \
-    X(PFNGLFINISHPROC, glFinish) \
-    X(PFNGLFLUSHPROC, glFlush) \
     X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer) \
     X(PFNGLFRAMEBUFFERTEXTURE2DPROC, glFramebufferTexture2D) \
     X(PFNGLFRONTFACEPROC, glFrontFace) \
@@ -61,39 +53,29 @@
     X(PFNGLGENTEXTURESPROC, glGenTextures) \
     X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays) \
     X(PFNGLGENERATEMIPMAPPROC, glGenerateMipmap) \
-    X(PFNGLGETERRORPROC, glGetError) \
     X(PFNGLGETINTEGERVPROC, glGetIntegerv) \
     X(PFNGLGETPROGRAMINFOLOGPROC, glGetProgramInfoLog) \
     X(PFNGLGETPROGRAMIVPROC, glGetProgramiv) \
     X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog) \
     X(PFNGLGETSHADERIVPROC, glGetShaderiv) \
     X(PFNGLGETSTRINGPROC, glGetString) \
-    X(PFNGLGETUNIFORMBLOCKINDEXPROC, glGetUniformBlockIndex) \
     X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation) \
     X(PFNGLLINKPROGRAMPROC, glLinkProgram) \
-    X(PFNGLMAPBUFFERRANGEPROC, glMapBufferRange) \
     X(PFNGLPIXELSTOREIPROC, glPixelStorei) \
-    X(PFNGLPOLYGONOFFSETPROC, glPolygonOffset) \
-    X(PFNGLREADBUFFERPROC, glReadBuffer) \
     X(PFNGLREADPIXELSPROC, glReadPixels) \
     X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage) \
     X(PFNGLSCISSORPROC, glScissor) \
     X(PFNGLSHADERSOURCEPROC, glShaderSource) \
     X(PFNGLTEXIMAGE2DPROC, glTexImage2D) \
     X(PFNGLTEXPARAMETERIPROC, glTexParameteri) \
-    X(PFNGLTEXSTORAGE2DPROC, glTexStorage2D) \
     X(PFNGLTEXSUBIMAGE2DPROC, glTexSubImage2D) \
     X(PFNGLUNIFORM1FPROC, glUniform1f) \
     X(PFNGLUNIFORM1IPROC, glUniform1i) \
     X(PFNGLUNIFORM2FPROC, glUniform2f) \
     X(PFNGLUNIFORM3FPROC, glUniform3f) \
     X(PFNGLUNIFORM4FPROC, glUniform4f) \
-    X(PFNGLUNIFORM4FVPROC, glUniform4fv) \
-    X(PFNGLUNIFORMBLOCKBINDINGPROC, glUniformBlockBinding) \
     X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv) \
-    X(PFNGLUNMAPBUFFERPROC, glUnmapBuffer) \
     X(PFNGLUSEPROGRAMPROC, glUseProgram) \
-    X(PFNGLVERTEXATTRIBDIVISORPROC, glVertexAttribDivisor) \
     X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer) \
     X(PFNGLVIEWPORTPROC, glViewport)
 
@@ -107,15 +89,12 @@ MATINEE_GL_FUNCTIONS(MATINEE_GL_DECLARE)
 #define glAttachShader matinee_glAttachShader
 #define glBindAttribLocation matinee_glBindAttribLocation
 #define glBindBuffer matinee_glBindBuffer
-#define glBindBufferBase matinee_glBindBufferBase
 #define glBindFramebuffer matinee_glBindFramebuffer
 #define glBindRenderbuffer matinee_glBindRenderbuffer
 #define glBindTexture matinee_glBindTexture
 #define glBindVertexArray matinee_glBindVertexArray
 #define glBlendEquation matinee_glBlendEquation
-#define glBlendFunc matinee_glBlendFunc
 #define glBlendFuncSeparate matinee_glBlendFuncSeparate
-#define glBlitFramebuffer matinee_glBlitFramebuffer
 #define glBufferData matinee_glBufferData
 #define glBufferSubData matinee_glBufferSubData
 #define glCheckFramebufferStatus matinee_glCheckFramebufferStatus
@@ -137,16 +116,10 @@ MATINEE_GL_FUNCTIONS(MATINEE_GL_DECLARE)
 #define glDepthFunc matinee_glDepthFunc
 #define glDepthMask matinee_glDepthMask
 #define glDisable matinee_glDisable
-#define glDisableVertexAttribArray matinee_glDisableVertexAttribArray
 #define glDrawArrays matinee_glDrawArrays
-#define glDrawArraysInstanced matinee_glDrawArraysInstanced
-#define glDrawBuffers matinee_glDrawBuffers
 #define glDrawElements matinee_glDrawElements
-#define glDrawElementsInstanced matinee_glDrawElementsInstanced
 #define glEnable matinee_glEnable
 #define glEnableVertexAttribArray matinee_glEnableVertexAttribArray
-#define glFinish matinee_glFinish
-#define glFlush matinee_glFlush
 #define glFramebufferRenderbuffer matinee_glFramebufferRenderbuffer
 #define glFramebufferTexture2D matinee_glFramebufferTexture2D
 #define glFrontFace matinee_glFrontFace
@@ -156,39 +129,29 @@ MATINEE_GL_FUNCTIONS(MATINEE_GL_DECLARE)
 #define glGenTextures matinee_glGenTextures
 #define glGenVertexArrays matinee_glGenVertexArrays
 #define glGenerateMipmap matinee_glGenerateMipmap
-#define glGetError matinee_glGetError
 #define glGetIntegerv matinee_glGetIntegerv
 #define glGetProgramInfoLog matinee_glGetProgramInfoLog
 #define glGetProgramiv matinee_glGetProgramiv
 #define glGetShaderInfoLog matinee_glGetShaderInfoLog
 #define glGetShaderiv matinee_glGetShaderiv
 #define glGetString matinee_glGetString
-#define glGetUniformBlockIndex matinee_glGetUniformBlockIndex
 #define glGetUniformLocation matinee_glGetUniformLocation
 #define glLinkProgram matinee_glLinkProgram
-#define glMapBufferRange matinee_glMapBufferRange
 #define glPixelStorei matinee_glPixelStorei
-#define glPolygonOffset matinee_glPolygonOffset
-#define glReadBuffer matinee_glReadBuffer
 #define glReadPixels matinee_glReadPixels
 #define glRenderbufferStorage matinee_glRenderbufferStorage
 #define glScissor matinee_glScissor
 #define glShaderSource matinee_glShaderSource
 #define glTexImage2D matinee_glTexImage2D
 #define glTexParameteri matinee_glTexParameteri
-#define glTexStorage2D matinee_glTexStorage2D
 #define glTexSubImage2D matinee_glTexSubImage2D
 #define glUniform1f matinee_glUniform1f
 #define glUniform1i matinee_glUniform1i
 #define glUniform2f matinee_glUniform2f
 #define glUniform3f matinee_glUniform3f
 #define glUniform4f matinee_glUniform4f
-#define glUniform4fv matinee_glUniform4fv
-#define glUniformBlockBinding matinee_glUniformBlockBinding
 #define glUniformMatrix4fv matinee_glUniformMatrix4fv
-#define glUnmapBuffer matinee_glUnmapBuffer
 #define glUseProgram matinee_glUseProgram
-#define glVertexAttribDivisor matinee_glVertexAttribDivisor
 #define glVertexAttribPointer matinee_glVertexAttribPointer
 #define glViewport matinee_glViewport
 
