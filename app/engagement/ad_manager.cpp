@@ -16,20 +16,20 @@ void AdManager::onStart() {
     if (ads == nullptr)
         return;
     ads->initialize([] {});
-    RequestInterstitial();
+    requestInterstitial();
 }
 
-void AdManager::RequestInterstitial() {
+void AdManager::requestInterstitial() {
     if (ads == nullptr)
         return;
-    interstitial = ads->createInterstitial(adUnitId);
-    interstitial->load(platform::AdRequest{});
+    m_interstitial = ads->createInterstitial(adUnitId);
+    m_interstitial->load(platform::AdRequest{});
     // The events may come after this screen is gone (a shown ad outlives it); the engine's log does not.
     engine::Log* log = &engine().log();
-    interstitial->loadFailed().addListener([log](const std::string& message) {
+    m_interstitial->loadFailed().addListener([log](const std::string& message) {
         log->info("The advertisement failed to load: " + message);
     });
-    interstitial->closed().addListener([log] { log->info("The interstitial ad closed"); });
+    m_interstitial->closed().addListener([log] { log->info("The interstitial ad closed"); });
 }
 
 engine::Sequence AdManager::showInterstitialAd() {
@@ -40,13 +40,13 @@ engine::Sequence AdManager::showInterstitialAd() {
         co_return;
     engine::Log& log = engine().log();
     log.info("Trying to show the interstitial ad");
-    if (interstitial && interstitial->isLoaded()) {
+    if (m_interstitial && m_interstitial->isLoaded()) {
         log.info("Showing the interstitial ad");
-        interstitial->show();
+        m_interstitial->show();
     } else {
         log.info("The interstitial ad is not loaded");
     }
-    RequestInterstitial();
+    requestInterstitial();
 }
 
 } // namespace app

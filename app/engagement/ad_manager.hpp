@@ -19,12 +19,12 @@ class AdManager : public engine::Behaviour {
 public:
     /// The advertising service; set by the scene, must outlive the scene.
     platform::Advertising* ads = nullptr;
-    /// The interstitial ad unit identifier (app::Settings::adUnitId); set by the scene.
+    /// The m_interstitial ad unit identifier (app::Settings::adUnitId); set by the scene.
     std::string adUnitId;
 
-    /// Creates a new interstitial, replacing the current one, and starts loading it.
-    void RequestInterstitial();
-    /// The show sequence: 2 s of engine time, then shows the current interstitial if it has loaded, then
+    /// Creates a new m_interstitial, replacing the current one, and starts loading it.
+    void requestInterstitial();
+    /// The show sequence: 2 s of engine time, then shows the current m_interstitial if it has loaded, then
     /// requests the next. The caller runs it as its own sequence; it does nothing once this behaviour is
     /// gone.
     engine::Sequence showInterstitialAd();
@@ -34,7 +34,7 @@ protected:
 
 private:
     // Replaced by every request; the service keeps a shown one alive until it closes.
-    std::shared_ptr<platform::Interstitial> interstitial;
+    std::shared_ptr<platform::Interstitial> m_interstitial;
 };
 
 } // namespace app

@@ -25,15 +25,15 @@ public:
     platform::ReviewService* reviewService = nullptr;
 
     /// Runs the review flow as a sequence of this behaviour; for a control.
-    void ShowTheReview();
+    void showReview();
     /// The review flow: requests it, then launches it, waiting on the service each time.
-    engine::Sequence StartTheReview();
+    engine::Sequence startReview();
 
 protected:
     void onStart() override;
 
 private:
-    std::unique_ptr<platform::ReviewClient> _reviewManager;
+    std::unique_ptr<platform::ReviewClient> m_reviewClient;
 };
 
 } // namespace app

@@ -4,7 +4,7 @@
 
 namespace app {
 
-void AnimatorUtility::SetFloat(float value) {
+void AnimatorUtility::setFloat(float value) {
     if (engine::Animator* animator = m_animator.get())
         animator->setFloat(m_parameterName, value);
 }

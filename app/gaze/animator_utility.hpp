@@ -18,7 +18,7 @@ public:
         : m_animator(animator), m_parameterName(std::move(parameterName)) {}
 
     /// Sets the parameter to `value`.
-    void SetFloat(float value);
+    void setFloat(float value);
 
 private:
     engine::Ref<engine::Animator> m_animator;

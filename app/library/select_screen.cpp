@@ -28,10 +28,10 @@ void SelectScreen::onStart() {
 void SelectScreen::onFrame() {
     switch (focusChange(object(), originalSize, animSize)) {
     case FocusChange::Grow:
-        startSequence(ScaleAnimation(object().ref(), animate, true));
+        startSequence(scaleAnimation(object().ref(), animate, true));
         break;
     case FocusChange::Return:
-        startSequence(ScaleAnimation(object().ref(), animate * 0.5f, false));
+        startSequence(scaleAnimation(object().ref(), animate * 0.5f, false));
         break;
     case FocusChange::None:
         break;
@@ -44,7 +44,7 @@ void SelectScreen::onDestroy() {
     m_listener = 0;
 }
 
-engine::Sequence SelectScreen::ScaleAnimation(engine::Ref<engine::Object> objectToScale, float time,
+engine::Sequence SelectScreen::scaleAnimation(engine::Ref<engine::Object> objectToScale, float time,
                                               bool sizeConstraint) {
     return scaleOverTime(std::move(objectToScale), sizeConstraint ? animSize : originalSize, time);
 }

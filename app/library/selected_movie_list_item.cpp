@@ -31,21 +31,21 @@ void SelectedMovieListItem::onStart() {
 
 void SelectedMovieListItem::toggleInMovieList() {
     engine::Log& log = engine().log();
-    auto found = std::find(selectedVideosList.begin(), selectedVideosList.end(), Path);
+    auto found = std::find(selectedVideosList.begin(), selectedVideosList.end(), path);
     if (found != selectedVideosList.end()) {
         selectedVideosList.erase(found);
         if (engine::Object* mark = seletedObj.get())
             mark->setActive(false);
-        log.info("Picked list after removing " + Path + ":" + joined(selectedVideosList));
+        log.info("Picked list after removing " + path + ":" + joined(selectedVideosList));
         return;
     }
     if (selectedVideosList.size() >= kMaxMarked)
         return;
-    selectedVideosList.push_back(Path);
+    selectedVideosList.push_back(path);
     if (engine::Object* mark = seletedObj.get())
         mark->setActive(true);
     log.info("Picked list changed");
-    log.info("Picked list after adding " + Path + ":" + joined(selectedVideosList));
+    log.info("Picked list after adding " + path + ":" + joined(selectedVideosList));
 }
 
 } // namespace app

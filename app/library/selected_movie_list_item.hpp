@@ -20,10 +20,10 @@ public:
     static constexpr std::size_t kMaxMarked = 5;
 
     /// The row's video path; set by SelectedMovieList.
-    std::string Path;
+    std::string path;
     /// The marked paths of all rows, in marking order; emptied by every row when it starts.
     static inline std::vector<std::string> selectedVideosList;
-    /// The row's mark, shown while Path is marked.
+    /// The row's mark, shown while path is marked.
     engine::Ref<engine::Object> seletedObj;
 
 protected:

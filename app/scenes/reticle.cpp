@@ -37,7 +37,7 @@ Reticle makeReticle(engine::Engine& engine, engine::Object& camera, const Settin
 }
 
 void fillDwellBar(GazePointer& gaze, engine::ui::Image& dwell) {
-    gaze.m_onLoad.addListener([bar = engine::Ref<engine::ui::Image>(dwell)](float progress) {
+    gaze.onLoad.addListener([bar = engine::Ref<engine::ui::Image>(dwell)](float progress) {
         engine::ui::Image* image = bar.get();
         if (image == nullptr)
             return;

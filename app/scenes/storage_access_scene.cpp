@@ -231,15 +231,15 @@ void buildStorageAccess(Engine& engine, const platform::Services& services, cons
     const Ref<StorageSceneManager> target(manager);
     selectVideos.onClick.addListener([target] {
         if (target)
-            target->SelectVideos();
+            target->selectVideos();
     });
     selectSubs.onClick.addListener([target] {
         if (target)
-            target->SelectSubs();
+            target->selectSubtitles();
     });
     skip.onClick.addListener([target] {
         if (target)
-            target->Skip();
+            target->skip();
     });
     back.onClick.addListener([target] {
         if (target)

@@ -69,7 +69,7 @@ engine::Object& addSubtitleDisplay(engine::Engine& engine, engine::Object& paren
                   .colours = colours});
 
     auto& manager = display.addComponent<SubtitleManager>();
-    manager.vp = &player;
+    manager.videoPlayer = &player;
     manager.sub = &text;
     manager.subDropdown = &files;
     return display;

@@ -32,7 +32,7 @@ void expectNear(const Vec3& actual, const Vec3& expected, float eps = kEps) {
 }
 
 TEST(CurvedScreenMesh, SmallestGridIsOneCell) {
-    const auto mesh = CurvedScreenMesh::GenerateMesh(2, 1.0f, 1.0f, 90.0f);
+    const auto mesh = CurvedScreenMesh::generateMesh(2, 1.0f, 1.0f, 90.0f);
     ASSERT_EQ(mesh->vertices().size(), 4u);
     EXPECT_EQ(mesh->triangles(), (std::vector<std::int32_t>{0, 3, 2, 0, 1, 3}));
     EXPECT_EQ(mesh->uv(), (std::vector<Vec2>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
@@ -42,7 +42,7 @@ TEST(CurvedScreenMesh, SmallestGridIsOneCell) {
 }
 
 TEST(CurvedScreenMesh, TenByTenOnAQuarterCircle) {
-    const auto mesh = CurvedScreenMesh::GenerateMesh(10, 5.0f, 3.0f, 90.0f);
+    const auto mesh = CurvedScreenMesh::generateMesh(10, 5.0f, 3.0f, 90.0f);
     const auto& v = mesh->vertices();
     ASSERT_EQ(v.size(), 100u);
     EXPECT_EQ(mesh->triangles().size(), 486u);
@@ -67,7 +67,7 @@ TEST(CurvedScreenMesh, TenByTenOnAQuarterCircle) {
 TEST(CurvedScreenMesh, FacesAndNormalsPointTowardTheAxis) {
     for (const float chord : {30.0f, 90.0f, 180.0f, 300.0f}) {
         SCOPED_TRACE(chord);
-        const auto mesh = CurvedScreenMesh::GenerateMesh(8, 2.0f, 1.5f, chord);
+        const auto mesh = CurvedScreenMesh::generateMesh(8, 2.0f, 1.5f, chord);
         const auto& v = mesh->vertices();
         const auto& t = mesh->triangles();
         for (std::size_t i = 0; i < t.size(); i += 3) {
@@ -84,7 +84,7 @@ TEST(CurvedScreenMesh, FacesAndNormalsPointTowardTheAxis) {
 }
 
 TEST(CurvedScreenMesh, ZeroAngleStacksTheColumns) {
-    const auto mesh = CurvedScreenMesh::GenerateMesh(4, 2.0f, 4.0f, 0.0f);
+    const auto mesh = CurvedScreenMesh::generateMesh(4, 2.0f, 4.0f, 0.0f);
     for (std::size_t k = 0; k < mesh->vertices().size(); ++k) {
         const Vec3 p = mesh->vertices()[k];
         EXPECT_EQ(p, Vec3(2.0f, float(k / 4), 0.0f)) << k;

@@ -197,7 +197,7 @@ TEST(Icons, TheDwellBarShowsAsMuchOfItsPictureAsItIsWide) {
 
     for (float progress : {0.25f, 1.0f, 1.5f, 0.0f}) {
         SCOPED_TRACE(progress);
-        gaze.m_onLoad.invoke(progress);
+        gaze.onLoad.invoke(progress);
         const float filled = std::min(progress, 1.0f);
         EXPECT_FLOAT_EQ(reticle.dwell->rectTransform()->extraSize().x, 40.0f * filled);
         EXPECT_FLOAT_EQ(reticle.dwell->sprite.uvMax.x, filled);

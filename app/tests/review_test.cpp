@@ -115,7 +115,7 @@ TEST_F(Review, ABoundControlRunsAFlowEvenOnTheFirstRun) {
     AppRun run(disk);
     run.open("Storage");
     ASSERT_EQ(run.sim.review.requests(), 0);
-    run.review->ShowTheReview();
+    run.review->showReview();
     run.sim.run(3, kFrame);
     EXPECT_EQ(run.sim.review.requests(), 1);
     EXPECT_EQ(run.sim.review.launches(), 1);

@@ -56,11 +56,11 @@ protected:
         total = &engine::ui::makeTextLabel(bar, {.name = "Total", .position = {300.0f, 100.0f}});
         manager = &bar.addComponent<VideoManager>();
         manager->videoPlayer = player;
-        manager->PlayButton = &button;
+        manager->playButton = &button;
         manager->play.texture = playPicture;
-        manager->Pause.texture = pausePicture;
-        manager->ElapsedTime = elapsed;
-        manager->TotalTime = total;
+        manager->pause.texture = pausePicture;
+        manager->elapsedTime = elapsed;
+        manager->totalTime = total;
 
         progress = &engine::ui::makeSlider(
             bar, {.name = "Progress", .position = {0.0f, -200.0f}, .size = {800.0f, 20.0f}});
@@ -72,7 +72,7 @@ protected:
         seekController->videoPlayer = player;
         seekController->normal = kOn;
         seekController->transparent = kOff;
-        seek->onValueChanged.addListener([this](float) { seekController->SetFrameBySlider(); });
+        seek->onValueChanged.addListener([this](float) { seekController->setFrameBySlider(); });
 
         auto& wall = engine.createObject({.name = "Wall", .position = {0.0f, 0.0f, 8.0f}});
         wall.addComponent<engine::BoxCollider>(engine::Vec3(20.0f, 20.0f, 0.1f));
@@ -99,21 +99,21 @@ protected:
 };
 
 TEST_F(PlaybackTest, PlayPauseSwapsThePictureAndIgnoresAStoppedPlayer) {
-    auto picture = [&] { return manager->PlayButton->sprite.texture; };
-    manager->PlayPause();
+    auto picture = [&] { return manager->playButton->sprite.texture; };
+    manager->playPause();
     EXPECT_FALSE(player->isPlaying());
     EXPECT_EQ(picture(), nullptr) << "neither playing nor paused: the scene's picture stays";
 
     player->play();
-    manager->PlayPause();
+    manager->playPause();
     EXPECT_TRUE(player->isPaused());
     EXPECT_EQ(picture(), playPicture);
-    manager->PlayPause();
+    manager->playPause();
     EXPECT_TRUE(player->isPlaying());
     EXPECT_EQ(picture(), pausePicture);
 
     player->stop();
-    manager->PlayPause();
+    manager->playPause();
     EXPECT_FALSE(player->isPlaying());
     EXPECT_EQ(picture(), pausePicture);
 }
@@ -169,7 +169,7 @@ TEST_F(PlaybackTest, GazeDragSeeksToTheFrameUnderTheGaze) {
 
     // Three quarters along the bar.
     lookAt(*camera, {0.2f, 0.0f, 5.0f});
-    run(static_cast<int>(pointer.m_loadingTime / kFrame) + 2);
+    run(static_cast<int>(pointer.loadingTime / kFrame) + 2);
     EXPECT_NEAR(seek->value(), 750.0f, 1.0f);
     EXPECT_NEAR(static_cast<double>(player->frame()), 750.0, 2.0);
 

@@ -24,7 +24,7 @@ namespace app {
 /// Put it beside AudioManager, after it, on an object that stays active. Main thread only.
 class AudioTrackOptions : public engine::Behaviour {
 public:
-    engine::Ref<platform::VideoPlayer> vp;
+    engine::Ref<platform::VideoPlayer> videoPlayer;
     engine::Ref<engine::ui::Dropdown> tracksDropDown;
     std::string noAudioText = "No audio";
 

@@ -10,7 +10,7 @@
 
 namespace app {
 
-std::shared_ptr<engine::Mesh> CurvedScreenMesh::GenerateMesh(std::int32_t resolution, float radius,
+std::shared_ptr<engine::Mesh> CurvedScreenMesh::generateMesh(std::int32_t resolution, float radius,
                                                            float height, float chordangle) {
     assert(resolution >= 2);
     auto mesh = std::make_shared<engine::Mesh>();

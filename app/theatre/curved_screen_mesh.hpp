@@ -16,7 +16,7 @@ public:
     /// `resolution` × `resolution` vertices (at least 2), row i at height height·i/resolution, column j
     /// at angle chordangle·j/resolution degrees from +x toward +z on a circle of `radius`; texture
     /// coordinates from 0 to 1 both ways; front faces and normals toward the axis. A new mesh.
-    static std::shared_ptr<engine::Mesh> GenerateMesh(std::int32_t resolution, float radius, float height,
+    static std::shared_ptr<engine::Mesh> generateMesh(std::int32_t resolution, float radius, float height,
                                                       float chordangle);
 };
 

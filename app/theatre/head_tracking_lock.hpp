@@ -32,7 +32,7 @@ public:
     /// The view camera's head pose driver, taken when the behaviour starts; enabled means tracking on.
     engine::Ref<platform::HeadPoseDriver> poseDriver;
     /// The message label; its parent object is the message panel.
-    engine::Ref<engine::Object> ExitVr;
+    engine::Ref<engine::Object> exitMessage;
     /// The lock switch; a shake turns it off.
     engine::Ref<ToggleSwitch> gyroToggle;
     /// The playback controller; resumes a paused video when the view freezes.
@@ -57,7 +57,7 @@ private:
     void setText(const char* text);
     void showPanel(bool shown);
 
-    engine::Vec3 accelerationDir{0.0f};
+    engine::Vec3 m_acceleration{0.0f};
 };
 
 } // namespace app

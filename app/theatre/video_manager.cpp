@@ -24,27 +24,27 @@ std::string VideoManager::totalText(double seconds) {
     return fmt::format("{:02}:{:02}:{:02}", hours, minutes, secs);
 }
 
-void VideoManager::PlayPause() {
+void VideoManager::playPause() {
     if (!videoPlayer)
         return;
     if (videoPlayer->isPlaying()) {
         videoPlayer->pause();
-        if (PlayButton)
-            PlayButton->sprite = play;
+        if (playButton)
+            playButton->sprite = play;
     } else if (videoPlayer->isPaused()) {
         videoPlayer->play();
-        if (PlayButton)
-            PlayButton->sprite = Pause;
+        if (playButton)
+            playButton->sprite = pause;
     }
 }
 
 void VideoManager::onFrame() {
     if (!videoPlayer)
         return;
-    if (ElapsedTime)
-        ElapsedTime->text = elapsedText(videoPlayer->time());
-    if (TotalTime)
-        TotalTime->text = totalText(videoPlayer->length());
+    if (elapsedTime)
+        elapsedTime->text = elapsedText(videoPlayer->time());
+    if (totalTime)
+        totalTime->text = totalText(videoPlayer->length());
 }
 
 } // namespace app

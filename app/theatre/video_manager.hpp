@@ -21,16 +21,16 @@ class VideoManager : public engine::Behaviour {
 public:
     engine::Ref<platform::VideoPlayer> videoPlayer;
     /// The button's picture.
-    engine::Ref<engine::ui::Image> PlayButton;
+    engine::Ref<engine::ui::Image> playButton;
     /// Shown while paused.
     engine::ui::Sprite play;
     /// Shown while playing.
-    engine::ui::Sprite Pause;
-    engine::Ref<engine::ui::TextLabel> ElapsedTime;
-    engine::Ref<engine::ui::TextLabel> TotalTime;
+    engine::ui::Sprite pause;
+    engine::Ref<engine::ui::TextLabel> elapsedTime;
+    engine::Ref<engine::ui::TextLabel> totalTime;
 
     /// Pauses a playing video, resumes a paused one; otherwise nothing.
-    void PlayPause();
+    void playPause();
 
     /// "mm:ss" of whole seconds, minutes unbounded (3725 s gives "62:05").
     static std::string elapsedText(double seconds);

@@ -13,14 +13,14 @@ void matchFrameRange(engine::ui::Slider& slider, const platform::VideoPlayer& pl
 }
 
 void VideoSeekBar::onStart() {
-    videoSlider = object().getComponent<engine::ui::Slider>();
+    m_videoSlider = object().getComponent<engine::ui::Slider>();
 }
 
 void VideoSeekBar::onFrame() {
-    if (!videoSlider || !videoPlayer)
+    if (!m_videoSlider || !videoPlayer)
         return;
-    matchFrameRange(*videoSlider, *videoPlayer);
-    videoSlider->setValue(static_cast<float>(videoPlayer->frame()));
+    matchFrameRange(*m_videoSlider, *videoPlayer);
+    m_videoSlider->setValue(static_cast<float>(videoPlayer->frame()));
 }
 
 } // namespace app

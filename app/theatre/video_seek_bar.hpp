@@ -27,7 +27,7 @@ protected:
     void onFrame() override;
 
 private:
-    engine::Ref<engine::ui::Slider> videoSlider;
+    engine::Ref<engine::ui::Slider> m_videoSlider;
 };
 
 } // namespace app

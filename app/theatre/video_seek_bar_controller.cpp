@@ -12,30 +12,30 @@
 namespace app {
 
 void VideoSeekBarController::onStart() {
-    videoSlider = object().getComponent<engine::ui::Slider>();
+    m_videoSlider = object().getComponent<engine::ui::Slider>();
 }
 
 void VideoSeekBarController::onFrame() {
-    if (!videoSlider)
+    if (!m_videoSlider)
         return;
     if (videoPlayer)
-        matchFrameRange(*videoSlider, *videoPlayer);
+        matchFrameRange(*m_videoSlider, *videoPlayer);
 
     engine::Camera* camera = engine().viewCamera();
     if (camera == nullptr)
         return;
     const engine::Transform& view = camera->transform();
-    HitInfo = engine().physics().raycast(view.position(), view.forward());
-    if (!HitInfo)
+    m_hit = engine().physics().raycast(view.position(), view.forward());
+    if (!m_hit)
         return;
-    engine::ui::TransitionColours colours = videoSlider->colours();
-    colours.normal = HitInfo->object == &object() ? normal : transparent;
-    videoSlider->setColours(colours);
+    engine::ui::TransitionColours colours = m_videoSlider->colours();
+    colours.normal = m_hit->object == &object() ? normal : transparent;
+    m_videoSlider->setColours(colours);
 }
 
-void VideoSeekBarController::SetFrameBySlider() {
-    if (videoSlider && videoPlayer)
-        videoPlayer->setFrame(static_cast<std::int64_t>(videoSlider->value()));
+void VideoSeekBarController::setFrameBySlider() {
+    if (m_videoSlider && videoPlayer)
+        videoPlayer->setFrame(static_cast<std::int64_t>(m_videoSlider->value()));
 }
 
 } // namespace app

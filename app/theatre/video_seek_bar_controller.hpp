@@ -17,7 +17,7 @@ class VideoPlayer;
 namespace app {
 
 /// The seek bar: the slider on its own object spans the video's frames, is tinted by whether the gaze
-/// ray hits its own collider, and seeks when its value changes (bind SetFrameBySlider to it).
+/// ray hits its own collider, and seeks when its value changes (bind setFrameBySlider to it).
 class VideoSeekBarController : public engine::Behaviour {
 public:
     engine::Ref<platform::VideoPlayer> videoPlayer;
@@ -27,16 +27,16 @@ public:
     engine::Colour normal{1.0f, 1.0f, 1.0f, 1.0f};
 
     /// Seeks the player to the frame the slider's value names.
-    void SetFrameBySlider();
+    void setFrameBySlider();
 
 protected:
     void onStart() override;
     void onFrame() override;
 
 private:
-    engine::Ref<engine::ui::Slider> videoSlider;
+    engine::Ref<engine::ui::Slider> m_videoSlider;
     // Only valid within the frame that cast it.
-    std::optional<engine::RaycastHit> HitInfo;
+    std::optional<engine::RaycastHit> m_hit;
 };
 
 } // namespace app

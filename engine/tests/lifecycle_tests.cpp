@@ -141,7 +141,7 @@ TEST_F(Lifecycle, ChangesDuringTheFramePhase) {
         void onFrame() override {
             Recorder::onFrame();
             if (engine().frameCount() == 2) {
-                engine().createObject("late").addComponent<Recorder>(*m_journal, "late");
+                engine().createObject("late").addComponent<Recorder>(*journal, "late");
                 engine().destroy(*victim);
             }
         }

@@ -12,12 +12,12 @@ using Journal = std::vector<std::string>;
 // Appends "<label>.<hook>" to a shared journal for every hook, so tests compare whole orders.
 class Recorder : public Behaviour {
 public:
-    Recorder(Journal& journal, std::string label) : m_journal(&journal), label(std::move(label)) {}
+    Recorder(Journal& journal, std::string label) : journal(&journal), label(std::move(label)) {}
 
-    Journal* m_journal;
+    Journal* journal;
     std::string label;
 
-    void note(const std::string& what) { m_journal->push_back(label + "." + what); }
+    void note(const std::string& what) { journal->push_back(label + "." + what); }
 
 protected:
     void onCreate() override { note("create"); }

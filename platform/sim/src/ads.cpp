@@ -26,12 +26,12 @@ void SimInterstitial::finishLoad(bool success, const std::string& message) {
         return;
     m_state = success ? State::Loaded : State::Failed;
     if (!success)
-        m_loadFailed.invoke(message);
+        loadFailed().invoke(message);
 }
 
 void SimInterstitial::close() {
     m_state = State::Closed;
-    m_closed.invoke();
+    closed().invoke();
 }
 
 void SimAdvertising::initialize(std::function<void()> onComplete) {
