@@ -1,4 +1,4 @@
-// The desktop renderer's warm-up on this machine's software rasteriser, with Mesa's shader cache off
+// The GL ES renderer's warm-up on this machine's software rasteriser, with Mesa's shader cache off
 // (a first start after an install, or after a driver update): what warmUp() costs once, and the first
 // frame that shows one of everything, cold and after the warm-up, against a steady frame of the same
 // scene. The cold first frame is the freeze the warm-up moves behind the splash; warmed, it should be
@@ -6,10 +6,11 @@
 //
 //   build/bin/render_warm_up_bench --benchmark_counters_tabular=true
 
-#include "platform/desktop/font.hpp"
-#include "platform/desktop/renderer.hpp"
+#include "platform/gles/font.hpp"
+#include "platform/gles/renderer.hpp"
 #include "renderer_every_kind.hpp"
 #include "renderer_gl_context.hpp"
+#include "test_font.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -21,25 +22,25 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-namespace pd = platform::desktop;
+namespace gles = platform::gles;
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-constexpr pd::View kView{.width = kWidth, .height = kHeight, .stereo = true};
+constexpr gles::View kView{.width = kWidth, .height = kHeight, .stereo = true};
 
 struct Stage {
     renderer_test::GlContext context{kWidth, kHeight};
-    std::unique_ptr<pd::Font> font;
-    std::unique_ptr<pd::FontTextLayout> layout;
+    std::unique_ptr<gles::Font> font;
+    std::unique_ptr<gles::FontTextLayout> layout;
 
     Stage() {
         if (!context.ready())
             throw std::runtime_error(context.error());
-        const auto path = pd::Font::find("DejaVu Sans");
+        const auto path = renderer_test::testFontPath();
         if (!path)
             throw std::runtime_error("no font for DejaVu Sans");
-        font = std::make_unique<pd::Font>(*path);
-        layout = std::make_unique<pd::FontTextLayout>(*font);
+        font = std::make_unique<gles::Font>(*path);
+        layout = std::make_unique<gles::FontTextLayout>(*font);
         engine::ui::setTextLayout(layout.get());
     }
     static Stage& get() {
@@ -64,8 +65,8 @@ void finish() {
 }
 
 // A fresh renderer (its programs have no variants yet) that has drawn one empty frame.
-std::unique_ptr<pd::Renderer> freshRenderer(engine::Engine& empty) {
-    auto renderer = std::make_unique<pd::Renderer>(*Stage::get().font);
+std::unique_ptr<gles::Renderer> freshRenderer(engine::Engine& empty) {
+    auto renderer = std::make_unique<gles::Renderer>(*Stage::get().font);
     renderer->render(empty, kView);
     finish();
     return renderer;

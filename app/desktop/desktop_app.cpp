@@ -10,12 +10,13 @@
 #include "engine/ui/ui_rect.hpp"
 #include "engine/ui/text_layout.hpp"
 #include "engine/ui/touch_input.hpp"
-#include "platform/desktop/font.hpp"
+#include "platform/desktop/font_find.hpp"
 #include "platform/desktop/frame_limiter.hpp"
 #include "platform/desktop/input_mapper.hpp"
 #include "platform/desktop/json_store.hpp"
-#include "platform/desktop/renderer.hpp"
 #include "platform/desktop/window.hpp"
+#include "platform/gles/font.hpp"
+#include "platform/gles/renderer.hpp"
 #include "scenes/scene_names.hpp"
 #include "scenes/scenes.hpp"
 #include "theatre/head_tracking_lock.hpp"
@@ -150,6 +151,7 @@ std::string sceneList() {
 }
 
 namespace pd = platform::desktop;
+namespace gles = platform::gles;
 
 // The store, if there is a folder for it; what it says while loading waits in `lines`.
 std::unique_ptr<pd::JsonStore> openStore(std::vector<StoreReporting::Line>& lines) {
@@ -232,9 +234,10 @@ struct DesktopRun {
     std::vector<StoreReporting::Line> storeLines;
     std::unique_ptr<pd::JsonStore> store;
     std::unique_ptr<pd::Window> window;
-    std::unique_ptr<pd::Font> font;
-    std::unique_ptr<pd::FontTextLayout> layout;
-    std::unique_ptr<pd::Renderer> renderer;
+    std::unique_ptr<gles::Font> font;
+    std::unique_ptr<gles::FontTextLayout> layout;
+    std::unique_ptr<gles::Renderer> renderer;
+
     // Built before the window so that a wrong scene name ends the run before anything opens.
     engine::Engine engine;
     std::optional<StoreReporting> storeReporting;
@@ -289,12 +292,12 @@ bool DesktopRun::openWindow(const CommandLine& commandLine) {
             std::make_unique<pd::Window>(pd::WindowOptions{.landscapeWidth = commandLine.windowWidth,
                                                            .landscapeHeight = commandLine.windowHeight,
                                                            .orientation = services->device.orientation()});
-        const auto fontPath = pd::Font::find("DejaVu Sans");
+        const auto fontPath = pd::findFontFile("DejaVu Sans");
         if (!fontPath)
             throw std::runtime_error("no font for the family \"DejaVu Sans\" (install fonts-dejavu-core)");
-        font = std::make_unique<pd::Font>(*fontPath);
-        layout = std::make_unique<pd::FontTextLayout>(*font);
-        renderer = std::make_unique<pd::Renderer>(*font);
+        font = std::make_unique<gles::Font>(*fontPath);
+        layout = std::make_unique<gles::FontTextLayout>(*font);
+        renderer = std::make_unique<gles::Renderer>(*font);
     } catch (const std::exception& e) {
         printError(e.what());
         return false;
@@ -333,7 +336,7 @@ bool DesktopRun::runFrame(FrameLoop& loop, const DesktopSettings& settings, Cloc
     loop.stats.appCpuSeconds += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - appCpuStart;
     ++loop.stats.frames;
 
-    renderer->render(engine, pd::View{.width = width,
+    renderer->render(engine, gles::View{.width = width,
                                       .height = height,
                                       .stereo = services->vr.isRunning(),
                                       .eyeSeparation = settings.eyeSeparation,
@@ -390,7 +393,7 @@ void DesktopRun::takeScreenshots(FrameLoop& loop, bool keyPressed, double appTim
         return;
     const std::vector<std::uint8_t> pixels = renderer->readPixels(width, height);
     for (const ScreenshotRequest& shot : shots) {
-        if (pd::writePng(shot.path, width, height, pixels)) {
+        if (gles::writePng(shot.path, width, height, pixels)) {
             printLine("screenshot " + shot.path + " scene=" + engine.activeSceneName());
         } else {
             printError("cannot write the screenshot " + shot.path);

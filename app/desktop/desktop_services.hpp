@@ -4,7 +4,6 @@
 #include "desktop/settings_file.hpp"
 
 #include "platform/desktop/device.hpp"
-#include "platform/desktop/gl.hpp"
 #include "platform/desktop/house_ads.hpp"
 #include "platform/desktop/links.hpp"
 #include "platform/desktop/pickers.hpp"
@@ -12,6 +11,7 @@
 #include "platform/desktop/sound.hpp"
 #include "platform/desktop/thumbnails.hpp"
 #include "platform/desktop/vr.hpp"
+#include "platform/gles/gl.hpp"
 #include "platform/main_thread.hpp"
 #include "platform/services.hpp"
 #include "platform/sim/video.hpp"
@@ -67,7 +67,7 @@ std::optional<std::filesystem::path> storePathFor(const char* xdgDataHome, const
 /// Knobs of the services that the program leaves at their defaults and tests change.
 struct ServicesOptions {
     /// Resolves GL entry points for mpv's renderer; needed by real media once a scene has a player.
-    platform::desktop::GlProcResolver resolveGl = nullptr;
+    platform::gles::GlProcResolver resolveGl = nullptr;
     platform::desktop::SoundOptions sound{};
     platform::desktop::ThumbnailOptions thumbnails{};
     platform::desktop::LinkOptions links{};

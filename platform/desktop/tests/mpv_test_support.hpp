@@ -4,9 +4,9 @@
 // ffmpeg once per run in a temporary folder, an engine driven in wall-clock time (mpv plays on the
 // wall clock), and a WAV reader with a tone detector for the audio checks.
 
-#include "platform/desktop/gl.hpp"
 #include "platform/desktop/mpv_video.hpp"
 #include "platform/desktop/process.hpp"
+#include "platform/gles/gl.hpp"
 
 #include "engine/engine.hpp"
 #include "engine/object.hpp"
@@ -68,7 +68,7 @@ private:
             return;
         }
         const char* missing = nullptr;
-        if (!platform::desktop::loadGl(resolve, &missing)) {
+        if (!platform::gles::loadGl(resolve, &missing)) {
             m_error = std::string("GL entry point missing: ") + (missing ? missing : "?");
             return;
         }

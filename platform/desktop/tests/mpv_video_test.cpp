@@ -421,7 +421,7 @@ TEST_F(MpvVideo, DrawingLeavesTheCallersGlStateAlone) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     glViewport(1, 2, 3, 4);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     ASSERT_TRUE(rig.prepare(media.film)) << player.error();
     player.play();

@@ -1,6 +1,6 @@
 #include "platform/desktop/input_mapper.hpp"
 
-#include "platform/desktop/screen_fit.hpp"
+#include "platform/gles/screen_fit.hpp"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -78,7 +78,7 @@ TEST_F(InputMapperTest, TouchesOnAFlatScreenLandInCanvasUnitsWhereTheRendererPut
         SCOPED_TRACE(c.window);
         mapper.setWindow(c.width, c.height, c.drawableWidth, c.drawableHeight);
         mapper.setScreenCanvas(canvas);
-        const ScreenFit fit = ScreenFit::of(canvas, c.drawableWidth, c.drawableHeight);
+        const gles::ScreenFit fit = gles::ScreenFit::of(canvas, c.drawableWidth, c.drawableHeight);
         for (Vec2 target : {Vec2(540, 960), Vec2(100, 1800), Vec2(1000, 40)}) {
             // Where SDL reports a click over that canvas point: window coordinates, y down.
             const Vec2 drawable = fit.toWindow(target);

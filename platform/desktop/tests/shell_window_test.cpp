@@ -1,7 +1,7 @@
 #include "platform/desktop/window.hpp"
 
-#include "platform/desktop/gl.hpp"
 #include "platform/desktop/input_mapper.hpp"
+#include "platform/gles/gl.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Limitations: one mouse, one touch; no game controllers. Depends on SDL2 (events only).
 #include "platform/desktop/input_mapper.hpp"
 
-#include "platform/desktop/screen_fit.hpp"
+#include "platform/gles/screen_fit.hpp"
 
 #include <SDL.h>
 
@@ -167,7 +167,8 @@ void InputMapper::apply(engine::Input& input) {
     if ((m_buttonHeld || m_pressedThisFrame) && m_pointer) {
         engine::Vec2 position = *m_pointer;
         if (m_screenCanvas)
-            position = ScreenFit::of(*m_screenCanvas, m_drawableWidth, m_drawableHeight).toCanvas(position);
+            position =
+                gles::ScreenFit::of(*m_screenCanvas, m_drawableWidth, m_drawableHeight).toCanvas(position);
         input.touches.push_back({.id = 0, .position = position});
     }
 

@@ -2,8 +2,8 @@
 // and the GL loader.
 #include "platform/desktop/window.hpp"
 
-#include "platform/desktop/gl.hpp"
 #include "platform/desktop/input_mapper.hpp"
+#include "platform/gles/gl.hpp"
 
 #include <SDL.h>
 
@@ -86,7 +86,7 @@ Window::Window(const WindowOptions& options) : m_impl(std::make_unique<Impl>()) 
     if (SDL_GL_MakeCurrent(impl.window, impl.context) != 0)
         fail("cannot make the GL context current");
     const char* missing = nullptr;
-    if (!loadGl(SDL_GL_GetProcAddress, &missing))
+    if (!gles::loadGl(SDL_GL_GetProcAddress, &missing))
         throw std::runtime_error(std::string("the GL library lacks ") +
                                  (missing ? missing : "an entry point"));
     // The offscreen driver accepts an interval but has no display to wait for.

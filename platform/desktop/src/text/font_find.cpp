@@ -1,6 +1,6 @@
-// Font::find: the font file fontconfig matches for a family name.
+// findFontFile: the font file fontconfig matches for a family name.
 
-#include "platform/desktop/font.hpp"
+#include "platform/desktop/font_find.hpp"
 
 #include <fontconfig/fontconfig.h>
 
@@ -23,7 +23,7 @@ using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 
 } // namespace
 
-std::optional<std::string> Font::find(std::string_view family) {
+std::optional<std::string> findFontFile(std::string_view family) {
     // A configuration of our own rather than fontconfig's process-wide one: nothing outlives the call.
     ConfigPtr config(FcInitLoadConfigAndFonts());
     if (!config)

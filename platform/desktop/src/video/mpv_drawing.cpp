@@ -38,7 +38,7 @@ void MpvVideoPlayer::Impl::draw() {
         publishTexture();
     }
     clearPending = false;
-    const video::FrameSize frame = video::frameSize(info.width, info.height, owner.m_settings.maxFrameHeight);
+    const gles::FrameSize frame = gles::frameSize(info.width, info.height, owner.m_settings.maxFrameHeight);
     if (showing && frame.width > 0 && frame.height > 0 &&
         (frame.width != target->width() || frame.height != target->height())) {
         if (target->resize(frame.width, frame.height)) {
@@ -51,7 +51,7 @@ void MpvVideoPlayer::Impl::draw() {
     }
     if (!newFrame && !redrawPending)
         return;
-    video::GlStateGuard guard;
+    gles::GlStateGuard guard;
     if (!showing || target->width() == 0) {
         // mpv's video output waits for each frame to be taken; one with nowhere to go is let through.
         int skip = 1;

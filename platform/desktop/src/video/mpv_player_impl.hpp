@@ -7,10 +7,10 @@
 #include "platform/desktop/mpv_video.hpp"
 
 #include "video/audio_selection.hpp"
-#include "video/frame_target.hpp"
 #include "video/mpv_tracks.hpp"
 
 #include "engine/log.hpp"
+#include "platform/gles/frame_target.hpp"
 
 #include <mpv/client.h>
 #include <mpv/render.h>
@@ -62,7 +62,7 @@ struct MpvVideoPlayer::Impl {
 
     mpv_handle* mpv = nullptr;
     mpv_render_context* render = nullptr;
-    std::unique_ptr<video::FrameTarget> target;
+    std::unique_ptr<gles::FrameTarget> target;
 
     Phase phase = Phase::Idle;
     Intent intent = Intent::Stopped;

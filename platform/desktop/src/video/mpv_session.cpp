@@ -21,9 +21,9 @@ namespace platform::desktop {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using gles::FrameTarget;
+using gles::GlStateGuard;
 using video::AudioOutput;
-using video::FrameTarget;
-using video::GlStateGuard;
 
 // What an mpv event answers, carried in its reply_userdata. Observed properties use their own id;
 // the same property read once a load has restarted, or once a seek has landed, adds an offset.
@@ -131,7 +131,7 @@ std::string reasonFor(int error) {
 }
 
 void* resolveGl(void* context, const char* name) {
-    return (*static_cast<const GlProcResolver*>(context))(name);
+    return (*static_cast<const gles::GlProcResolver*>(context))(name);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/desktop/gl.hpp"
+#include "platform/gles/gl.hpp"
 #include "platform/video_player.hpp"
 
 #include <cstdint>
@@ -16,7 +16,7 @@ namespace platform::desktop {
 /// How the desktop players set up libmpv.
 struct MpvSettings {
     /// Resolves GL entry points for mpv's renderer (SDL_GL_GetProcAddress); required.
-    GlProcResolver resolveGl = nullptr;
+    gles::GlProcResolver resolveGl = nullptr;
     /// mpv's audio output ("ao"): empty for mpv's default. Either way a missing sound device falls back
     /// to no sound rather than to no audio track. Tests use "null", or "pcm" with ao-pcm-file below.
     std::string audioOutput{};

@@ -18,11 +18,11 @@ struct WindowOptions {
 };
 
 /// The app's SDL window with its OpenGL ES 3.0 context (RGBA8, 24-bit depth), current on the main
-/// thread from construction on, with the GL entry points loaded (gl.hpp). Swaps with vsync where the
-/// system has it; the loop caps its own rate regardless. Turning the window (setOrientation) gives it
-/// the transposed size, as a phone turns; under SDL's offscreen driver, whose surfaces keep their first
-/// size, the window is made anew around the same context. Also works with no X server at all
-/// (SDL_VIDEODRIVER=offscreen). One per process; main thread only.
+/// thread from construction on, with the GL entry points loaded (platform/gles/gl.hpp). Swaps with
+/// vsync where the system has it; the loop caps its own rate regardless. Turning the window
+/// (setOrientation) gives it the transposed size, as a phone turns; under SDL's offscreen driver, whose
+/// surfaces keep their first size, the window is made anew around the same context. Also works with no
+/// X server at all (SDL_VIDEODRIVER=offscreen). One per process; main thread only.
 class Window {
 public:
     /// Throws std::runtime_error with SDL's message when SDL, the window, the context or a GL entry

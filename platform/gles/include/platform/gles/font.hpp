@@ -1,0 +1,110 @@
+#pragma once
+
+#include "engine/math.hpp"
+#include "engine/ui/text_layout.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::gles {
+
+/// Glyph bitmaps packed into one single-channel image, which the renderer uploads as an R8 texture.
+struct GlyphAtlas {
+    int width = 0;
+    int height = 0;
+    /// Coverage 0 to 255, rows from the top.
+    std::vector<std::uint8_t> pixels;
+    /// Bumped whenever glyphs are added.
+    std::uint64_t revision = 0;
+};
+
+/// One glyph's metrics in em units (multiply by the font size) and its place in the atlas.
+struct Glyph {
+    float advance = 0.0f;
+    /// Bottom-left corner of the bitmap relative to the pen position on the baseline, y up.
+    engine::Vec2 offset{0.0f};
+    engine::Vec2 size{0.0f};
+    /// Atlas texture coordinates (0 to 1, v down from the top row) of the bitmap's top-left and
+    /// bottom-right corners.
+    engine::Vec2 uvTopLeft{0.0f};
+    engine::Vec2 uvBottomRight{0.0f};
+};
+
+/// A glyph set on a line by Font::placeLine().
+struct PlacedGlyph {
+    char32_t codePoint = 0;
+    /// Lives as long as the font; its uv follow the atlas when it grows.
+    const Glyph* glyph = nullptr;
+    /// Pen position on the baseline where the glyph is drawn, canvas units from the line's start.
+    float penX = 0.0f;
+};
+
+/// A scalable font face (FreeType), rasterised on demand into a glyph atlas. Main thread only.
+///
+/// Setting a line: UTF-8 is decoded with every ill-formed sequence read as one U+FFFD. The pen starts
+/// at 0; for each code point `cur` after `prev` (kerning is 0 before the first), the glyph is drawn at
+/// pen + kerning(prev, cur) * fontSize and then pen += (advance + kerning(prev, cur)) * fontSize, in that
+/// float order. The line's width is the final pen. placeLine() and FontTextLayout::measure() both follow
+/// this rule, so a renderer that draws what placeLine() gives draws exactly what the labels measured.
+///
+/// The atlas doubles (width, then height, alternately) when full, up to kMaxAtlasSize a side; glyph
+/// bitmaps keep their pixel positions and their uv are rewritten in place, so a renderer should read
+/// uv after it has placed all of a frame's text and upload the atlas when its revision changed. Past
+/// the cap a new glyph keeps its advance but draws as the missing-glyph box.
+class Font {
+public:
+    static constexpr int kMaxAtlasSize = 4096;
+    /// Empty pixels around every bitmap in the atlas, so that filtering never reads a neighbour: wide
+    /// enough for the mipmaps that small text is read from and for quads that reach past their glyph.
+    static constexpr int kAtlasPadding = 16;
+
+    /// Loads a face; throws std::runtime_error naming the file when it is missing or not a font.
+    /// `pixelsPerEm` (1 to 1024) is the rasterising size: text drawn larger on screen is magnified
+    /// from it. Printable ASCII and Latin-1 are rasterised at once.
+    explicit Font(const std::string& path, int pixelsPerEm = 64);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    /// The glyph of a code point, rasterised into the atlas on first use; a code point the face lacks
+    /// gives the face's missing-glyph box. The reference stays valid for the font's life.
+    const Glyph& glyph(char32_t codePoint);
+    /// Kerning between two code points, em.
+    float kerning(char32_t left, char32_t right) const;
+    /// Above and below the baseline, em (descender is negative).
+    float ascender() const;
+    float descender() const;
+    /// Distance between baselines, em.
+    float lineHeight() const;
+    int pixelsPerEm() const;
+
+    /// One line of UTF-8 text set by the rule above; `width`, when given, receives the final pen.
+    std::vector<PlacedGlyph> placeLine(std::string_view text, float fontSize, float* width = nullptr);
+    /// The width placeLine() gives, without the glyph list.
+    float measure(std::string_view text, float fontSize);
+
+    const GlyphAtlas& atlas() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+/// The labels' text layout measured with a real font (advances and kerning), so that what the engine
+/// breaks and aligns is what the renderer draws (see Font for the pen rule). Rasterises glyphs it has
+/// not seen. Main thread only.
+class FontTextLayout final : public engine::ui::TextLayout {
+public:
+    /// `font` must outlive the layout.
+    explicit FontTextLayout(Font& font) : m_font(&font) {}
+    float measure(std::string_view text, float fontSize) const override;
+    float lineHeight(float fontSize) const override;
+
+private:
+    Font* m_font;
+};
+
+} // namespace platform::gles

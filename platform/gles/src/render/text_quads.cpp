@@ -1,0 +1,77 @@
+#include "render/text_quads.hpp"
+
+#include "platform/gles/font.hpp"
+
+#include <utility>
+
+namespace platform::gles::render {
+
+namespace {
+// How far a glyph's quad reaches into the empty border around its bitmap, in atlas texels: half of
+// it, so that the quad's edge stays as far from this bitmap's ink as from its neighbour's.
+constexpr float kBorderTexels = float(Font::kAtlasPadding / 2);
+static_assert(Font::kAtlasPadding >= 2, "glyph quads reach into the atlas border");
+} // namespace
+
+const std::vector<GlyphQuad>& TextQuads::of(const engine::ui::TextLabel& label) {
+    Entry& entry = m_entries[&label];
+    entry.used = true;
+    const engine::ui::UiRect* rt = label.rectTransform();
+    const engine::ui::Rect rect = rt ? rt->rect() : engine::ui::Rect{};
+    const void* layout = &engine::ui::textLayout();
+    const bool same = entry.text == label.text && entry.fontSize == label.fontSize &&
+                      entry.rect.min == rect.min && entry.rect.max == rect.max &&
+                      entry.horizontal == label.horizontalAlignment &&
+                      entry.vertical == label.verticalAlignment && entry.wrap == label.wrap &&
+                      entry.layout == layout && entry.atlasRevision == m_font->atlas().revision;
+    if (!same) {
+        entry.text = label.text;
+        entry.fontSize = label.fontSize;
+        entry.rect = rect;
+        entry.horizontal = label.horizontalAlignment;
+        entry.vertical = label.verticalAlignment;
+        entry.wrap = label.wrap;
+        entry.layout = layout;
+        // Glyphs met for the first time may grow the atlas midway, which moves the coordinates of
+        // those placed before: the entry keeps the revision it started from, so it is built again.
+        entry.atlasRevision = m_font->atlas().revision;
+        build(label, entry);
+    }
+    return entry.quads;
+}
+
+void TextQuads::build(const engine::ui::TextLabel& label, Entry& entry) {
+    entry.quads.clear();
+    if (label.text.empty() || label.fontSize <= 0.0f)
+        return;
+    const float size = label.fontSize;
+    const engine::ui::TextBlock block = label.layout();
+    // Each quad takes in the empty border the atlas keeps around a bitmap. Seen small, a glyph's
+    // filtered ink spreads past its bitmap, and a thin one (an i at 8 pixels an em) would otherwise be
+    // narrower than a pixel and fall between pixel centres.
+    const GlyphAtlas& atlas = m_font->atlas();
+    const float border = kBorderTexels / float(m_font->pixelsPerEm()) * size;
+    const engine::Vec2 uvBorder =
+        atlas.width > 0 && atlas.height > 0
+            ? engine::Vec2(kBorderTexels / float(atlas.width), kBorderTexels / float(atlas.height))
+            : engine::Vec2(0.0f);
+    for (const engine::ui::PlacedLine& line : block.lines)
+        for (const PlacedGlyph& placed : m_font->placeLine(line.text, size)) {
+            const Glyph& glyph = *placed.glyph;
+            if (glyph.size.x <= 0.0f || glyph.size.y <= 0.0f)
+                continue;
+            const engine::Vec2 min = line.origin + engine::Vec2(placed.penX, 0.0f) + glyph.offset * size;
+            entry.quads.push_back({min - border, min + glyph.size * size + border, glyph.uvTopLeft - uvBorder,
+                                   glyph.uvBottomRight + uvBorder});
+        }
+}
+
+void TextQuads::endFrame() {
+    for (auto it = m_entries.begin(); it != m_entries.end();)
+        if (std::exchange(it->second.used, false))
+            ++it;
+        else
+            it = m_entries.erase(it);
+}
+
+} // namespace platform::gles::render

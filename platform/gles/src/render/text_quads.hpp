@@ -1,0 +1,63 @@
+#pragma once
+
+// The glyph quads of text labels, laid out once and kept while nothing that shapes them changes.
+
+#include "engine/math.hpp"
+#include "engine/ui/ui_rect.hpp"
+#include "engine/ui/text_label.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform::gles {
+class Font;
+}
+
+namespace platform::gles::render {
+
+/// One glyph's rectangle in the label's local space (canvas units) and its atlas coordinates (v from
+/// the atlas's top row).
+struct GlyphQuad {
+    engine::Vec2 min{0.0f};
+    engine::Vec2 max{0.0f};
+    engine::Vec2 uvTopLeft{0.0f};
+    engine::Vec2 uvBottomRight{0.0f};
+};
+
+/// Lays labels out with TextLabel::layout() and sets each line with Font::placeLine(), the rule the
+/// labels were measured by. The result is kept per label while its text, size, rectangle,
+/// alignment, wrap, the active text layout and the atlas revision stay the same, so a still label costs
+/// no layout and no allocation. Labels not asked for during a frame are forgotten by endFrame().
+/// Main thread only.
+class TextQuads {
+public:
+    /// `font` must outlive this.
+    explicit TextQuads(Font& font) : m_font(&font) {}
+
+    const std::vector<GlyphQuad>& of(const engine::ui::TextLabel& label);
+    void endFrame();
+    std::size_t size() const { return m_entries.size(); }
+
+private:
+    struct Entry {
+        std::string text;
+        float fontSize = 0.0f;
+        engine::ui::Rect rect;
+        engine::ui::HorizontalAlignment horizontal{};
+        engine::ui::VerticalAlignment vertical{};
+        bool wrap = false;
+        const void* layout = nullptr;
+        std::uint64_t atlasRevision = 0;
+        bool used = false;
+        std::vector<GlyphQuad> quads;
+    };
+    void build(const engine::ui::TextLabel& label, Entry& entry);
+
+    Font* m_font;
+    std::unordered_map<const engine::ui::TextLabel*, Entry> m_entries;
+};
+
+} // namespace platform::gles::render

@@ -1,0 +1,328 @@
+// The renderer's font: a FreeType face rasterised on demand into a shelf-packed glyph atlas, and the
+// labels' text layout measured with it. Depends on FreeType 2; glyphs are rendered unhinted at one
+// size and scaled by the renderer.
+
+#include "platform/gles/font.hpp"
+
+#include "text/shelf_packer.hpp"
+#include "text/utf8.hpp"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cassert>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+#include <type_traits>
+#include <unordered_map>
+
+namespace platform::gles {
+
+namespace {
+
+constexpr int kInitialAtlasSize = 512;
+
+struct LibraryDeleter {
+    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+};
+struct FaceDeleter {
+    void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+using LibraryPtr = std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryDeleter>;
+using FacePtr = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceDeleter>;
+
+// FreeType's own error table; FT_Error_String is empty unless the library was built with the strings.
+struct ErrorName {
+    int code;
+    const char* message;
+};
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) {v, s},
+#define FT_ERROR_START_LIST
+#define FT_ERROR_END_LIST
+constexpr ErrorName kErrorNames[] = {
+#include FT_ERRORS_H
+};
+
+const char* describe(FT_Error error) {
+    for (const ErrorName& name : kErrorNames) {
+        if (name.code == error)
+            return name.message;
+    }
+    return "unknown FreeType error";
+}
+
+[[noreturn]] void fail(const std::string& path, const std::string& why) {
+    throw std::runtime_error("cannot load font " + path + ": " + why);
+}
+
+bool isControl(char32_t codePoint) {
+    return codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0);
+}
+
+} // namespace
+
+struct Font::Impl {
+    // One rasterised glyph of the face, by glyph index.
+    struct Raster {
+        float advance = 0.0f;
+        // Bitmap size and its top-left corner relative to the pen, pixels, y up.
+        int width = 0;
+        int rows = 0;
+        int left = 0;
+        int top = 0;
+        // Place in the atlas; false when the atlas was full, and the missing-glyph box is drawn instead.
+        bool packed = false;
+        int x = 0;
+        int y = 0;
+    };
+    struct Entry {
+        Glyph glyph;
+        FT_UInt index = 0;
+        // The raster drawn: `index`, or the missing glyph's when that could not be packed.
+        FT_UInt drawn = 0;
+        bool invisible = false;
+    };
+
+    LibraryPtr library;
+    FacePtr face;
+    int pixelsPerEm = 0;
+    GlyphAtlas atlas;
+    ShelfPacker packer{kInitialAtlasSize, kInitialAtlasSize, kAtlasPadding};
+    std::unordered_map<FT_UInt, Raster> rasters;
+    // Node-based, so the Glyph references handed out stay put as it grows.
+    std::unordered_map<char32_t, Entry> entries;
+
+    const Raster& raster(FT_UInt index) {
+        if (auto found = rasters.find(index); found != rasters.end())
+            return found->second;
+        Raster r;
+        if (FT_Load_Glyph(face.get(), index, FT_LOAD_RENDER | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
+            const FT_GlyphSlot slot = face->glyph;
+            const FT_Bitmap& bitmap = slot->bitmap;
+            r.advance =
+                static_cast<float>(slot->linearHoriAdvance) / 65536.0f / static_cast<float>(pixelsPerEm);
+            if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.width > 0 && bitmap.rows > 0) {
+                r.width = static_cast<int>(bitmap.width);
+                r.rows = static_cast<int>(bitmap.rows);
+                r.left = slot->bitmap_left;
+                r.top = slot->bitmap_top;
+                r.packed = pack(r, bitmap);
+            }
+        } else if (index != 0) {
+            // A glyph the face cannot render draws as its missing-glyph box.
+            return rasters.emplace(index, raster(0)).first->second;
+        }
+        return rasters.emplace(index, r).first->second;
+    }
+
+    bool pack(Raster& r, const FT_Bitmap& bitmap) {
+        std::optional<PackedPosition> at = packer.insert(r.width, r.rows);
+        while (!at) {
+            if (!growAtlas())
+                return false;
+            at = packer.insert(r.width, r.rows);
+        }
+        r.x = at->x;
+        r.y = at->y;
+        const int pitch = bitmap.pitch;
+        for (int row = 0; row < r.rows; ++row) {
+            // A negative pitch stores the rows bottom-up.
+            const unsigned char* source =
+                pitch >= 0 ? bitmap.buffer + row * pitch : bitmap.buffer + (r.rows - 1 - row) * -pitch;
+            std::memcpy(&atlas.pixels[static_cast<std::size_t>(r.y + row) * atlas.width + r.x], source,
+                        static_cast<std::size_t>(r.width));
+        }
+        ++atlas.revision;
+        return true;
+    }
+
+    bool growAtlas() {
+        int width = atlas.width;
+        int height = atlas.height;
+        if (width <= height && width < kMaxAtlasSize)
+            width *= 2;
+        else if (height < kMaxAtlasSize)
+            height *= 2;
+        else if (width < kMaxAtlasSize)
+            width *= 2;
+        else
+            return false;
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height, 0);
+        for (int row = 0; row < atlas.height; ++row)
+            std::memcpy(&pixels[static_cast<std::size_t>(row) * width],
+                        &atlas.pixels[static_cast<std::size_t>(row) * atlas.width],
+                        static_cast<std::size_t>(atlas.width));
+        atlas.pixels = std::move(pixels);
+        atlas.width = width;
+        atlas.height = height;
+        packer.grow(width, height);
+        ++atlas.revision;
+        for (auto& [codePoint, entry] : entries)
+            placeInAtlas(entry);
+        return true;
+    }
+
+    void placeInAtlas(Entry& entry) const {
+        if (entry.invisible)
+            return;
+        const Raster& r = rasters.at(entry.drawn);
+        const float em = static_cast<float>(pixelsPerEm);
+        entry.glyph.offset =
+            engine::Vec2(static_cast<float>(r.left), static_cast<float>(r.top - r.rows)) / em;
+        entry.glyph.size = engine::Vec2(static_cast<float>(r.width), static_cast<float>(r.rows)) / em;
+        if (r.width == 0) {
+            entry.glyph.uvTopLeft = entry.glyph.uvBottomRight = engine::Vec2(0.0f);
+            return;
+        }
+        const engine::Vec2 atlasSize(static_cast<float>(atlas.width), static_cast<float>(atlas.height));
+        entry.glyph.uvTopLeft = engine::Vec2(static_cast<float>(r.x), static_cast<float>(r.y)) / atlasSize;
+        entry.glyph.uvBottomRight =
+            engine::Vec2(static_cast<float>(r.x + r.width), static_cast<float>(r.y + r.rows)) / atlasSize;
+    }
+
+    Entry& entry(char32_t codePoint) {
+        if (auto found = entries.find(codePoint); found != entries.end())
+            return found->second;
+        Entry e;
+        if (isControl(codePoint)) {
+            // Controls move nothing and draw nothing; the face's glyphs for them are boxes or nothing.
+            e.invisible = true;
+            return entries.emplace(codePoint, e).first->second;
+        }
+        e.index = codePoint <= 0x10FFFF ? FT_Get_Char_Index(face.get(), codePoint) : 0;
+        const Raster& r = raster(e.index);
+        e.glyph.advance = r.advance;
+        e.drawn = r.packed || r.width == 0 ? e.index : 0;
+        Entry& stored = entries.emplace(codePoint, e).first->second;
+        placeInAtlas(stored);
+        return stored;
+    }
+
+    float kerning(FT_UInt left, FT_UInt right) const {
+        if (left == 0 || right == 0 || !FT_HAS_KERNING(face.get()))
+            return 0.0f;
+        FT_Vector delta{0, 0};
+        if (FT_Get_Kerning(face.get(), left, right, FT_KERNING_UNSCALED, &delta) != 0)
+            return 0.0f;
+        return static_cast<float>(delta.x) / static_cast<float>(face->units_per_EM);
+    }
+
+    // The one pen rule, shared by placing and measuring.
+    template <typename OnGlyph> float setLine(std::string_view text, float fontSize, OnGlyph&& onGlyph) {
+        float pen = 0.0f;
+        const Entry* previous = nullptr;
+        for (std::size_t pos = 0; pos < text.size();) {
+            const char32_t codePoint = decodeUtf8(text, pos);
+            const Entry& current = entry(codePoint);
+            const float kern = previous != nullptr ? kerning(previous->index, current.index) : 0.0f;
+            onGlyph(codePoint, current.glyph, pen + kern * fontSize);
+            pen += (current.glyph.advance + kern) * fontSize;
+            previous = &current;
+        }
+        return pen;
+    }
+};
+
+Font::Font(const std::string& path, int pixelsPerEm) : m_impl(std::make_unique<Impl>()) {
+    assert(pixelsPerEm >= 1 && pixelsPerEm <= 1024);
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        fail(path, "no such file");
+    if (std::filesystem::is_directory(path, error))
+        fail(path, "a directory, not a font file");
+
+    FT_Library library = nullptr;
+    if (const FT_Error e = FT_Init_FreeType(&library); e != 0)
+        fail(path, std::string("FreeType did not start: ") + describe(e));
+    m_impl->library.reset(library);
+    FT_Face face = nullptr;
+    if (const FT_Error e = FT_New_Face(library, path.c_str(), 0, &face); e != 0)
+        fail(path, e == FT_Err_Unknown_File_Format ? std::string("not a font file") : describe(e));
+    m_impl->face.reset(face);
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0)
+        fail(path, "no Unicode character map");
+    if (const FT_Error e = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelsPerEm)); e != 0)
+        fail(path, "cannot size it to " + std::to_string(pixelsPerEm) + " px: " + describe(e));
+    m_impl->pixelsPerEm = pixelsPerEm;
+
+    m_impl->atlas.width = kInitialAtlasSize;
+    m_impl->atlas.height = kInitialAtlasSize;
+    m_impl->atlas.pixels.assign(static_cast<std::size_t>(kInitialAtlasSize) * kInitialAtlasSize, 0);
+    // The missing glyph first, so that it always has a place.
+    m_impl->raster(0);
+    for (char32_t c = 0x20; c < 0x7F; ++c)
+        m_impl->entry(c);
+    for (char32_t c = 0xA0; c <= 0xFF; ++c)
+        m_impl->entry(c);
+    m_impl->entry(kReplacementCharacter);
+}
+
+Font::~Font() = default;
+
+const Glyph& Font::glyph(char32_t codePoint) {
+    return m_impl->entry(codePoint).glyph;
+}
+
+float Font::kerning(char32_t left, char32_t right) const {
+    auto index = [&](char32_t codePoint) -> FT_UInt {
+        if (auto found = m_impl->entries.find(codePoint); found != m_impl->entries.end())
+            return found->second.index;
+        return isControl(codePoint) || codePoint > 0x10FFFF
+                   ? 0
+                   : FT_Get_Char_Index(m_impl->face.get(), codePoint);
+    };
+    return m_impl->kerning(index(left), index(right));
+}
+
+float Font::ascender() const {
+    return static_cast<float>(m_impl->face->size->metrics.ascender) / 64.0f /
+           static_cast<float>(m_impl->pixelsPerEm);
+}
+
+float Font::descender() const {
+    return static_cast<float>(m_impl->face->size->metrics.descender) / 64.0f /
+           static_cast<float>(m_impl->pixelsPerEm);
+}
+
+float Font::lineHeight() const {
+    return static_cast<float>(m_impl->face->size->metrics.height) / 64.0f /
+           static_cast<float>(m_impl->pixelsPerEm);
+}
+
+int Font::pixelsPerEm() const {
+    return m_impl->pixelsPerEm;
+}
+
+std::vector<PlacedGlyph> Font::placeLine(std::string_view text, float fontSize, float* width) {
+    std::vector<PlacedGlyph> placed;
+    placed.reserve(text.size());
+    const float pen =
+        m_impl->setLine(text, fontSize, [&](char32_t codePoint, const Glyph& glyph, float penX) {
+            placed.push_back({codePoint, &glyph, penX});
+        });
+    if (width != nullptr)
+        *width = pen;
+    return placed;
+}
+
+float Font::measure(std::string_view text, float fontSize) {
+    return m_impl->setLine(text, fontSize, [](char32_t, const Glyph&, float) {});
+}
+
+const GlyphAtlas& Font::atlas() const {
+    return m_impl->atlas;
+}
+
+float FontTextLayout::measure(std::string_view text, float fontSize) const {
+    return m_font->measure(text, fontSize);
+}
+
+float FontTextLayout::lineHeight(float fontSize) const {
+    return m_font->lineHeight() * fontSize;
+}
+
+} // namespace platform::gles
