@@ -1,5 +1,7 @@
 #include "scenes/theatre_parts.hpp"
 
+#include "controls/click_sound.hpp"
+#include "controls/toggle_switch.hpp"
 #include "engine/animator.hpp"
 #include "engine/audio.hpp"
 #include "engine/camera.hpp"
@@ -8,10 +10,7 @@
 #include "engine/mesh.hpp"
 #include "engine/mesh_renderer.hpp"
 #include "engine/ui/ui.hpp"
-#include "gaze/gaze_manager.hpp"
 #include "gaze/gaze_pointer.hpp"
-#include "gaze/toggle_switch.hpp"
-#include "gaze/click_sound.hpp"
 #include "gaze/hover_buttons.hpp"
 #include "platform/services.hpp"
 #include "platform/video_player.hpp"
@@ -25,11 +24,12 @@
 #include "theatre/audio_manager.hpp"
 #include "theatre/audio_track_options.hpp"
 #include "theatre/environment_control.hpp"
+#include "theatre/gaze_manager.hpp"
 #include "theatre/select_seat.hpp"
 #include "theatre/video_error_notice.hpp"
+#include "theatre/video_manager.hpp"
 #include "theatre/video_seek_bar.hpp"
 #include "theatre/video_seek_bar_controller.hpp"
-#include "theatre/video_manager.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -567,6 +567,8 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
     dwellAnimator.addState({.name = "Dwell"});
     bindDwellProgress(engine, gaze, dwellAnimator);
     parts.gaze = &gaze;
+    // Home turns the pointer off, so that nothing is clicked during the exit countdown.
+    control.gazePointer = &gaze;
 
     auto& visibility = engine.createObject("GazeManager").addComponent<GazeManager>();
     visibility.videoControls = bar.bar;
