@@ -69,11 +69,11 @@ void StorageSceneManager::holdPortrait() {
         device->setOrientation(platform::Orientation::Portrait);
 }
 
-void StorageSceneManager::SelectVideos() {
+void StorageSceneManager::selectVideos() {
     startSequence(pickVideos());
 }
 
-void StorageSceneManager::SelectSubs() {
+void StorageSceneManager::selectSubtitles() {
     startSequence(pickSubs());
 }
 
@@ -87,7 +87,7 @@ void StorageSceneManager::back() {
     }
 }
 
-void StorageSceneManager::Skip() {
+void StorageSceneManager::skip() {
     engine().load(scenes::kMovieSelection);
 }
 

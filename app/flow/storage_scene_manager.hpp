@@ -52,13 +52,13 @@ public:
     platform::Device* device = nullptr;
 
     /// Opens the gallery picker for videos after half a second.
-    void SelectVideos();
+    void selectVideos();
     /// Opens the file picker for subtitle files after half a second.
-    void SelectSubs();
+    void selectSubtitles();
     /// Plays the step animation backwards, to the video step.
     void back();
     /// Goes on to "MovieSelection" without subtitles; the evening's subPaths keeps its value.
-    void Skip();
+    void skip();
 
 protected:
     void onStart() override;

@@ -55,14 +55,14 @@ void GazePointer::onFrame() {
         if (const auto found = engine::ui::EventSystem::firstSelectable(m_hits)) {
             engine::ui::Selectable* s = found->selectable;
             if (s != m_excluded.get() && s != m_currentSelectable.get()) {
-                Select(s, nullptr);
+                select(s, nullptr);
                 m_currentHit = found->hit;
             }
         }
     } else {
         selectObj();
         if (m_currentSelectable || m_excluded)
-            Select(nullptr, nullptr);
+            select(nullptr, nullptr);
     }
 
     engine::ui::Selectable* current = m_currentSelectable.get();
@@ -70,18 +70,18 @@ void GazePointer::onFrame() {
         return;
     m_elapsedTime += engine().deltaTime();
     sendProgress();
-    if (!(m_elapsedTime > m_loadingTime))
+    if (!(m_elapsedTime > loadingTime))
         return;
     if (auto* click = dynamic_cast<engine::ui::PointerClickHandler*>(m_clickHandler.get())) {
         click->onPointerClick(m_pointerEvent);
-        Select(nullptr, current);
+        select(nullptr, current);
     } else if (auto* drag = dynamic_cast<engine::ui::DragHandler*>(m_dragHandler.get())) {
         m_pointerEvent.pressHit = m_currentHit;
         drag->onDrag(m_pointerEvent);
     }
 }
 
-void GazePointer::Select(engine::ui::Selectable* s, engine::ui::Selectable* exclude) {
+void GazePointer::select(engine::ui::Selectable* s, engine::ui::Selectable* exclude) {
     evening(engine()).objectInFocus =
         s != nullptr ? engine::Ref<engine::Object>(&s->object()) : engine::Ref<engine::Object>();
     m_excluded = exclude;
@@ -111,26 +111,26 @@ void GazePointer::selectObj() {
         engine::Object& target = *hit->object;
         // Tested before this frame's increment, so the click comes one frame after the progress passes
         // 1.
-        if (m_elapsedTime > m_loadingTime) {
+        if (m_elapsedTime > loadingTime) {
             engine::ui::execute(target, engine::ui::PointerEventType::Click, m_pointerEvent);
-            prevSelectable.reset();
+            m_previousSelectable.reset();
             m_elapsedTime = 0.0f;
             return;
         }
-        if (!prevSelectable || prevSelectable == &target) {
+        if (!m_previousSelectable || m_previousSelectable == &target) {
             m_elapsedTime += engine().deltaTime();
             sendProgress();
-            prevSelectable = &target;
+            m_previousSelectable = &target;
             return;
         }
     }
-    prevSelectable.reset();
+    m_previousSelectable.reset();
     m_elapsedTime = 0.0f;
     sendProgress();
 }
 
 void GazePointer::sendProgress() {
-    m_onLoad.invoke(m_elapsedTime / m_loadingTime);
+    onLoad.invoke(m_elapsedTime / loadingTime);
 }
 
 } // namespace app

@@ -23,7 +23,7 @@ class VrRuntime;
 namespace app {
 
 /// The head-gaze pointer: the centre of one eye's image is the pointer, and resting on a control for
-/// `m_loadingTime` seconds clicks it (or, for a control that only drags, drags it every frame after).
+/// `loadingTime` seconds clicks it (or, for a control that only drags, drags it every frame after).
 /// With no interface element under the gaze it dwells on what the physics ray hits, if that takes a
 /// click (a seat does), and sends the click to it through the pointer events. One per gaze-operated
 /// scene; found by type. Main thread only.
@@ -34,9 +34,9 @@ public:
     /// The view camera's object, written whenever the seat check runs; nothing reads it.
     engine::Ref<engine::Object> cameraTransform;
     /// Dwell time in seconds; must be greater than 0.
-    float m_loadingTime = Settings{}.dwellTime;
-    /// Dwell progress: accumulated seconds over m_loadingTime; 0 on every reset.
-    engine::FloatEvent m_onLoad;
+    float loadingTime = Settings{}.dwellTime;
+    /// Dwell progress: accumulated seconds over loadingTime; 0 on every reset.
+    engine::FloatEvent onLoad;
     /// Enables the dwell on what the physics ray hits (the seat check).
     bool canSelect3d = true;
     /// The evening's objectInFocus (the object carrying the control under dwell) as it was at the start
@@ -48,7 +48,7 @@ public:
 
     /// Makes `s` the current control (exit to the old one, enter to the new one) and `exclude` the
     /// control ignored until the gaze leaves it; restarts the dwell. Either may be null.
-    void Select(engine::ui::Selectable* s, engine::ui::Selectable* exclude);
+    void select(engine::ui::Selectable* s, engine::ui::Selectable* exclude);
 
     /// The dwell accumulator in seconds (shared by controls and seats).
     float elapsedTime() const { return m_elapsedTime; }
@@ -70,7 +70,7 @@ private:
     engine::Ref<engine::Component> m_dragHandler;
     engine::Ref<engine::ui::EventSystem> m_eventSystem;
     engine::ui::PointerEvent m_pointerEvent;
-    engine::Ref<engine::Object> prevSelectable;
+    engine::Ref<engine::Object> m_previousSelectable;
     // Reused every frame so the per-frame ray cast does not allocate.
     std::vector<engine::ui::UiHit> m_hits;
 };

@@ -33,7 +33,7 @@ public:
 
     /// Scales `objectToScale` to animSize (`sizeConstraint` true) or back to originalSize over `time`
     /// seconds, one step per frame.
-    engine::Sequence ScaleAnimation(engine::Ref<engine::Object> objectToScale, float time,
+    engine::Sequence scaleAnimation(engine::Ref<engine::Object> objectToScale, float time,
                                     bool sizeConstraint);
 
 protected:

@@ -57,7 +57,7 @@ engine::Object* follow(engine::Object& root, const std::vector<std::size_t>& pat
 } // namespace
 
 void SelectedMovieList::generateMovieList(const std::vector<std::string>& videos) {
-    engine::Object* rowTemplate = SelectedMovieItemTemplate.get();
+    engine::Object* rowTemplate = itemTemplate.get();
     if (rowTemplate == nullptr)
         return;
     const auto* templateItem = rowTemplate->getComponent<SelectedMovieListItem>();
@@ -72,10 +72,10 @@ void SelectedMovieList::generateMovieList(const std::vector<std::string>& videos
         if (auto* thumbnail = findRawImage(row); thumbnail != nullptr && gallery != nullptr)
             thumbnail->texture = gallery->videoThumbnail(videos[i], -1, -1.0, true);
         if (item != nullptr)
-            item->Path = videos[i];
+            item->path = videos[i];
         row.setActive(true);
         if (i + 1 == videos.size())
-            if (engine::Object* loading = Loading.get())
+            if (engine::Object* loading = loading.get())
                 loading->setActive(false);
     }
 }
@@ -89,7 +89,7 @@ void listPickedVideos(SelectedMovieList& list, const scenes::PickedVideosDef& de
     for (engine::Transform* row : earlier)
         if (!row->object().destroyed())
             engine.destroy(row->object());
-    if (engine::Object* loading = list.Loading.get())
+    if (engine::Object* loading = list.loading.get())
         loading->setActive(true);
 
     list.generateMovieList(evening(engine).videoPaths.value_or(std::vector<std::string>{}));

@@ -22,16 +22,16 @@ class SelectedMovieList : public engine::Behaviour {
 public:
     /// The row template: a raw image (the thumbnail, on it or under it) and a SelectedMovieListItem on
     /// its root. Keep it inactive in the scene; each copy is shown.
-    engine::Ref<engine::Object> SelectedMovieItemTemplate;
+    engine::Ref<engine::Object> itemTemplate;
     /// Parent of the rows; each copy keeps the template's local placement under it.
     engine::Ref<engine::Object> content;
-    /// Loading indicator, hidden once the last row of a call has been made.
-    engine::Ref<engine::Object> Loading;
+    /// loading indicator, hidden once the last row of a call has been made.
+    engine::Ref<engine::Object> loading;
     /// Thumbnail service; set by the scene, outlives it.
     platform::MediaGallery* gallery = nullptr;
 
     /// Adds one row per path, in order, after the rows already there. An empty list adds none and
-    /// leaves Loading shown.
+    /// leaves loading shown.
     void generateMovieList(const std::vector<std::string>& videos);
 };
 

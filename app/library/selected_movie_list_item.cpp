@@ -33,21 +33,21 @@ void SelectedMovieListItem::onStart() {
 void SelectedMovieListItem::toggleInMovieList() {
     engine::Log& log = engine().log();
     std::vector<std::string>& marked = evening(engine()).markedVideos;
-    auto found = std::find(marked.begin(), marked.end(), Path);
+    auto found = std::find(marked.begin(), marked.end(), path);
     if (found != marked.end()) {
         marked.erase(found);
         if (engine::Object* mark = seletedObj.get())
             mark->setActive(false);
-        log.info("Picked list after removing " + Path + ":" + joined(marked));
+        log.info("Picked list after removing " + path + ":" + joined(marked));
         return;
     }
     if (marked.size() >= kMaxMarked)
         return;
-    marked.push_back(Path);
+    marked.push_back(path);
     if (engine::Object* mark = seletedObj.get())
         mark->setActive(true);
     log.info("Picked list changed");
-    log.info("Picked list after adding " + Path + ":" + joined(marked));
+    log.info("Picked list after adding " + path + ":" + joined(marked));
 }
 
 } // namespace app

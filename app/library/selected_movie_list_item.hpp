@@ -20,8 +20,8 @@ public:
     static constexpr std::size_t kMaxMarked = 5;
 
     /// The row's video path; set by SelectedMovieList.
-    std::string Path;
-    /// The row's mark, shown while Path is marked.
+    std::string path;
+    /// The row's mark, shown while path is marked.
     engine::Ref<engine::Object> seletedObj;
 
 protected:

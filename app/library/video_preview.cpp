@@ -8,14 +8,14 @@
 namespace app {
 
 void VideoPreview::onStart() {
-    vp = object().getComponent<platform::VideoPlayer>();
+    m_videoPlayer = object().getComponent<platform::VideoPlayer>();
 }
 
 void VideoPreview::onFrame() {
     const auto& video = evening(engine()).previewVideo;
     if (engine::ui::TextLabel* label = path.get())
         label->text = video.value_or("");
-    platform::VideoPlayer* player = vp.get();
+    platform::VideoPlayer* player = m_videoPlayer.get();
     if (!video || player == nullptr || *video == player->source())
         return;
     player->setPlayOnceEnabled(false);

@@ -25,7 +25,7 @@ protected:
     void onFrame() override;
 
 private:
-    engine::Ref<platform::VideoPlayer> vp;
+    engine::Ref<platform::VideoPlayer> m_videoPlayer;
 };
 
 } // namespace app

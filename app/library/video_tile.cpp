@@ -55,9 +55,9 @@ void VideoTile::onStart() {
     const std::string* path = pickedPath();
     if (path == nullptr)
         return;
-    image = object().getComponent<engine::ui::RawImage>();
-    if (image && gallery != nullptr)
-        image->texture = gallery->videoThumbnail(*path, -1, -1.0, true);
+    m_image = object().getComponent<engine::ui::RawImage>();
+    if (m_image && gallery != nullptr)
+        m_image->texture = gallery->videoThumbnail(*path, -1, -1.0, true);
     if (movieTitle)
         showName(*movieTitle, fileName(*path), Elide::Middle);
 }
@@ -65,10 +65,10 @@ void VideoTile::onStart() {
 void VideoTile::onFrame() {
     switch (focusChange(object(), originalSize, animSize)) {
     case FocusChange::Grow:
-        startSequence(ScaleAnimation(object().ref(), animate, true));
+        startSequence(scaleAnimation(object().ref(), animate, true));
         break;
     case FocusChange::Return:
-        startSequence(ScaleAnimation(object().ref(), animate * 0.5f, false));
+        startSequence(scaleAnimation(object().ref(), animate * 0.5f, false));
         break;
     case FocusChange::None:
         break;
@@ -81,7 +81,7 @@ void VideoTile::onDestroy() {
     m_listener = 0;
 }
 
-engine::Sequence VideoTile::ScaleAnimation(engine::Ref<engine::Object> objectToScale, float time,
+engine::Sequence VideoTile::scaleAnimation(engine::Ref<engine::Object> objectToScale, float time,
                                               bool sizeConstraint) {
     engine().log().info("Scale animation");
     return scaleOverTime(std::move(objectToScale), sizeConstraint ? animSize : originalSize, time);

@@ -23,12 +23,12 @@ namespace app {
 
 class ToggleSwitch;
 
-/// A video tile: shows element `index` of the evening's videoPaths (its thumbnail on the raw image and
+/// A video tile: shows element `index` of the evening's videoPaths (its thumbnail on the raw m_image and
 /// its file name on `movieTitle`) and grows while it is the evening's objectInFocus. Choosing it makes
 /// that path the chosen video (videoPath): on the selection screen it loads "TheatreSelection", inside a
 /// theatre (`theatreScene`) it switches the screen's player and closes both panels. A tile whose index
 /// has no picked video destroys its object when it is created. Its object carries a button and a raw
-/// image. Main thread only.
+/// m_image. Main thread only.
 class VideoTile : public engine::Behaviour {
 public:
     /// Which picked video the tile shows, from 0.
@@ -58,7 +58,7 @@ public:
     void onClick();
     /// Scales `objectToScale` to animSize (`sizeConstraint` true) or back to originalSize over `time`
     /// seconds, one step per frame.
-    engine::Sequence ScaleAnimation(engine::Ref<engine::Object> objectToScale, float time,
+    engine::Sequence scaleAnimation(engine::Ref<engine::Object> objectToScale, float time,
                                     bool sizeConstraint);
 
 protected:
@@ -70,7 +70,7 @@ protected:
 private:
     const std::string* pickedPath() const;
 
-    engine::Ref<engine::ui::RawImage> image;
+    engine::Ref<engine::ui::RawImage> m_image;
     engine::ListenerId m_listener = 0;
 };
 

@@ -34,11 +34,11 @@ void SetYRotationWithinRange::onFrame() {
     engine::Transform& own = transform();
     const engine::Quat parentRotation =
         own.parent() != nullptr ? own.parent()->rotation() : engine::identityRotation();
-    const engine::Quat target = parentRotation * glm::angleAxis(glm::radians(targetYRotation), engine::kUp);
+    const engine::Quat target = parentRotation * glm::angleAxis(glm::radians(m_targetYRotation), engine::kUp);
     const engine::Quat current = own.rotation();
-    currentAngularSpeed =
-        clampSpeed(currentAngularSpeed + angleDegrees(current, target), -angularSpeed, angularSpeed);
-    const float fraction = std::clamp(currentAngularSpeed * engine().deltaTime(), 0.0f, 1.0f);
+    m_currentAngularSpeed =
+        clampSpeed(m_currentAngularSpeed + angleDegrees(current, target), -angularSpeed, angularSpeed);
+    const float fraction = std::clamp(m_currentAngularSpeed * engine().deltaTime(), 0.0f, 1.0f);
     own.setRotation(glm::normalize(glm::slerp(current, target, fraction)));
 }
 

@@ -12,14 +12,14 @@ public:
     float angularSpeed = 0.0f;
 
     /// Degrees about the vertical axis, relative to the parent's rotation.
-    void setYTargetRotation(float v) { targetYRotation = v; }
+    void setYTargetRotation(float v) { m_targetYRotation = v; }
 
 protected:
     void onFrame() override;
 
 private:
-    float targetYRotation = 0.0f;
-    float currentAngularSpeed = 0.0f;
+    float m_targetYRotation = 0.0f;
+    float m_currentAngularSpeed = 0.0f;
 };
 
 } // namespace app

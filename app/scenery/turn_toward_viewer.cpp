@@ -28,17 +28,17 @@ void TurnTowardViewer::onFrame() {
     target = &camera->object();
     const engine::Vec3 eye = camera->transform().position();
     const engine::Vec3 own = transform().position();
-    targetPoint = {eye.x - own.x, 0.0f, eye.z - own.z};
+    m_targetPoint = {eye.x - own.x, 0.0f, eye.z - own.z};
 
-    engine::Vec3 heading = -targetPoint;
+    engine::Vec3 heading = -m_targetPoint;
     if (freezeX) {
         const engine::Vec3 look = camera->transform().forward();
         heading = {look.x, 0.0f, look.z};
     }
     if (glm::dot(heading, heading) > kNoHeading)
-        targetRotation = glm::quatLookAtLH(glm::normalize(heading), engine::kUp) * offset;
+        m_targetRotation = glm::quatLookAtLH(glm::normalize(heading), engine::kUp) * offset;
     const float fraction = glm::clamp(engine().deltaTime() * kTurnRate, 0.0f, 1.0f);
-    transform().setRotation(glm::normalize(glm::slerp(transform().rotation(), targetRotation, fraction)));
+    transform().setRotation(glm::normalize(glm::slerp(transform().rotation(), m_targetRotation, fraction)));
 }
 
 } // namespace app

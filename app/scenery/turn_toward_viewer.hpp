@@ -29,8 +29,8 @@ protected:
     void onFrame() override;
 
 private:
-    engine::Vec3 targetPoint{0.0f};
-    engine::Quat targetRotation = engine::identityRotation();
+    engine::Vec3 m_targetPoint{0.0f};
+    engine::Quat m_targetRotation = engine::identityRotation();
 };
 
 } // namespace app

@@ -11,8 +11,8 @@ void Wind::onTriggerStay(engine::Collider& other) {
     if (body == nullptr || body->isKinematic)
         return;
     const engine::Vec3 direction =
-        UseHitCollidersForwardVectorForWindDir ? body->transform().forward() : transform().forward();
-    body->addForce(direction * intensity);
+        alongBodyForward ? body->transform().forward() : transform().forward();
+    body->addForce(direction * m_intensity);
 }
 
 } // namespace app

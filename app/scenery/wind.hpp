@@ -9,18 +9,18 @@ namespace app {
 class Wind : public engine::Behaviour {
 public:
     /// Scales the value given to setIntensity.
-    float IntensityFactor = 0.01f;
+    float intensityFactor = 0.01f;
     /// Push along each body's own forward instead of the wind's.
-    bool UseHitCollidersForwardVectorForWindDir = false;
+    bool alongBodyForward = false;
 
-    /// The force's magnitude becomes IntensityFactor × i newtons.
-    void setIntensity(float i) { intensity = IntensityFactor * i; }
+    /// The force's magnitude becomes intensityFactor × i newtons.
+    void setIntensity(float i) { m_intensity = intensityFactor * i; }
 
 protected:
     void onTriggerStay(engine::Collider& other) override;
 
 private:
-    float intensity = 0.0f;
+    float m_intensity = 0.0f;
 };
 
 } // namespace app

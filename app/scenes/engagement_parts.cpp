@@ -80,9 +80,9 @@ SelectedMovieList& makePickedVideosList(Object& parent, const platform::Services
     row.object().addComponent<SelectedMovieListItem>().seletedObj = &mark.object();
 
     auto& list = root.addComponent<SelectedMovieList>();
-    list.SelectedMovieItemTemplate = &row.object();
+    list.itemTemplate = &row.object();
     list.content = &content;
-    list.Loading = &loading.object();
+    list.loading = &loading.object();
     list.gallery = &services.gallery;
     return list;
 }
@@ -157,9 +157,9 @@ ProVersionMarketing& makeProVersionPopup(Object& canvas, const platform::Service
 AnimatorUtility& bindDwellProgress(Engine& engine, GazePointer& gaze, Animator& animator,
                                    const std::string& parameter) {
     auto& utility = engine.createObject("DwellAnimator").addComponent<AnimatorUtility>(&animator, parameter);
-    gaze.m_onLoad.addListener([self = Ref<AnimatorUtility>(utility)](float progress) {
+    gaze.onLoad.addListener([self = Ref<AnimatorUtility>(utility)](float progress) {
         if (AnimatorUtility* u = self.get())
-            u->SetFloat(progress);
+            u->setFloat(progress);
     });
     return utility;
 }
@@ -186,7 +186,7 @@ Wind& makeWindZone(Engine& engine, const WindDef& def) {
         {.name = "Wind", .parent = def.parent, .position = def.position, .rotation = def.rotation});
     zone.addComponent<BoxCollider>(def.size).setTrigger(true);
     auto& wind = zone.addComponent<Wind>();
-    wind.UseHitCollidersForwardVectorForWindDir = def.useBodyForward;
+    wind.alongBodyForward = def.useBodyForward;
     wind.setIntensity(def.intensity);
     return wind;
 }

@@ -69,7 +69,7 @@ struct WindDef {
     engine::Vec3 position{0.0f};
     engine::Quat rotation = engine::identityRotation();
     engine::Vec3 size{1.0f};
-    /// Handed to setIntensity (newtons over IntensityFactor).
+    /// Handed to setIntensity (newtons over intensityFactor).
     float intensity = 0.0f;
     bool useBodyForward = false;
 };

@@ -289,7 +289,7 @@ GazeRig makeGazeRig(Engine& engine, const platform::Services& services, const Se
     events.screenSize = Vec2(float(size.width), float(size.height));
 
     auto& gaze = engine.createObject("GazePointer").addComponent<GazePointer>();
-    gaze.m_loadingTime = settings.dwellTime;
+    gaze.loadingTime = settings.dwellTime;
     gaze.vr = &services.vr;
     // These screens have no seats.
     gaze.canSelect3d = false;

@@ -40,7 +40,7 @@ HeadTrackingLock& addLockControl(Engine& engine, const TheatreParts& parts,
 
     auto& lock = engine.createObject({.name = "AccelerationControl", .parent = parts.rig})
                      .addComponent<HeadTrackingLock>();
-    lock.ExitVr = parts.control->Exitvr;
+    lock.exitMessage = parts.control->exitMessage;
     lock.gyroToggle = &toggle;
     lock.videoManager = bar.getComponent<VideoManager>();
 
@@ -127,7 +127,7 @@ std::shared_ptr<Mesh> makeCurvedScreenMesh(Vec2 size, float radius, std::int32_t
     const float stretch = static_cast<float>(resolution) / static_cast<float>(resolution - 1);
     const float arc = 2.0f * std::asin(size.x / (2.0f * radius));
     auto mesh =
-        CurvedScreenMesh::GenerateMesh(resolution, radius, size.y * stretch, glm::degrees(arc) * stretch);
+        CurvedScreenMesh::generateMesh(resolution, radius, size.y * stretch, glm::degrees(arc) * stretch);
 
     // Columns run from +x toward +z about the axis; turn the arc's middle to +z, put the middle at the
     // origin. Seen from the axis the columns then run from right to left, so u is mirrored.

@@ -177,7 +177,7 @@ ControlBar makeControlBar(Engine& engine, Object& rig, const Settings& settings,
     seekController.videoPlayer = &player;
     seekController.normal = settings.hoverColour;
     seekController.transparent = settings.idleColour;
-    bind(seek.onValueChanged, seekController, &VideoSeekBarController::SetFrameBySlider);
+    bind(seek.onValueChanged, seekController, &VideoSeekBarController::setFrameBySlider);
     auto& seekBar = progress.object().addComponent<VideoSeekBar>();
     seekBar.videoPlayer = &player;
     seekBar.interactableSlider = &seek;
@@ -195,13 +195,13 @@ ControlBar makeControlBar(Engine& engine, Object& rig, const Settings& settings,
                                                  .colours = {.highlighted = settings.hoverColour}});
     auto& manager = bar.addComponent<VideoManager>();
     manager.videoPlayer = &player;
-    manager.PlayButton = playPause.object().getComponent<ui::Image>();
+    manager.playButton = playPause.object().getComponent<ui::Image>();
     manager.play = ui::Sprite{.texture = paintIcon("play")};
-    manager.Pause = ui::Sprite{.texture = paintIcon("pause")};
-    manager.PlayButton->sprite = manager.Pause;
-    manager.ElapsedTime = &elapsed;
-    manager.TotalTime = &total;
-    bind(playPause.onClick, manager, &VideoManager::PlayPause);
+    manager.pause = ui::Sprite{.texture = paintIcon("pause")};
+    manager.playButton->sprite = manager.pause;
+    manager.elapsedTime = &elapsed;
+    manager.totalTime = &total;
+    bind(playPause.onClick, manager, &VideoManager::playPause);
 
     out.volume = &ui::makeSlider(bar, {.name = "Volume",
                                        .position = {-250.0f, 25.0f},
@@ -269,7 +269,7 @@ ControlBar makeControlBar(Engine& engine, Object& rig, const Settings& settings,
     if (changeSeatButton)
         bind(hover("ChangeSeat", "Change seat", "change-seat", -130.0f).onClick, control,
              &EnvironmentControl::changeSeat);
-    bind(hover("Home", "Home", "home", 40.0f).onClick, control, &EnvironmentControl::Home);
+    bind(hover("Home", "Home", "home", 40.0f).onClick, control, &EnvironmentControl::home);
     bind(hover("ToMovieSelection", "Videos", "videos", 210.0f).onClick, control,
          &EnvironmentControl::movieSelection);
     bind(hover("ToTheatreSelection", "Theatres", "theatres", 380.0f).onClick, control,
@@ -528,12 +528,12 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
     control.indicator = &indicator;
     control.videoPlayer = &playerObject;
     control.videoControls = bar.bar;
-    control.SeatSelectionPosObject = &viewpoint;
+    control.seatSelectionViewpoint = &viewpoint;
     control.lightsoutColor = settings.lightsOutColour;
     control.lightsOnOff = bar.lights;
     control.subTitlesToggle = bar.subtitles;
     control.subtitle = &subtitles;
-    control.Exitvr = &exitText.object();
+    control.exitMessage = &exitText.object();
     control.hasSeatSelecton = def.hasSeatSelection;
     control.videoGalleryToggle = bar.videoGallery;
     control.theatreGalleryToggle = bar.theatrePanel;
@@ -543,14 +543,14 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
 
     // The screen's sound lives on the screen, which stays active, so the source is set at creation.
     auto& audio = screen.addComponent<AudioManager>();
-    audio.vp = &player;
+    audio.videoPlayer = &player;
     audio.tracksDropDown = bar.tracks;
     audio.audioSlider = bar.volume;
     audio.muteToggle = bar.mute;
     bind(bar.tracks->onValueChanged, audio, &AudioManager::trackchange);
     // After the manager, so that the film is being prepared when the options first look at it.
     auto& trackOptions = screen.addComponent<AudioTrackOptions>();
-    trackOptions.vp = &player;
+    trackOptions.videoPlayer = &player;
     trackOptions.tracksDropDown = bar.tracks;
 
     // Gaze: the event system sees one eye's image; the pointer dwells; the manager hides the bar.
@@ -560,7 +560,7 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
     events.screenSize = Vec2(float(eye.width), float(eye.height));
 
     auto& gaze = engine.createObject("GazePointer").addComponent<GazePointer>();
-    gaze.m_loadingTime = settings.dwellTime;
+    gaze.loadingTime = settings.dwellTime;
     gaze.vr = &services.vr;
     fillDwellBar(gaze, dwell);
     auto& dwellAnimator = dwell.object().addComponent<Animator>();

@@ -4,7 +4,7 @@ namespace app {
 
 void AnimationFinishedCallback::onStateExit(engine::Animator& animator, std::string_view state) {
     (void)state;
-    animator.setBool(TrueWhenFinished, false);
+    animator.setBool(finishedFlag, false);
 }
 
 } // namespace app

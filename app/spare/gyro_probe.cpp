@@ -33,20 +33,20 @@ std::string eulerText(const engine::Quat& q) {
 void GyroProbe::onStart() {
     engine::Input& input = engine().input();
     input.gyroEnabled = true;
-    origin = input.attitude();
+    m_origin = input.attitude();
 }
 
 void GyroProbe::onFrame() {
     const engine::Input& input = engine().input();
     const engine::Quat attitude = input.attitude();
-    if (input.touchCount() > 0 || sameRotation(origin, engine::identityRotation()))
-        origin = attitude;
-    transform().setLocalRotation(glm::inverse(origin) * attitude);
+    if (input.touchCount() > 0 || sameRotation(m_origin, engine::identityRotation()))
+        m_origin = attitude;
+    transform().setLocalRotation(glm::inverse(m_origin) * attitude);
 }
 
 std::array<std::string, 4> GyroProbe::diagnosticLines() const {
     const engine::Quat attitude = engine().input().attitude();
-    return {eulerText(origin) + " <- origin", eulerText(attitude) + " <- gyro",
+    return {eulerText(m_origin) + " <- origin", eulerText(attitude) + " <- gyro",
             eulerText(glm::inverse(attitude)) + " <- inv gyro",
             eulerText(transform().localRotation()) + " <- localRotation"};
 }

@@ -8,11 +8,11 @@
 
 namespace app {
 
-/// Turns its object with the gyroscope relative to an origin attitude, which a touch (or an origin
+/// Turns its object with the gyroscope relative to an m_origin attitude, which a touch (or an m_origin
 /// still at the identity) resets to the current attitude. Main thread only.
 class GyroProbe : public engine::Behaviour {
 public:
-    /// Four diagnostic lines for a debug overlay: origin, attitude, inverse attitude and local
+    /// Four diagnostic lines for a debug overlay: m_origin, attitude, inverse attitude and local
     /// rotation as Euler angles in degrees, each with its " <- ..." suffix.
     std::array<std::string, 4> diagnosticLines() const;
 
@@ -21,7 +21,7 @@ protected:
     void onFrame() override;
 
 private:
-    engine::Quat origin = engine::identityRotation();
+    engine::Quat m_origin = engine::identityRotation();
 };
 
 } // namespace app

@@ -4,7 +4,7 @@
 
 namespace app {
 
-void MenuPopup::MenuPop() {
+void MenuPopup::popUp() {
     // Both flags are read first, so the swap does not depend on one object being under the other.
     const bool panelActive = panel && panel->isActive();
     const bool imageActive = menuImage && menuImage->isActive();
@@ -14,6 +14,6 @@ void MenuPopup::MenuPop() {
         menuImage->setActive(!imageActive);
 }
 
-void MenuPopup::Recenter() {}
+void MenuPopup::recenter() {}
 
 } // namespace app

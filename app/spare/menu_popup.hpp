@@ -18,9 +18,9 @@ public:
     engine::Ref<engine::Object> menuImage;
 
     /// Flips the own active flags of `panel` and `menuImage`, both read before either changes.
-    void MenuPop();
+    void popUp();
     /// Does nothing.
-    void Recenter();
+    void recenter();
 };
 
 } // namespace app

@@ -9,7 +9,7 @@ namespace app {
 void MouseLook::onStart() {
     engine::Input& input = engine().input();
     input.cursorLock = engine::CursorLock::Locked;
-    oldMousePosition = {input.axis("Pointer X"), input.axis("Pointer Y")};
+    m_previousMousePosition = {input.axis("Pointer X"), input.axis("Pointer Y")};
 }
 
 void MouseLook::onFrame() {
@@ -19,8 +19,8 @@ void MouseLook::onFrame() {
     if (input.cursorLock == engine::CursorLock::Locked) {
         if (engine::Camera* camera = engine().viewCamera()) {
             engine::Transform& eye = camera->transform();
-            const float yaw = (x - oldMousePosition.x) * MOUSE_DELTA_FACTOR;
-            const float pitch = -(y - oldMousePosition.y) * MOUSE_DELTA_FACTOR;
+            const float yaw = (x - m_previousMousePosition.x) * kMouseDeltaFactor;
+            const float pitch = -(y - m_previousMousePosition.y) * kMouseDeltaFactor;
             engine::Quat rotation = glm::angleAxis(glm::radians(yaw), engine::kUp) * eye.rotation();
             rotation = rotation * glm::angleAxis(glm::radians(pitch), engine::kRight);
             eye.setRotation(glm::normalize(rotation));

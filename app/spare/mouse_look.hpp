@@ -10,7 +10,7 @@ namespace app {
 class MouseLook : public engine::Behaviour {
 public:
     /// Degrees of turn per unit of the "Pointer X" / "Pointer Y" axes.
-    static constexpr float MOUSE_DELTA_FACTOR = 5.0f;
+    static constexpr float kMouseDeltaFactor = 5.0f;
 
 protected:
     void onStart() override;
@@ -18,7 +18,7 @@ protected:
 
 private:
     // The axes as they read at start; never updated afterwards.
-    engine::Vec2 oldMousePosition{0.0f};
+    engine::Vec2 m_previousMousePosition{0.0f};
 };
 
 } // namespace app

@@ -211,7 +211,7 @@ TEST_F(WindTest, PushesBodiesInsideAlongTheChosenForwardButNotKinematicOnes) {
                                                    .size = Vec3(4.0f),
                                                    .intensity = 100.0f,
                                                    .useBodyForward = useBodyForward});
-        EXPECT_FLOAT_EQ(wind.IntensityFactor, 0.01f);
+        EXPECT_FLOAT_EQ(wind.intensityFactor, 0.01f);
         auto& leaf = body("Leaf", {0.5f, 0.0f, 0.0f}, false, yaw(180.0f));
         auto& post = body("Post", {-0.5f, 0.0f, 0.0f}, true);
         auto& far = body("Far", {10.0f, 0.0f, 0.0f});
@@ -231,7 +231,7 @@ TEST_F(Auxiliary, LeavingAStateClearsItsBoolParameter) {
     engine::Object& o = engine.createObject("Animated");
     auto& animator = o.addComponent<engine::Animator>();
     auto callback = std::make_shared<AnimationFinishedCallback>();
-    callback->TrueWhenFinished = "Clicked";
+    callback->finishedFlag = "Clicked";
     animator.addState({.name = "Idle"});
     animator.addState({.name = "Click", .length = 0.5f, .next = "Idle", .behaviours = {callback}});
     animator.addTransition({.from = "Idle", .to = "Click", .parameter = "Clicked", .value = true});
@@ -251,14 +251,14 @@ TEST_F(Auxiliary, DwellProgressDrivesTheAnimatorParameter) {
     auto& gaze = engine.createObject("Gaze").addComponent<GazePointer>();
     scenes::bindDwellProgress(engine, gaze, animator, "Progress");
 
-    gaze.m_onLoad.invoke(0.5f);
+    gaze.onLoad.invoke(0.5f);
     EXPECT_FLOAT_EQ(animator.getFloat("Progress"), 0.5f);
-    gaze.m_onLoad.invoke(0.0f);
+    gaze.onLoad.invoke(0.0f);
     EXPECT_FLOAT_EQ(animator.getFloat("Progress"), 0.0f);
 
     engine.destroy(reticle);
     engine.step(kFrame);
-    gaze.m_onLoad.invoke(0.7f); // the animator is gone: nothing to set, nothing to crash
+    gaze.onLoad.invoke(0.7f); // the animator is gone: nothing to set, nothing to crash
 }
 
 } // namespace

@@ -118,13 +118,13 @@ TEST(MenuPopupTest, SwapsTheVisibilityOfPanelAndIcon) {
         auto& popup = engine.createObject("Menu").addComponent<MenuPopup>();
         popup.panel = &panel;
         popup.menuImage = &icon;
-        popup.MenuPop();
+        popup.popUp();
         EXPECT_EQ(panel.isActive(), !c.panel);
         EXPECT_EQ(icon.isActive(), !c.icon);
-        popup.Recenter();
+        popup.recenter();
         EXPECT_EQ(panel.isActive(), !c.panel);
         EXPECT_EQ(icon.isActive(), !c.icon);
-        popup.MenuPop();
+        popup.popUp();
         EXPECT_EQ(panel.isActive(), c.panel);
         EXPECT_EQ(icon.isActive(), c.icon);
     }
@@ -202,7 +202,7 @@ TEST_F(HoverTest, FollowsTheGazePointerThatReplacesAHiddenOne) {
     gaze->object().setActive(false);
     auto& other = engine.createObject("OtherGaze").addComponent<GazePointer>();
     other.vr = &sim.vr;
-    other.m_loadingTime = kDwell;
+    other.loadingTime = kDwell;
     lookAt(*hover);
     step(4);
     EXPECT_EQ(hover->objInfoc, &hover->object());
@@ -362,7 +362,7 @@ TEST_F(ControlBarTest, StaysHiddenAfterTheHomeControl) {
     step();
     ASSERT_TRUE(bar->isActive());
 
-    control->Home();
+    control->home();
     EXPECT_FALSE(bar->isActive());
     // Empty space would show the bar again; the gaze pointer is off, so nothing on it could be used.
     for (const engine::Vec3 direction : {kNothing, kScreen, kNothing}) {

@@ -43,8 +43,8 @@ protected:
 
         gaze = &engine.createObject("Gaze").addComponent<GazePointer>();
         gaze->vr = &sim.vr;
-        gaze->m_loadingTime = kDwell;
-        gaze->m_onLoad.addListener([this](float p) { progress.push_back(p); });
+        gaze->loadingTime = kDwell;
+        gaze->onLoad.addListener([this](float p) { progress.push_back(p); });
     }
 
     engine::Object& canvasObject() { return canvas->object(); }

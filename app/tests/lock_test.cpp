@@ -76,7 +76,7 @@ protected:
         manager.videoPlayer = player;
 
         lock = &e.createObject("Lock").addComponent<HeadTrackingLock>();
-        lock->ExitVr = &message;
+        lock->exitMessage = &message;
         lock->gyroToggle = toggle;
         lock->videoManager = &manager;
     }
@@ -306,7 +306,7 @@ TEST_F(LockSwitchTest, TurningTheSwitchOnLocksAndTurningItOffDoesNot) {
     auto* button = lockSwitch->getComponent<engine::ui::Button>();
     ASSERT_NE(lock->videoManager.get(), nullptr);
     ASSERT_EQ(lock->gyroToggle.get(), toggle);
-    Object* message = lock->ExitVr.get();
+    Object* message = lock->exitMessage.get();
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->name(), "ExitMessage");
     ASSERT_TRUE(button->isLive());

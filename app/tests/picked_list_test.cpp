@@ -62,7 +62,7 @@ TEST_F(PickedList, OneRowPerPathWithItsThumbnailThenLoadingHides) {
     ASSERT_EQ(made.size(), 3u);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(item(made[i]).Path, path(i));
+        EXPECT_EQ(item(made[i]).path, path(i));
         EXPECT_TRUE(made[i]->isActiveInTree());
         EXPECT_FALSE(marked(made[i]));
         auto* thumbnail = made[i]->transform().children()[0]->object().getComponent<engine::ui::RawImage>();
@@ -74,8 +74,8 @@ TEST_F(PickedList, OneRowPerPathWithItsThumbnailThenLoadingHides) {
         EXPECT_EQ(request.captureTimeSeconds, -1.0);
         EXPECT_TRUE(request.markNonReadable);
     }
-    EXPECT_FALSE(list->Loading->isActive());
-    EXPECT_FALSE(list->SelectedMovieItemTemplate->isActive());
+    EXPECT_FALSE(list->loading->isActive());
+    EXPECT_FALSE(list->itemTemplate->isActive());
     // Every row emptied the shared list when it started.
     EXPECT_TRUE(evening(engine).markedVideos.empty());
 }
@@ -84,7 +84,7 @@ TEST_F(PickedList, NoPathsMakeNoRowsAndLoadingStays) {
     list->generateMovieList({});
     sim.step(0.02f);
     EXPECT_TRUE(rows().empty());
-    EXPECT_TRUE(list->Loading->isActive());
+    EXPECT_TRUE(list->loading->isActive());
 }
 
 TEST_F(PickedList, FiveMarksAtMostAndUnmarkingKeepsTheOrderOfTheRest) {
@@ -125,7 +125,7 @@ TEST_F(PickedList, EachRowShowsItsOwnMarkNotTheTemplates) {
     EXPECT_FALSE(marked(r[0]));
     EXPECT_TRUE(marked(r[1]));
     EXPECT_TRUE(item(r[1]).seletedObj->transform().isChildOf(r[1]->transform()));
-    const auto& templateItem = *list->SelectedMovieItemTemplate->getComponent<SelectedMovieListItem>();
+    const auto& templateItem = *list->itemTemplate->getComponent<SelectedMovieListItem>();
     EXPECT_FALSE(templateItem.seletedObj->isActive());
 
     click(r[1]);
@@ -154,7 +154,7 @@ TEST_F(PickedList, ListingThePicksReplacesEarlierRowsAndLaysThemOut) {
     listPickedVideos(*list);
     sim.step(0.02f);
     EXPECT_TRUE(rows().empty()) << "no pick yet";
-    EXPECT_TRUE(list->Loading->isActive());
+    EXPECT_TRUE(list->loading->isActive());
 
     evening(engine).videoPaths = paths(4);
     listPickedVideos(*list);
@@ -165,9 +165,9 @@ TEST_F(PickedList, ListingThePicksReplacesEarlierRowsAndLaysThemOut) {
 
     const auto r = rows();
     ASSERT_EQ(r.size(), 2u);
-    EXPECT_EQ(item(r[0]).Path, path(6));
-    EXPECT_EQ(item(r[1]).Path, path(5));
-    EXPECT_FALSE(list->Loading->isActive());
+    EXPECT_EQ(item(r[0]).path, path(6));
+    EXPECT_EQ(item(r[1]).path, path(5));
+    EXPECT_FALSE(list->loading->isActive());
     const auto* first = r[0]->getComponent<engine::ui::UiRect>();
     const auto* second = r[1]->getComponent<engine::ui::UiRect>();
     EXPECT_NE(first->offset(), second->offset());

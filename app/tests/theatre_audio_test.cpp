@@ -23,7 +23,7 @@ protected:
                                                {.name = "Tracks", .options = {"One", "Two", "Three"}});
             mute = &e.createObject("Mute").addComponent<ToggleSwitch>();
             manager = &e.createObject("Audio").addComponent<AudioManager>();
-            manager->vp = player;
+            manager->videoPlayer = player;
             manager->tracksDropDown = tracks;
             manager->audioSlider = volume;
             manager->muteToggle = mute;

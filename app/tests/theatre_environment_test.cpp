@@ -218,7 +218,7 @@ TEST_F(EnvironmentControlTest, HomeCountsDownOnThePanelThenStopsVrAndLoadsStorag
 
     // Whole frames of 0.25 s: four per second of the countdown.
     constexpr float kStep = 0.25f;
-    t.control->Home();
+    t.control->home();
     EXPECT_FALSE(t.pointer->enabled());
     EXPECT_TRUE(t.messagePanel->isActive());
     EXPECT_FALSE(t.controls->isActive());

@@ -70,7 +70,7 @@ TEST_F(SelectSeatTest, GazeDwellChoosesTheSeat) {
     enter("theatre");
     t.pointer->canSelect3d = true;
     lookAt(*t.camera, t.seatB->transform().position());
-    run(static_cast<int>(t.pointer->m_loadingTime / kFrame) + 3);
+    run(static_cast<int>(t.pointer->loadingTime / kFrame) + 3);
     EXPECT_EQ(evening(engine).seatSelected, t.seatB);
     EXPECT_EQ(t.control->seatSelected, t.seatB);
     EXPECT_TRUE(t.screen->isActive());

@@ -134,7 +134,7 @@ protected:
             {.name = "Screen", .tag = "Screen", .position = {0.0f, 2.0f, 12.0f}, .active = false});
         h.player = &static_cast<platform::sim::SimVideoPlayer&>(sim.videoPlayers.addVideoPlayer(*h.screen));
         auto& audio = e.createObject("Audio").addComponent<AudioManager>();
-        audio.vp = h.player;
+        audio.videoPlayer = h.player;
 
         h.subtitle = &e.createObject("Subtitles");
         h.controls = &e.createObject("Controls");
@@ -164,12 +164,12 @@ protected:
         c.indicator = &indicator;
         c.videoPlayer = h.screen;
         c.videoControls = h.controls;
-        c.SeatSelectionPosObject = h.viewpoint;
+        c.seatSelectionViewpoint = h.viewpoint;
         c.lightsoutColor = kLightsOut;
         c.lightsOnOff = h.lights;
         c.subTitlesToggle = h.subtitles;
         c.subtitle = h.subtitle;
-        c.Exitvr = &message;
+        c.exitMessage = &message;
         c.hasSeatSelecton = seatChoice;
         c.videoGalleryToggle = h.galleryToggle;
         c.theatreGalleryToggle = h.theatreToggle;

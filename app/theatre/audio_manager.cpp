@@ -10,41 +10,41 @@
 namespace app {
 
 void AudioManager::onCreate() {
-    if (!vp)
+    if (!videoPlayer)
         return;
-    vp->setSource(evening(engine()).videoPath.value_or(std::string()));
-    vp->setPlayOnceEnabled(true);
+    videoPlayer->setSource(evening(engine()).videoPath.value_or(std::string()));
+    videoPlayer->setPlayOnceEnabled(true);
 }
 
 void AudioManager::onStart() {
-    if (vp)
-        vp->prepare();
+    if (videoPlayer)
+        videoPlayer->prepare();
 }
 
 void AudioManager::onFrame() {
-    if (!vp)
+    if (!videoPlayer)
         return;
     const bool muted = muteToggle && muteToggle->toggled;
-    vp->setDirectAudioMute(audiotrack, muted);
-    vp->setDirectAudioVolume(audiotrack, muted ? 0.0f : (audioSlider ? audioSlider->value() : 0.0f));
+    videoPlayer->setDirectAudioMute(m_audioTrack, muted);
+    videoPlayer->setDirectAudioVolume(m_audioTrack, muted ? 0.0f : (audioSlider ? audioSlider->value() : 0.0f));
 }
 
 void AudioManager::trackchange() {
-    if (!vp || !tracksDropDown)
+    if (!videoPlayer || !tracksDropDown)
         return;
     const auto chosen = static_cast<std::uint16_t>(tracksDropDown->value());
-    lastframe = vp->frame();
-    vp->stop();
-    for (std::uint16_t t = 0; t < vp->audioTrackCount(); ++t) {
+    m_lastFrame = videoPlayer->frame();
+    videoPlayer->stop();
+    for (std::uint16_t t = 0; t < videoPlayer->audioTrackCount(); ++t) {
         if (t != chosen) {
-            vp->setDirectAudioMute(t, true);
-            vp->setDirectAudioVolume(t, 0.0f);
+            videoPlayer->setDirectAudioMute(t, true);
+            videoPlayer->setDirectAudioVolume(t, 0.0f);
         }
     }
-    vp->setDirectAudioMute(chosen, false);
-    audiotrack = chosen;
-    vp->setFrame(lastframe);
-    vp->play();
+    videoPlayer->setDirectAudioMute(chosen, false);
+    m_audioTrack = chosen;
+    videoPlayer->setFrame(m_lastFrame);
+    videoPlayer->play();
 }
 
 } // namespace app

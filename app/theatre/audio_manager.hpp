@@ -26,7 +26,7 @@ class ToggleSwitch;
 /// is first enabled.
 class AudioManager : public engine::Behaviour {
 public:
-    engine::Ref<platform::VideoPlayer> vp;
+    engine::Ref<platform::VideoPlayer> videoPlayer;
     /// Option i stands for audio track i.
     engine::Ref<engine::ui::Dropdown> tracksDropDown;
     std::vector<std::string> optiondata;
@@ -45,8 +45,8 @@ protected:
     void onFrame() override;
 
 private:
-    std::uint16_t audiotrack = 0;
-    std::int64_t lastframe = 0;
+    std::uint16_t m_audioTrack = 0;
+    std::int64_t m_lastFrame = 0;
 };
 
 } // namespace app

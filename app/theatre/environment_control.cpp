@@ -26,13 +26,13 @@ void setActive(const engine::Ref<engine::Object>& object, bool active) {
 
 void EnvironmentControl::onStart() {
     moveToSelectionViewpoint();
-    if (!hasSeatSelecton && SeatSelectionPosObject)
-        onSeatSelected(*SeatSelectionPosObject);
+    if (!hasSeatSelecton && seatSelectionViewpoint)
+        onSeatSelected(*seatSelectionViewpoint);
 }
 
 void EnvironmentControl::moveToSelectionViewpoint() {
-    if (SeatSelectionPosObject) {
-        const engine::Transform& viewpoint = SeatSelectionPosObject->transform();
+    if (seatSelectionViewpoint) {
+        const engine::Transform& viewpoint = seatSelectionViewpoint->transform();
         transform().setPositionAndRotation(viewpoint.position(), viewpoint.rotation());
     }
 }
@@ -99,24 +99,24 @@ void EnvironmentControl::changeSeat() {
             collider->setEnabled(true);
 }
 
-void EnvironmentControl::Home() {
+void EnvironmentControl::home() {
     if (engine::Behaviour* pointer = gazePointer.get())
         pointer->setEnabled(false);
-    if (Exitvr)
-        if (engine::Object* panel = Exitvr->parent())
+    if (exitMessage)
+        if (engine::Object* panel = exitMessage->parent())
             panel->setActive(true);
     setActive(videoControls, false);
     setActive(videoPlayer, false);
     m_leaving = true;
-    startSequence(Countdown(10));
+    startSequence(countdown(10));
 }
 
-engine::Sequence EnvironmentControl::Countdown(std::int32_t seconds) {
+engine::Sequence EnvironmentControl::countdown(std::int32_t seconds) {
     counter = seconds;
     while (counter > 0) {
         co_await engine::seconds(1.0f);
-        if (Exitvr)
-            if (auto* label = Exitvr->getComponent<engine::ui::TextLabel>())
+        if (exitMessage)
+            if (auto* label = exitMessage->getComponent<engine::ui::TextLabel>())
                 label->text = "PLEASE REMOVE YOU VR IN " + std::to_string(counter) +
                               " SECONDS.YOU ARE EXITING THIS SCREEN";
         --counter;

@@ -33,7 +33,7 @@ public:
     /// The chosen seat, or none while choosing.
     engine::Ref<engine::Object> seatSelected;
     /// The seat-selection viewpoint (position and rotation).
-    engine::Ref<engine::Object> SeatSelectionPosObject;
+    engine::Ref<engine::Object> seatSelectionViewpoint;
     /// Ambient light while the house lights are off.
     engine::Colour lightsoutColor{0.0f, 0.0f, 0.0f, 1.0f};
     /// House lights switch: toggled means lights on.
@@ -42,7 +42,7 @@ public:
     /// The subtitle display's object, shown while its switch is on.
     engine::Ref<engine::Object> subtitle;
     /// Text label of the message panel; its parent object is the panel.
-    engine::Ref<engine::Object> Exitvr;
+    engine::Ref<engine::Object> exitMessage;
     /// World units from a seat's position to the viewpoint.
     engine::Vec3 playerPosOffset{0.0f, 0.5f, 0.15f};
     /// False: the viewer goes straight to the selection viewpoint and the video starts.
@@ -56,7 +56,7 @@ public:
     /// Seconds left in the exit countdown.
     std::int32_t counter = 0;
 
-    /// The gaze pointer, which Home turns off so that nothing is clicked during the exit countdown; set
+    /// The gaze pointer, which home turns off so that nothing is clicked during the exit countdown; set
     /// by the scene builder.
     engine::Ref<engine::Behaviour> gazePointer;
     /// The VR runtime that the exit countdown stops; set by the scene builder (may be null in tests).
@@ -67,7 +67,7 @@ public:
     void onSeatSelected(engine::Object& selectedSeat);
 
     void changeSeat();
-    void Home();
+    void home();
     void gallery();
     void theatre();
     void movieSelection();
@@ -76,9 +76,9 @@ public:
 
     /// The exit countdown: `seconds` one-second steps on the message panel, then VR stops and
     /// "StorageAccess" loads.
-    engine::Sequence Countdown(std::int32_t seconds);
+    engine::Sequence countdown(std::int32_t seconds);
 
-    /// True from Home on: the viewer is leaving VR, and the film and the control bar stay hidden.
+    /// True from home on: the viewer is leaving VR, and the film and the control bar stay hidden.
     bool leaving() const { return m_leaving; }
 
 protected:
@@ -88,7 +88,7 @@ protected:
 private:
     void moveToSelectionViewpoint();
 
-    // Set by Home: the countdown to leave VR has begun, and the screen stays dark until the load.
+    // Set by home: the countdown to leave VR has begun, and the screen stays dark until the load.
     bool m_leaving = false;
 };
 

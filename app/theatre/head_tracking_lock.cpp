@@ -20,8 +20,8 @@ void HeadTrackingLock::onStart() {
 }
 
 void HeadTrackingLock::onFrame() {
-    accelerationDir = engine().input().acceleration;
-    if (glm::dot(accelerationDir, accelerationDir) > kShakeThreshold && poseDriver &&
+    m_acceleration = engine().input().acceleration;
+    if (glm::dot(m_acceleration, m_acceleration) > kShakeThreshold && poseDriver &&
         !poseDriver->enabled()) {
         poseDriver->setEnabled(true);
         if (gyroToggle)
@@ -64,7 +64,7 @@ engine::Sequence HeadTrackingLock::stopGyro(std::int32_t seconds) {
 engine::Sequence HeadTrackingLock::displayHint(std::int32_t seconds) {
     if (videoManager)
         if (platform::VideoPlayer* player = videoManager->videoPlayer.get(); player && player->isPaused())
-            videoManager->PlayPause();
+            videoManager->playPause();
     showPanel(true);
     counter = seconds;
     while (counter > 0) {
@@ -72,21 +72,21 @@ engine::Sequence HeadTrackingLock::displayHint(std::int32_t seconds) {
         setText("SHAKE THE DEVICE TO UNLOCK THE SCREEN");
         --counter;
     }
-    if (ExitVr)
-        if (auto* label = ExitVr->getComponent<engine::ui::TextLabel>())
+    if (exitMessage)
+        if (auto* label = exitMessage->getComponent<engine::ui::TextLabel>())
             label->colour = engine::Colour(1.0f);
     showPanel(false);
 }
 
 void HeadTrackingLock::setText(const char* text) {
-    if (ExitVr)
-        if (auto* label = ExitVr->getComponent<engine::ui::TextLabel>())
+    if (exitMessage)
+        if (auto* label = exitMessage->getComponent<engine::ui::TextLabel>())
             label->text = text;
 }
 
 void HeadTrackingLock::showPanel(bool shown) {
-    if (ExitVr)
-        if (engine::Object* panel = ExitVr->parent())
+    if (exitMessage)
+        if (engine::Object* panel = exitMessage->parent())
             panel->setActive(shown);
 }
 

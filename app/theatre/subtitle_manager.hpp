@@ -36,7 +36,7 @@ public:
     /// also rebuilds the lookup's index: do not assign it from outside.
     std::optional<std::vector<subtitles::SubtitleItem>> items;
     /// The screen's player, whose position the display follows.
-    engine::Ref<platform::VideoPlayer> vp;
+    engine::Ref<platform::VideoPlayer> videoPlayer;
     /// Playback position of the current frame.
     std::chrono::milliseconds time{0};
     /// Interval of the cue the last lookup showed.

@@ -69,7 +69,7 @@ TEST(EnterTheatre, GazeChoosesASeatAndTheFilmStarts) {
     // Dwell on B3, watching the progress: the seat is taken on the frame after it passes 1.
     auto& gaze = *s.engine.findFirst<app::GazePointer>();
     std::vector<float> progress;
-    gaze.m_onLoad.addListener([&](float p) { progress.push_back(p); });
+    gaze.onLoad.addListener([&](float p) { progress.push_back(p); });
     s.lookAt("Seat B3");
     progress.clear();
     int framesPastOne = -1;

@@ -104,7 +104,7 @@ int Scenario::dwellClick(std::string_view name) {
     const Ref<app::GazePointer> gaze(pointer);
     float last = 0.0f;
     int clicks = 0;
-    const ListenerId listener = pointer->m_onLoad.addListener([&](float progress) {
+    const ListenerId listener = pointer->onLoad.addListener([&](float progress) {
         if (progress == 0.0f && last > 1.0f)
             ++clicks;
         last = progress;
@@ -117,7 +117,7 @@ int Scenario::dwellClick(std::string_view name) {
         ++waited;
     }
     if (app::GazePointer* still = gaze.get())
-        still->m_onLoad.removeListener(listener);
+        still->onLoad.removeListener(listener);
     EXPECT_EQ(clicks, 1) << name << " was not clicked by the gaze";
     return clicks == 1 ? waited : -1;
 }
