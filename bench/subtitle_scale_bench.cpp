@@ -14,10 +14,10 @@
 //   build/bin/subtitle_scale_bench                       everything
 //   build/bin/subtitle_scale_bench --benchmark_filter=Find
 
+#include "common/evening.hpp"
+#include "common/scene_names.hpp"
 #include "engine/engine.hpp"
-#include "flow/storage_scene_manager.hpp"
 #include "platform/sim/platform.hpp"
-#include "scenes/scene_names.hpp"
 #include "scenes/scenes.hpp"
 #include "theatre/cue_index.hpp"
 #include "theatre/select_seat.hpp"
@@ -240,20 +240,16 @@ struct Hall {
 
     explicit Hall(std::optional<std::string> subtitleFile) {
         constexpr const char* kFilm = "/bench/day-long.mp4";
-        app::StorageSceneManager::videoPath = std::string(kFilm);
-        app::StorageSceneManager::subPaths.reset();
+        app::Evening& picks = app::evening(engine);
+        picks.videoPath = std::string(kFilm);
         if (subtitleFile)
-            app::StorageSceneManager::subPaths = std::vector<std::string>{*subtitleFile};
+            picks.subPaths = std::vector<std::string>{*subtitleFile};
         sim.media.addVideo(kFilm, {.frameRate = 60.0, .frameCount = 60ull * 24 * 3600, .audioTracks = 2});
         app::registerScenes(engine, sim.services(), app::Settings{});
         engine.load(app::scenes::kClassicHall);
         sim.run(5, kStep);
         engine.find("Seat C4")->getComponent<app::SelectSeat>()->seat();
         sim.run(2, kStep);
-    }
-    ~Hall() {
-        app::StorageSceneManager::subPaths.reset();
-        app::StorageSceneManager::videoPath.reset();
     }
 
     // The viewer watches the screen; every minute playback starts over, so that both files keep

@@ -5,11 +5,11 @@
 //
 //   build/bin/app_bench --benchmark_filter=Theatre
 
+#include "common/evening.hpp"
+#include "common/scene_names.hpp"
 #include "engine/camera.hpp"
 #include "engine/engine.hpp"
-#include "flow/storage_scene_manager.hpp"
 #include "platform/sim/platform.hpp"
-#include "scenes/scene_names.hpp"
 #include "scenes/scenes.hpp"
 #include "theatre/select_seat.hpp"
 
@@ -31,7 +31,7 @@ struct Theatre {
     platform::sim::SimPlatform sim{engine, &store};
 
     explicit Theatre(std::string_view scene) {
-        app::StorageSceneManager::videoPath = std::string(kFilm);
+        app::evening(engine).videoPath = std::string(kFilm);
         sim.media.addVideo(kFilm, {.frameRate = 24.0, .frameCount = 24 * 3600, .audioTracks = 2});
         app::registerScenes(engine, sim.services(), app::Settings{});
         engine.load(scene);

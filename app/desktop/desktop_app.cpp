@@ -5,11 +5,12 @@
 #include "desktop/run_milestones.hpp"
 #include "desktop/run_schedule.hpp"
 
+#include "common/scene_names.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/canvas.hpp"
-#include "engine/ui/ui_rect.hpp"
 #include "engine/ui/text_layout.hpp"
 #include "engine/ui/touch_input.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "platform/desktop/font_find.hpp"
 #include "platform/desktop/frame_limiter.hpp"
 #include "platform/desktop/input_mapper.hpp"
@@ -17,7 +18,6 @@
 #include "platform/desktop/window.hpp"
 #include "platform/gles/font.hpp"
 #include "platform/gles/renderer.hpp"
-#include "scenes/scene_names.hpp"
 #include "scenes/scenes.hpp"
 #include "theatre/head_tracking_lock.hpp"
 

@@ -1,8 +1,8 @@
 #include "desktop/desktop_services.hpp"
 
+#include "common/evening.hpp"
 #include "engagement/pro_version_marketing.hpp"
 #include "engine/engine.hpp"
-#include "flow/storage_scene_manager.hpp"
 #include "platform/desktop/json_store.hpp"
 #include "platform/desktop/mpv_video.hpp"
 #include "platform/desktop/test_pattern.hpp"
@@ -143,10 +143,11 @@ int DesktopServices::paintVideos() {
 void DesktopServices::pretendPicked() const {
     if (!m_plan.videoPresets || m_plan.videoPresets->empty())
         return;
-    StorageSceneManager::videoPaths = *m_plan.videoPresets;
-    StorageSceneManager::videoPath = m_plan.videoPresets->front();
+    Evening& picks = evening(m_engine);
+    picks.videoPaths = *m_plan.videoPresets;
+    picks.videoPath = m_plan.videoPresets->front();
     if (m_plan.subtitlePresets && !m_plan.subtitlePresets->empty())
-        StorageSceneManager::subPaths = *m_plan.subtitlePresets;
+        picks.subPaths = *m_plan.subtitlePresets;
 }
 
 } // namespace app::desktop

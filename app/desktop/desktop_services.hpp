@@ -102,7 +102,7 @@ public:
     /// Paints the test pattern into each prepared simulated player whose shown frame changed; nothing
     /// with real media. Returns how many were painted.
     int paintVideos();
-    /// The cross-scene state of a run that starts past the storage screen: the preset videos as picked,
+    /// The evening of a run that starts past the storage screen: the preset videos as picked,
     /// the first one chosen, and the preset subtitles when there are any. Nothing without preset videos.
     void pretendPicked() const;
 

@@ -1,7 +1,7 @@
 #include "flow/splash_screen.hpp"
 
+#include "common/scene_names.hpp"
 #include "engine/engine.hpp"
-#include "scenes/scene_names.hpp"
 
 namespace app {
 

@@ -1,5 +1,7 @@
 #include "flow/storage_scene_manager.hpp"
 
+#include "common/evening.hpp"
+#include "common/scene_names.hpp"
 #include "engagement/ad_manager.hpp"
 #include "engine/animation.hpp"
 #include "engine/audio.hpp"
@@ -8,7 +10,6 @@
 #include "library/selected_movie_list.hpp"
 #include "platform/device.hpp"
 #include "platform/pickers.hpp"
-#include "scenes/scene_names.hpp"
 
 #include <utility>
 
@@ -131,10 +132,11 @@ void StorageSceneManager::onVideosPicked(std::optional<std::vector<std::string>>
     log.info("Picked video paths:");
     for (const std::string& path : *paths)
         log.info(path);
-    videoPaths = std::move(paths);
+    Evening& picks = evening(engine());
+    picks.videoPaths = std::move(paths);
     if (SelectedMovieList* list = pickedList.get())
-        scenes::listPickedVideos(*list, pickedLayout);
-    log.info(videoPath.value_or(""));
+        listPickedVideos(*list, pickedLayout);
+    log.info(picks.videoPath.value_or(""));
 
     if (anim) {
         if (engine::AnimationState* step = anim->state(kStepClip))
@@ -152,7 +154,7 @@ void StorageSceneManager::onSubsPicked(std::optional<std::vector<std::string>> p
         engine().log().info("Operation cancelled");
         return;
     }
-    subPaths = std::move(paths);
+    evening(engine()).subPaths = std::move(paths);
     engine().load(scenes::kMovieSelection);
 }
 

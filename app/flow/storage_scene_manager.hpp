@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common/picked_videos_def.hpp"
 #include "engine/behaviour.hpp"
 #include "engine/ref.hpp"
 #include "engine/sequence.hpp"
-#include "scenes/engagement_parts.hpp"
 
 #include <optional>
 #include <string>
@@ -27,18 +27,10 @@ namespace app {
 class AdManager;
 class SelectedMovieList;
 
-/// The storage access screen's behaviour, and the owner of the picks that every later screen reads.
-/// The statics live for the whole run: no scene change clears them, and "none" (no pick yet) stays
-/// distinct from an empty pick.
+/// The storage access screen's behaviour: it writes the picks that every later screen reads into the
+/// evening (videoPaths, subPaths).
 class StorageSceneManager : public engine::Behaviour {
 public:
-    /// Absolute paths of the picked videos, in the gallery picker's order; none before the first pick.
-    static inline std::optional<std::vector<std::string>> videoPaths;
-    /// Absolute paths of the picked subtitle files; none when none were ever picked.
-    static inline std::optional<std::vector<std::string>> subPaths;
-    /// The chosen video's path; none until a tile is chosen.
-    static inline std::optional<std::string> videoPath;
-
     /// The screen's animation component; its default clip is "SelectSubs", which moves the layout from
     /// the video step to the subtitle step (backwards: back again).
     engine::Ref<engine::Animation> anim;
@@ -65,7 +57,7 @@ public:
     void selectSubtitles();
     /// Plays the step animation backwards, to the video step.
     void back();
-    /// Goes on to "MovieSelection" without subtitles; subPaths keeps its value.
+    /// Goes on to "MovieSelection" without subtitles; the evening's subPaths keeps its value.
     void skip();
 
 protected:

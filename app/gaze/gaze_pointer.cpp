@@ -1,11 +1,11 @@
 #include "gaze/gaze_pointer.hpp"
 
+#include "common/evening.hpp"
 #include "engine/camera.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/selectable.hpp"
 #include "platform/vr.hpp"
-#include "theatre/select_seat.hpp"
 
 namespace app {
 
@@ -34,7 +34,7 @@ void GazePointer::onStart() {
 }
 
 void GazePointer::onFrame() {
-    obj = objectInFocus;
+    obj = evening(engine()).objectInFocus;
 
     engine::ui::EventSystem* eventSystem = m_eventSystem.get();
     if (vr != nullptr) {
@@ -82,7 +82,8 @@ void GazePointer::onFrame() {
 }
 
 void GazePointer::select(engine::ui::Selectable* s, engine::ui::Selectable* exclude) {
-    objectInFocus = s != nullptr ? engine::Ref<engine::Object>(&s->object()) : engine::Ref<engine::Object>();
+    evening(engine()).objectInFocus =
+        s != nullptr ? engine::Ref<engine::Object>(&s->object()) : engine::Ref<engine::Object>();
     m_excluded = exclude;
     if (engine::ui::Selectable* previous = m_currentSelectable.get())
         previous->onPointerExit(m_pointerEvent);
@@ -105,21 +106,21 @@ void GazePointer::selectObj() {
     cameraTransform = &camera->object();
     const engine::Transform& view = camera->transform();
     const auto hit = engine().physics().raycast(view.position(), view.forward());
-    if (hit && hit->object != nullptr && hit->object->compareTag("seat")) {
-        engine::Object& seatObject = *hit->object;
-        // Tested before this frame's increment, so a seat is chosen one frame after its progress
-        // passes 1.
+    if (hit && hit->object != nullptr &&
+        engine::ui::canHandle(*hit->object, engine::ui::PointerEventType::Click)) {
+        engine::Object& target = *hit->object;
+        // Tested before this frame's increment, so the click comes one frame after the progress passes
+        // 1.
         if (m_elapsedTime > loadingTime) {
-            if (auto* seat = seatObject.getComponent<SelectSeat>())
-                seat->seat();
+            engine::ui::execute(target, engine::ui::PointerEventType::Click, m_pointerEvent);
             m_previousSelectable.reset();
             m_elapsedTime = 0.0f;
             return;
         }
-        if (!m_previousSelectable || m_previousSelectable == &seatObject) {
+        if (!m_previousSelectable || m_previousSelectable == &target) {
             m_elapsedTime += engine().deltaTime();
             sendProgress();
-            m_previousSelectable = &seatObject;
+            m_previousSelectable = &target;
             return;
         }
     }

@@ -24,8 +24,9 @@ namespace app {
 
 /// The head-gaze pointer: the centre of one eye's image is the pointer, and resting on a control for
 /// `loadingTime` seconds clicks it (or, for a control that only drags, drags it every frame after).
-/// With no interface element under the gaze it dwells on seats (objects tagged "seat") and chooses
-/// one through its SelectSeat. One per gaze-operated scene; found by type. Main thread only.
+/// With no interface element under the gaze it dwells on what the physics ray hits, if that takes a
+/// click (a seat does), and sends the click to it through the pointer events. One per gaze-operated
+/// scene; found by type. Main thread only.
 class GazePointer : public engine::Behaviour {
 public:
     GazePointer();
@@ -36,11 +37,10 @@ public:
     float loadingTime = Settings{}.dwellTime;
     /// Dwell progress: accumulated seconds over loadingTime; 0 on every reset.
     engine::FloatEvent onLoad;
-    /// Enables the seat check.
+    /// Enables the dwell on what the physics ray hits (the seat check).
     bool canSelect3d = true;
-    /// The object carrying the control under dwell, or none; a weak reference that outlives scenes.
-    static inline engine::Ref<engine::Object> objectInFocus;
-    /// objectInFocus as it was at the start of this pointer's last frame update.
+    /// The evening's objectInFocus (the object carrying the control under dwell) as it was at the start
+    /// of this pointer's last frame update.
     engine::Ref<engine::Object> obj;
 
     /// The runtime whose per-eye image size places the pointer; set by the scene builder.

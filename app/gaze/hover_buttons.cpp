@@ -1,10 +1,10 @@
 #include "gaze/hover_buttons.hpp"
 
+#include "controls/click_sound.hpp"
 #include "engine/audio.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/graphic.hpp"
 #include "gaze/gaze_pointer.hpp"
-#include "gaze/click_sound.hpp"
 
 namespace app {
 

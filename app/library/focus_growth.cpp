@@ -1,8 +1,8 @@
 #include "library/focus_growth.hpp"
 
+#include "common/evening.hpp"
 #include "engine/engine.hpp"
 #include "engine/object.hpp"
-#include "gaze/gaze_pointer.hpp"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@ bool sameScale(const engine::Vec3& a, const engine::Vec3& b) {
 
 FocusChange focusChange(const engine::Object& tile, const engine::Vec3& restSize,
                         const engine::Vec3& grownSize) {
-    const bool inFocus = GazePointer::objectInFocus.get() == &tile;
+    const bool inFocus = evening(tile.engine()).objectInFocus.get() == &tile;
     const engine::Vec3& scale = tile.transform().localScale();
     if (inFocus && sameScale(scale, restSize))
         return FocusChange::Grow;

@@ -14,8 +14,8 @@ class Object;
 
 namespace app {
 
-/// A theatre tile: choosing it loads the theatre scene `scene`; it changes size while it is
-/// GazePointer::objectInFocus. A tile whose `scene` is the active scene destroys its object when it is
+/// A theatre tile: choosing it loads the theatre scene `scene`; it changes size while it is the
+/// evening's objectInFocus. A tile whose `scene` is the active scene destroys its object when it is
 /// created, so a theatre's panel never offers the theatre the user is in. Its object carries a button.
 /// Main thread only.
 class SelectScreen : public engine::Behaviour {

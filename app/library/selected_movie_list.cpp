@@ -1,10 +1,12 @@
 #include "library/selected_movie_list.hpp"
 
+#include "common/evening.hpp"
 #include "library/selected_movie_list_item.hpp"
 
 #include "engine/engine.hpp"
 #include "engine/object.hpp"
 #include "engine/ui/graphic.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "platform/pickers.hpp"
 
 #include <algorithm>
@@ -75,6 +77,32 @@ void SelectedMovieList::generateMovieList(const std::vector<std::string>& videos
         if (i + 1 == videos.size())
             if (engine::Object* indicator = loading.get())
                 indicator->setActive(false);
+    }
+}
+
+void listPickedVideos(SelectedMovieList& list, const scenes::PickedVideosDef& def) {
+    engine::Object* content = list.content.get();
+    if (content == nullptr)
+        return;
+    engine::Engine& engine = list.engine();
+    const std::vector<engine::Transform*> earlier = content->transform().children();
+    for (engine::Transform* row : earlier)
+        if (!row->object().destroyed())
+            engine.destroy(row->object());
+    if (engine::Object* loading = list.loading.get())
+        loading->setActive(true);
+
+    list.generateMovieList(evening(engine).videoPaths.value_or(std::vector<std::string>{}));
+
+    const int columns = def.columns > 0 ? def.columns : 1;
+    int index = 0;
+    for (engine::Transform* row : content->transform().children()) {
+        if (row->object().destroyed())
+            continue;
+        if (auto* rect = row->object().getComponent<engine::ui::UiRect>())
+            rect->setOffset({float(index % columns) * (def.rowSize.x + def.gap.x),
+                             -float(index / columns) * (def.rowSize.y + def.gap.y)});
+        ++index;
     }
 }
 

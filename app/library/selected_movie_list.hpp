@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/picked_videos_def.hpp"
 #include "engine/behaviour.hpp"
 #include "engine/ref.hpp"
 
@@ -33,5 +34,10 @@ public:
     /// leaves loading shown.
     void generateMovieList(const std::vector<std::string>& videos);
 };
+
+/// Shows the current picks: removes the rows of an earlier call, shows the loading label, calls
+/// generateMovieList with the evening's videoPaths (no rows when none) and lays the rows out in a
+/// grid. Call it whenever videoPaths has been replaced.
+void listPickedVideos(SelectedMovieList& list, const scenes::PickedVideosDef& def = {});
 
 } // namespace app

@@ -1,5 +1,6 @@
 #include "library/selected_movie_list_item.hpp"
 
+#include "common/evening.hpp"
 #include "engine/engine.hpp"
 #include "engine/object.hpp"
 #include "engine/ui/button.hpp"
@@ -24,28 +25,29 @@ std::string joined(const std::vector<std::string>& paths) {
 } // namespace
 
 void SelectedMovieListItem::onStart() {
-    selectedVideosList = {};
+    evening(engine()).markedVideos = {};
     if (auto* button = object().getComponent<engine::ui::Button>())
         button->onClick.addListener([this] { toggleInMovieList(); });
 }
 
 void SelectedMovieListItem::toggleInMovieList() {
     engine::Log& log = engine().log();
-    auto found = std::find(selectedVideosList.begin(), selectedVideosList.end(), path);
-    if (found != selectedVideosList.end()) {
-        selectedVideosList.erase(found);
+    std::vector<std::string>& marked = evening(engine()).markedVideos;
+    auto found = std::find(marked.begin(), marked.end(), path);
+    if (found != marked.end()) {
+        marked.erase(found);
         if (engine::Object* mark = seletedObj.get())
             mark->setActive(false);
-        log.info("Picked list after removing " + path + ":" + joined(selectedVideosList));
+        log.info("Picked list after removing " + path + ":" + joined(marked));
         return;
     }
-    if (selectedVideosList.size() >= kMaxMarked)
+    if (marked.size() >= kMaxMarked)
         return;
-    selectedVideosList.push_back(path);
+    marked.push_back(path);
     if (engine::Object* mark = seletedObj.get())
         mark->setActive(true);
     log.info("Picked list changed");
-    log.info("Picked list after adding " + path + ":" + joined(selectedVideosList));
+    log.info("Picked list after adding " + path + ":" + joined(marked));
 }
 
 } // namespace app

@@ -13,16 +13,14 @@ class Object;
 namespace app {
 
 /// One row of the picked-videos list: a click on the button of its object marks or unmarks its path
-/// in the list shared by all rows. Main thread only.
+/// in the evening's markedVideos, which all rows share. Main thread only.
 class SelectedMovieListItem : public engine::Behaviour {
 public:
-    /// Most paths the shared list holds at once.
+    /// Most paths markedVideos holds at once.
     static constexpr std::size_t kMaxMarked = 5;
 
     /// The row's video path; set by SelectedMovieList.
     std::string path;
-    /// The marked paths of all rows, in marking order; emptied by every row when it starts.
-    static inline std::vector<std::string> selectedVideosList;
     /// The row's mark, shown while path is marked.
     engine::Ref<engine::Object> seletedObj;
 

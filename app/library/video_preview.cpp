@@ -1,8 +1,8 @@
 #include "library/video_preview.hpp"
 
+#include "common/evening.hpp"
 #include "engine/object.hpp"
 #include "engine/ui/text_label.hpp"
-#include "library/video_select.hpp"
 #include "platform/video_player.hpp"
 
 namespace app {
@@ -12,7 +12,7 @@ void VideoPreview::onStart() {
 }
 
 void VideoPreview::onFrame() {
-    const auto& video = VideoSelect::video;
+    const auto& video = evening(engine()).previewVideo;
     if (engine::ui::TextLabel* label = path.get())
         label->text = video.value_or("");
     platform::VideoPlayer* player = m_videoPlayer.get();

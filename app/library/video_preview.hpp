@@ -12,8 +12,8 @@ class VideoPlayer;
 
 namespace app {
 
-/// A looping preview of VideoSelect::video on the video player of its own object; `path` shows that
-/// path. While the static stays none the label is empty and the player is never started. Main thread
+/// A looping preview of the evening's previewVideo on the video player of its own object; `path` shows
+/// that path. While it stays none the label is empty and the player is never started. Main thread
 /// only.
 class VideoPreview : public engine::Behaviour {
 public:

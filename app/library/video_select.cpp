@@ -1,5 +1,6 @@
 #include "library/video_select.hpp"
 
+#include "common/evening.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/graphic.hpp"
@@ -26,7 +27,7 @@ void showText(const engine::Ref<engine::Object>& holder, const std::string& text
 } // namespace
 
 void VideoSelect::onCreate() {
-    favList = decodeFavourites(engine().store().getString(kStoreKey, ""));
+    evening(engine()).favourites = decodeFavourites(engine().store().getString(kStoreKey, ""));
 }
 
 void VideoSelect::onStart() {
@@ -47,7 +48,8 @@ void VideoSelect::onStart() {
 
 void VideoSelect::onFrame() {
     if (auto* image = object().getComponent<engine::ui::Image>())
-        image->colour = filepath && contains(favList, *filepath) ? favColor : normalColor;
+        image->colour =
+            filepath && contains(evening(engine()).favourites, *filepath) ? favColor : normalColor;
 }
 
 void VideoSelect::onDestroy() {
@@ -57,13 +59,14 @@ void VideoSelect::onDestroy() {
 }
 
 void VideoSelect::toggleFavList(const std::string& path) {
-    if (auto it = std::find(favList.begin(), favList.end(), path); it != favList.end())
-        favList.erase(it);
-    else if (favList.size() >= kCapacity)
+    std::vector<std::string>& favourites = evening(engine()).favourites;
+    if (auto it = std::find(favourites.begin(), favourites.end(), path); it != favourites.end())
+        favourites.erase(it);
+    else if (favourites.size() >= kCapacity)
         engine().log().info("Cannot add to the favourites: the list is full");
     else
-        favList.push_back(path);
-    engine().store().setString(kStoreKey, encodeFavourites(favList));
+        favourites.push_back(path);
+    engine().store().setString(kStoreKey, encodeFavourites(favourites));
 }
 
 } // namespace app

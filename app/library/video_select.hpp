@@ -17,14 +17,14 @@ class Object;
 namespace app {
 
 /// A favourite marker for one video path: its button adds `filepath` to the favourites or removes it,
-/// and its image is tinted `favColor` while the path is a favourite. The favourites live in the static
-/// favList, reloaded from the store key "userFav" whenever a marker is created and written back on
-/// every change. Its object carries a button and an image. Main thread only.
+/// and its image is tinted `favColor` while the path is a favourite. The favourites live in the
+/// evening's favourites, reloaded from the store key "userFav" whenever a marker is created and written
+/// back on every change. Its object carries a button and an image. Main thread only.
 class VideoSelect : public engine::Behaviour {
 public:
     /// Store key of the favourites.
     static constexpr const char* kStoreKey = "userFav";
-    /// favList never holds more paths than this.
+    /// The favourites never hold more paths than this.
     static constexpr std::size_t kCapacity = 12;
 
     /// Object whose text label shows `filename`.
@@ -35,13 +35,9 @@ public:
     std::string filename;
     /// The video path the marker stands for; none destroys the marker when it starts.
     std::optional<std::string> filepath;
-    /// The favourite paths in the order they were added; lives for the whole run.
-    static inline std::vector<std::string> favList;
     /// Image colour while `filepath` is a favourite, and otherwise.
     engine::Colour favColor{1.0f, 0.8f, 0.2f, 1.0f};
     engine::Colour normalColor{1.0f};
-    /// The path the preview plays; nothing assigns it.
-    static inline std::optional<std::string> video;
 
 protected:
     void onCreate() override;

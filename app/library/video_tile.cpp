@@ -1,16 +1,16 @@
 #include "library/video_tile.hpp"
 
+#include "common/evening.hpp"
+#include "common/scene_names.hpp"
+#include "controls/toggle_switch.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/text_label.hpp"
-#include "flow/storage_scene_manager.hpp"
-#include "gaze/toggle_switch.hpp"
 #include "library/display_text.hpp"
 #include "library/focus_growth.hpp"
 #include "platform/pickers.hpp"
 #include "platform/video_player.hpp"
-#include "scenes/scene_names.hpp"
 
 #include <string>
 
@@ -27,7 +27,7 @@ std::string fileName(const std::string& path) {
 
 // Null when no picked video has this tile's index; a negative index has none either.
 const std::string* VideoTile::pickedPath() const {
-    const auto& paths = StorageSceneManager::videoPaths;
+    const auto& paths = evening(engine()).videoPaths;
     if (!paths || index < 0 || static_cast<std::size_t>(index) >= paths->size())
         return nullptr;
     return &(*paths)[static_cast<std::size_t>(index)];
@@ -92,15 +92,16 @@ void VideoTile::onClick() {
     const std::string* path = pickedPath();
     if (path == nullptr)
         return;
-    StorageSceneManager::videoPath = *path;
+    std::optional<std::string>& chosen = evening(engine()).videoPath;
+    chosen = *path;
     if (!theatreScene) {
         engine().load(scenes::kTheatreSelection);
         return;
     }
-    engine().log().info("Chosen video: " + *StorageSceneManager::videoPath);
+    engine().log().info("Chosen video: " + *chosen);
     if (engine::Object* holder = videoplayer.get())
         if (auto* player = holder->getComponent<platform::VideoPlayer>())
-            player->setSource(*StorageSceneManager::videoPath);
+            player->setSource(*chosen);
     if (ToggleSwitch* toggle = movieSelectionToggle.get())
         toggle->toggled = false;
     if (ToggleSwitch* toggle = theatreSelectionToggle.get())

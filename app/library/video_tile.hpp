@@ -23,9 +23,9 @@ namespace app {
 
 class ToggleSwitch;
 
-/// A video tile: shows element `index` of StorageSceneManager::videoPaths (its thumbnail on the raw
-/// m_image and its file name on `movieTitle`) and grows while it is GazePointer::objectInFocus. Choosing
-/// it makes that path the chosen video: on the selection screen it loads "TheatreSelection", inside a
+/// A video tile: shows element `index` of the evening's videoPaths (its thumbnail on the raw image and
+/// its file name on `movieTitle`) and grows while it is the evening's objectInFocus. Choosing it makes
+/// that path the chosen video (videoPath): on the selection screen it loads "TheatreSelection", inside a
 /// theatre (`theatreScene`) it switches the screen's player and closes both panels. A tile whose index
 /// has no picked video destroys its object when it is created. Its object carries a button and a raw
 /// m_image. Main thread only.

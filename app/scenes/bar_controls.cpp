@@ -1,9 +1,9 @@
 #include "scenes/bar_controls.hpp"
 
+#include "controls/toggle_switch.hpp"
 #include "engine/audio.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/ui.hpp"
-#include "gaze/toggle_switch.hpp"
 #include "gaze/hover_buttons.hpp"
 #include "scenes/icons.hpp"
 

@@ -2,15 +2,14 @@
 
 #include "engagement/pro_version_marketing.hpp"
 #include "engagement/review_system.hpp"
-#include "flow/storage_scene_manager.hpp"
 #include "gaze/animator_utility.hpp"
-#include "gaze/ambient_refresh.hpp"
 #include "gaze/gaze_pointer.hpp"
-#include "gaze/turn_toward_viewer.hpp"
-#include "gaze/set_y_rotation_within_range.hpp"
-#include "gaze/wind.hpp"
 #include "library/selected_movie_list.hpp"
 #include "library/selected_movie_list_item.hpp"
+#include "scenery/ambient_refresh.hpp"
+#include "scenery/set_y_rotation_within_range.hpp"
+#include "scenery/turn_toward_viewer.hpp"
+#include "scenery/wind.hpp"
 #include "scenes/icons.hpp"
 
 #include "engine/animator.hpp"
@@ -86,32 +85,6 @@ SelectedMovieList& makePickedVideosList(Object& parent, const platform::Services
     list.loading = &loading.object();
     list.gallery = &services.gallery;
     return list;
-}
-
-void listPickedVideos(SelectedMovieList& list, const PickedVideosDef& def) {
-    Object* content = list.content.get();
-    if (content == nullptr)
-        return;
-    Engine& engine = list.engine();
-    const std::vector<Transform*> earlier = content->transform().children();
-    for (Transform* row : earlier)
-        if (!row->object().destroyed())
-            engine.destroy(row->object());
-    if (Object* loading = list.loading.get())
-        loading->setActive(true);
-
-    list.generateMovieList(StorageSceneManager::videoPaths.value_or(std::vector<std::string>{}));
-
-    const int columns = def.columns > 0 ? def.columns : 1;
-    int index = 0;
-    for (Transform* row : content->transform().children()) {
-        if (row->object().destroyed())
-            continue;
-        if (auto* rect = row->object().getComponent<ui::UiRect>())
-            rect->setOffset({float(index % columns) * (def.rowSize.x + def.gap.x),
-                                       -float(index / columns) * (def.rowSize.y + def.gap.y)});
-        ++index;
-    }
 }
 
 ReviewSystem& addReviewSystem(Engine& engine, const platform::Services& services) {

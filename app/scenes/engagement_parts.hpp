@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/picked_videos_def.hpp"
 #include "engine/math.hpp"
 #include "settings.hpp"
 
@@ -33,24 +34,10 @@ class Wind;
 
 namespace app::scenes {
 
-/// Where the picked-videos list sits on its canvas and how its rows are laid out, in canvas units.
-struct PickedVideosDef {
-    engine::Vec2 position{0.0f};
-    engine::Vec2 size{1000.0f, 640.0f};
-    engine::Vec2 rowSize{300.0f, 180.0f};
-    engine::Vec2 gap{20.0f, 20.0f};
-    int columns = 3;
-};
-
 /// The list with its content area, loading label and row template (a button with a thumbnail and a
 /// hidden mark), under `parent` (a canvas object or one of its elements).
 SelectedMovieList& makePickedVideosList(engine::Object& parent, const platform::Services& services,
                                         const PickedVideosDef& def = {});
-
-/// Shows the current picks: removes the rows of an earlier call, shows the loading label, calls
-/// generateMovieList with StorageSceneManager::videoPaths (no rows when none) and lays the rows out
-/// in a grid. Call it whenever videoPaths has been replaced.
-void listPickedVideos(SelectedMovieList& list, const PickedVideosDef& def = {});
 
 /// An object "ReviewSystem" whose behaviour asks for a review from the second start on.
 ReviewSystem& addReviewSystem(engine::Engine& engine, const platform::Services& services);

@@ -1,23 +1,23 @@
 #include "scenes/library_panels.hpp"
 
+#include "common/evening.hpp"
+#include "common/scene_names.hpp"
+#include "controls/toggle_switch.hpp"
 #include "engine/animator.hpp"
 #include "engine/camera.hpp"
 #include "engine/engine.hpp"
 #include "engine/mesh_renderer.hpp"
 #include "engine/texture.hpp"
 #include "engine/ui/ui.hpp"
-#include "flow/storage_scene_manager.hpp"
 #include "gaze/gaze_pointer.hpp"
-#include "gaze/toggle_switch.hpp"
 #include "library/select_screen.hpp"
-#include "library/video_tile.hpp"
 #include "library/video_select.hpp"
+#include "library/video_tile.hpp"
 #include "platform/services.hpp"
 #include "platform/vr.hpp"
 #include "scenes/engagement_parts.hpp"
 #include "scenes/icons.hpp"
 #include "scenes/reticle.hpp"
-#include "scenes/scene_names.hpp"
 #include "scenes/theatre_parts.hpp"
 #include "theatre/environment_control.hpp"
 
@@ -178,7 +178,7 @@ Object& makeVideoTile(Object& parent, const platform::Services& services, const 
         marker.normalColor = kNotFavouriteColour;
         // The marker's path is scene data: the picked video of its tile, none when there is none (the
         // tile then removes itself, marker and all).
-        const auto& picked = StorageSceneManager::videoPaths;
+        const auto& picked = evening(tile.engine()).videoPaths;
         if (picked && def.index >= 0 && static_cast<std::size_t>(def.index) < picked->size()) {
             marker.filepath = (*picked)[static_cast<std::size_t>(def.index)];
             marker.filename = fileNameOf(*marker.filepath);

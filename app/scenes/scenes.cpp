@@ -1,9 +1,9 @@
 #include "scenes/scenes.hpp"
 
+#include "common/scene_names.hpp"
 #include "engine/engine.hpp"
 #include "platform/services.hpp"
 #include "scenes/movie_selection_scene.hpp"
-#include "scenes/scene_names.hpp"
 #include "scenes/splash_scene.hpp"
 #include "scenes/storage_access_scene.hpp"
 #include "scenes/theatre_selection_scene.hpp"

@@ -1,12 +1,12 @@
 #include "scenes/theatre_extras.hpp"
 
-#include "gaze/toggle_switch.hpp"
+#include "controls/toggle_switch.hpp"
 #include "scenes/bar_controls.hpp"
 #include "scenes/icons.hpp"
 #include "scenes/theatre_parts.hpp"
-#include "theatre/head_tracking_lock.hpp"
-#include "theatre/environment_control.hpp"
 #include "theatre/curved_screen_mesh.hpp"
+#include "theatre/environment_control.hpp"
+#include "theatre/head_tracking_lock.hpp"
 #include "theatre/status_label.hpp"
 #include "theatre/video_manager.hpp"
 

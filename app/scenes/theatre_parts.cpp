@@ -1,5 +1,7 @@
 #include "scenes/theatre_parts.hpp"
 
+#include "controls/click_sound.hpp"
+#include "controls/toggle_switch.hpp"
 #include "engine/animator.hpp"
 #include "engine/audio.hpp"
 #include "engine/camera.hpp"
@@ -8,10 +10,7 @@
 #include "engine/mesh.hpp"
 #include "engine/mesh_renderer.hpp"
 #include "engine/ui/ui.hpp"
-#include "gaze/gaze_manager.hpp"
 #include "gaze/gaze_pointer.hpp"
-#include "gaze/toggle_switch.hpp"
-#include "gaze/click_sound.hpp"
 #include "gaze/hover_buttons.hpp"
 #include "platform/services.hpp"
 #include "platform/video_player.hpp"
@@ -25,6 +24,7 @@
 #include "theatre/audio_manager.hpp"
 #include "theatre/audio_track_options.hpp"
 #include "theatre/environment_control.hpp"
+#include "theatre/gaze_manager.hpp"
 #include "theatre/select_seat.hpp"
 #include "theatre/video_error_notice.hpp"
 #include "theatre/video_seek_bar.hpp"
@@ -793,6 +793,8 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
     addScreenSound(screen, player, bar);
 
     parts.gaze = &addGazePointer(engine, services, settings, *parts.camera, *marks.dwell);
+    // Home turns the pointer off, so that nothing is clicked during the exit countdown.
+    control.gazePointer = parts.gaze;
     addBarVisibility(engine, bar, control, *marks.ring);
     ensureClickSound(engine);
     return parts;

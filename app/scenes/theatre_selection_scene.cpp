@@ -1,10 +1,10 @@
 #include "scenes/theatre_selection_scene.hpp"
 
+#include "common/scene_names.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/ui.hpp"
 #include "platform/services.hpp"
 #include "scenes/library_panels.hpp"
-#include "scenes/scene_names.hpp"
 
 namespace app::scenes {
 

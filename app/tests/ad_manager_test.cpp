@@ -38,7 +38,7 @@ TEST_F(AdManagerTest, ShowsTheLoadedInterstitialTwoSecondsAfterAPickThenLoadsThe
     openScreen();
     pickVideos();
     run(0.54f); // the pick has been answered
-    ASSERT_TRUE(StorageSceneManager::videoPaths.has_value());
+    ASSERT_TRUE(evening(engine).videoPaths.has_value());
     newLogLines();
     run(1.9f);
     EXPECT_EQ(logCount("Trying to show the interstitial ad"), 0);

@@ -1,11 +1,11 @@
 #include "gaze_scene.hpp"
 
-#include "gaze/gaze_manager.hpp"
-#include "gaze/menu_popup.hpp"
-#include "gaze/toggle_switch.hpp"
-#include "gaze/click_sound.hpp"
+#include "controls/click_sound.hpp"
+#include "controls/toggle_switch.hpp"
 #include "gaze/hover_buttons.hpp"
+#include "spare/menu_popup.hpp"
 #include "theatre/environment_control.hpp"
+#include "theatre/gaze_manager.hpp"
 
 #include "engine/audio.hpp"
 #include "engine/collider.hpp"
@@ -287,6 +287,7 @@ protected:
         auto& rig = engine.createObject({.name = "VrPlayer", .tag = "Player"});
         control = &rig.addComponent<EnvironmentControl>();
         control->setEnabled(false); // only its seatSelected is read here
+        control->gazePointer = gaze;
         seatObject = &engine.createObject("Seat");
         reticle = &engine::ui::makeRawImage(canvasObject(), {.name = "Reticle", .raycastTarget = false});
         reticle->colour = kMarker;

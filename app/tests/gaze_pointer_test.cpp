@@ -55,18 +55,18 @@ TEST_F(EyeRaycasterTest, OneClickPerDwellAndNoneWhileTheGazeStays) {
 
     step(kFramesToClick - 1);
     EXPECT_THAT(clicks, IsEmpty());
-    EXPECT_EQ(GazePointer::objectInFocus, &a.object());
+    EXPECT_EQ(evening(engine).objectInFocus, &a.object());
     step();
     EXPECT_THAT(clicks, ElementsAre("A"));
     // Rising fraction from the entering 0, clicked as it first exceeds 1, then reset by the click.
     EXPECT_THAT(progress, ElementsAre(0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 0.0f));
-    EXPECT_EQ(GazePointer::objectInFocus, nullptr);
+    EXPECT_EQ(evening(engine).objectInFocus, nullptr);
 
     progress.clear();
     step(20);
     EXPECT_THAT(clicks, ElementsAre("A")) << "the clicked control stays excluded under the gaze";
     EXPECT_THAT(progress, IsEmpty());
-    EXPECT_EQ(GazePointer::objectInFocus, nullptr);
+    EXPECT_EQ(evening(engine).objectInFocus, nullptr);
 
     // Away into empty space ends the exclusion; back on it starts a new dwell.
     lookAway();
@@ -104,7 +104,7 @@ TEST_F(EyeRaycasterTest, MovingToAnotherControlRestartsTheDwell) {
     EXPECT_EQ(probe.received[1].kind, "exit");
     EXPECT_FALSE(probe.pointerInside());
     EXPECT_TRUE(b.pointerInside());
-    EXPECT_EQ(GazePointer::objectInFocus, &b.object());
+    EXPECT_EQ(evening(engine).objectInFocus, &b.object());
     EXPECT_FLOAT_EQ(gaze->elapsedTime(), kStep) << "restarted at 0 on the switch, then one frame";
 
     step(kFramesToClick - 2);
@@ -154,7 +154,7 @@ TEST_F(EyeRaycasterTest, ADragOnlyControlIsDraggedEveryFrameAfterItsDwell) {
         }
     }
     EXPECT_GT(progress.back(), 1.0f) << "the progress grows on past 1 while dragging";
-    EXPECT_EQ(GazePointer::objectInFocus, &probeObject);
+    EXPECT_EQ(evening(engine).objectInFocus, &probeObject);
 
     lookAway();
     step(3);
@@ -203,9 +203,9 @@ TEST_F(EyeRaycasterTest, TheFocusReadsAsNoneOnceItsObjectIsDestroyed) {
     auto& a = button("A", {0, 0});
     lookAt(a);
     step(2);
-    ASSERT_EQ(GazePointer::objectInFocus, &a.object());
+    ASSERT_EQ(evening(engine).objectInFocus, &a.object());
     engine.destroy(a.object());
-    EXPECT_EQ(GazePointer::objectInFocus, nullptr);
+    EXPECT_EQ(evening(engine).objectInFocus, nullptr);
     step(kFramesToClick);
     EXPECT_THAT(clicks, IsEmpty());
     EXPECT_EQ(gaze->obj, nullptr);
@@ -216,10 +216,10 @@ TEST_F(EyeRaycasterTest, TheFocusSurvivesNoSceneChange) {
     auto& a = button("A", {0, 0});
     lookAt(a);
     step(2);
-    ASSERT_TRUE(GazePointer::objectInFocus);
+    ASSERT_TRUE(evening(engine).objectInFocus);
     engine.load("Next");
     step();
-    EXPECT_EQ(GazePointer::objectInFocus, nullptr);
+    EXPECT_EQ(evening(engine).objectInFocus, nullptr);
 }
 
 TEST_F(EyeRaycasterTest, ADisabledPointerKeepsItsLastFocus) {
@@ -229,7 +229,7 @@ TEST_F(EyeRaycasterTest, ADisabledPointerKeepsItsLastFocus) {
     gaze->setEnabled(false);
     lookAway();
     step(kFramesToClick);
-    EXPECT_EQ(GazePointer::objectInFocus, &a.object());
+    EXPECT_EQ(evening(engine).objectInFocus, &a.object());
     EXPECT_THAT(clicks, IsEmpty());
 }
 
@@ -259,12 +259,12 @@ TEST_F(SeatGaze, ASeatIsChosenOneFrameAfterItsProgressPassesOne) {
     lookAt(*left);
     step(kFramesToClick);
     EXPECT_THAT(progress, ElementsAre(0.25f, 0.5f, 0.75f, 1.0f, 1.25f));
-    EXPECT_FALSE(SelectSeat::seatSelected);
+    EXPECT_FALSE(evening(engine).seatSelected);
     step();
-    EXPECT_EQ(SelectSeat::seatSelected, &left->object());
+    EXPECT_EQ(evening(engine).seatSelected, &left->object());
     EXPECT_EQ(progress.size(), 5u) << "no progress on the frame the seat is chosen";
     EXPECT_FLOAT_EQ(gaze->elapsedTime(), 0.0f);
-    EXPECT_EQ(GazePointer::objectInFocus, nullptr) << "a seat never becomes the focus";
+    EXPECT_EQ(evening(engine).objectInFocus, nullptr) << "a seat never becomes the focus";
     EXPECT_FALSE(left->object().getComponent<engine::MeshCollider>()->enabled());
     EXPECT_FALSE(right->object().getComponent<engine::MeshCollider>()->enabled());
 }
@@ -276,16 +276,16 @@ TEST_F(SeatGaze, MovingToAnotherSeatRestartsTheDwell) {
     step();
     EXPECT_FLOAT_EQ(progress.back(), 0.0f);
     step(kFramesToClick);
-    EXPECT_FALSE(SelectSeat::seatSelected);
+    EXPECT_FALSE(evening(engine).seatSelected);
     step();
-    EXPECT_EQ(SelectSeat::seatSelected, &right->object());
+    EXPECT_EQ(evening(engine).seatSelected, &right->object());
 }
 
 TEST_F(SeatGaze, NoSeatIsChosenWithTheSeatCheckOff) {
     gaze->canSelect3d = false;
     lookAt(*left);
     step(kFramesToClick * 3);
-    EXPECT_FALSE(SelectSeat::seatSelected);
+    EXPECT_FALSE(evening(engine).seatSelected);
     EXPECT_FLOAT_EQ(gaze->elapsedTime(), 0.0f);
     EXPECT_THAT(progress, IsEmpty());
 }
@@ -296,7 +296,7 @@ TEST_F(SeatGaze, AnInterfaceElementUnderTheGazePausesTheSeatCheck) {
     lookAt(*left);
     ASSERT_FALSE(events->raycastAll(engine::Vec2(500.0f)).empty());
     step(kFramesToClick * 3);
-    EXPECT_FALSE(SelectSeat::seatSelected);
+    EXPECT_FALSE(evening(engine).seatSelected);
     EXPECT_THAT(progress, IsEmpty());
 }
 

@@ -5,6 +5,7 @@
 // ray), an event system, a world canvas of 1 m square 2 m ahead, and the gaze pointer. Tests turn the
 // head to look at objects and step frames of kStep seconds; kDwell is a whole number of frames.
 
+#include "common/evening.hpp"
 #include "gaze/gaze_pointer.hpp"
 #include "theatre/select_seat.hpp"
 
@@ -27,8 +28,6 @@ inline constexpr float kDwell = 0.5f;
 class GazeScene : public ::testing::Test {
 protected:
     GazeScene() {
-        GazePointer::objectInFocus.reset();
-        SelectSeat::seatSelected.reset();
         sim.vr.setEyeRenderTargetSize({1000, 1000});
 
         engine::Object& cameraObject =

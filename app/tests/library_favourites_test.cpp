@@ -93,10 +93,10 @@ protected:
 
 TEST_F(FavouritesTest, FirstFavouriteOnAFreshInstallIsStoredWithoutAPhantomEntry) {
     enterMarkers({"/v/a.mp4"});
-    EXPECT_TRUE(VideoSelect::favList.empty());
+    EXPECT_TRUE(picks().favourites.empty());
     click(0);
     EXPECT_EQ(stored(), "/v/a.mp4");
-    EXPECT_EQ(VideoSelect::favList, Paths{"/v/a.mp4"});
+    EXPECT_EQ(picks().favourites, Paths{"/v/a.mp4"});
     step();
     EXPECT_EQ(tint(0), kFav);
 }
@@ -117,9 +117,8 @@ TEST_F(FavouritesTest, FavouritesWithCommasSurviveARestart) {
     click(1);
     click(0);
     restart();
-    VideoSelect::favList.clear(); // a new process: the static starts empty
     enterMarkers({"/v/a.mp4", "/v/one, two.mp4", "/v/c.mp4"});
-    EXPECT_EQ(VideoSelect::favList, (Paths{"/v/one, two.mp4", "/v/a.mp4"}));
+    EXPECT_EQ(picks().favourites, (Paths{"/v/one, two.mp4", "/v/a.mp4"}));
     EXPECT_EQ(tint(1), kFav);
     EXPECT_EQ(tint(2), kNormal);
     click(1);
@@ -132,23 +131,23 @@ TEST_F(FavouritesTest, LegacyValueWithThePhantomEntryLeavesAllTwelvePlacesForPat
         paths.push_back("/v/" + std::to_string(i) + ".mp4");
     disk.setString(VideoSelect::kStoreKey, ",/v/0.mp4");
     enterMarkers(paths);
-    EXPECT_EQ(VideoSelect::favList, Paths{"/v/0.mp4"});
+    EXPECT_EQ(picks().favourites, Paths{"/v/0.mp4"});
     for (std::size_t i = 1; i < 12; ++i)
         click(i);
-    EXPECT_EQ(VideoSelect::favList.size(), 12u);
+    EXPECT_EQ(picks().favourites.size(), 12u);
     EXPECT_EQ(logCount("Cannot add to the favourites: the list is full"), 0);
 
     const std::string full = stored();
     click(12);
     EXPECT_EQ(logCount("Cannot add to the favourites: the list is full"), 1);
-    EXPECT_EQ(VideoSelect::favList.size(), 12u);
+    EXPECT_EQ(picks().favourites.size(), 12u);
     EXPECT_EQ(stored(), full);
 
     // Removing one makes room again.
     click(3);
     click(12);
-    EXPECT_EQ(VideoSelect::favList.back(), "/v/12.mp4");
-    EXPECT_EQ(VideoSelect::favList.size(), 12u);
+    EXPECT_EQ(picks().favourites.back(), "/v/12.mp4");
+    EXPECT_EQ(picks().favourites.size(), 12u);
 }
 
 TEST_F(FavouritesTest, MarkerWithoutAPathRemovesItselfAndShowsItsTexts) {
@@ -188,7 +187,7 @@ TEST_F(LibraryTest, PreviewStaysIdleWhileNothingIsPreviewedAndStartsOnceForAPath
     EXPECT_EQ(label->text, "");
     EXPECT_TRUE(player->calls().empty());
 
-    VideoSelect::video = "/v/a.mp4";
+    picks().previewVideo = "/v/a.mp4";
     step(3);
     EXPECT_EQ(label->text, "/v/a.mp4");
     EXPECT_TRUE(player->isPlaying());

@@ -1,10 +1,10 @@
 #include "library_support.hpp"
 
+#include "common/scene_names.hpp"
 #include "library/select_screen.hpp"
-#include "library/video_tile.hpp"
 #include "library/video_select.hpp"
+#include "library/video_tile.hpp"
 #include "scenes/movie_selection_scene.hpp"
-#include "scenes/scene_names.hpp"
 #include "scenes/theatre_selection_scene.hpp"
 
 #include "engine/camera.hpp"
@@ -73,12 +73,12 @@ TEST_F(SelectionScreensTest, MovieSelectionShowsOneTileWithMarkerPerPickAndADwel
     const engine::Vec3 rest = tile->transform().localScale();
     lookAt(*tile);
     step(2);
-    EXPECT_EQ(GazePointer::objectInFocus.get(), tile);
+    EXPECT_EQ(picks().objectInFocus.get(), tile);
     EXPECT_GT(tile->transform().localScale().x, rest.x) << "the tile grows under the gaze";
 
     dwellOn(*tile);
     EXPECT_EQ(engine().activeSceneName(), scenes::kTheatreSelection);
-    EXPECT_EQ(StorageSceneManager::videoPath, "/v/c.mp4");
+    EXPECT_EQ(picks().videoPath, "/v/c.mp4");
 }
 
 TEST_F(SelectionScreensTest, AMarkerDwelledOnBecomesAFavouriteWithoutChoosingTheVideo) {
@@ -92,20 +92,20 @@ TEST_F(SelectionScreensTest, AMarkerDwelledOnBecomesAFavouriteWithoutChoosingThe
             marker = o;
     ASSERT_NE(marker, nullptr);
     dwellOn(*marker);
-    EXPECT_EQ(VideoSelect::favList, std::vector<std::string>{"/v/b.mp4"});
+    EXPECT_EQ(picks().favourites, std::vector<std::string>{"/v/b.mp4"});
     EXPECT_EQ(engine().activeSceneName(), scenes::kMovieSelection);
-    EXPECT_FALSE(StorageSceneManager::videoPath.has_value());
+    EXPECT_FALSE(picks().videoPath.has_value());
 }
 
 TEST_F(SelectionScreensTest, TheatreSelectionOffersEveryTheatreAndADwellLoadsIt) {
-    StorageSceneManager::videoPath = "/v/a.mp4";
+    picks().videoPath = "/v/a.mp4";
     load(scenes::kTheatreSelection);
     EXPECT_EQ(engine().findAll<SelectScreen>().size(), scenes::kTheatres.size());
     engine::Object* tile = engine().find("TheatreTile " + std::string(scenes::kVoid));
     ASSERT_NE(tile, nullptr);
     dwellOn(*tile);
     EXPECT_EQ(engine().activeSceneName(), scenes::kVoid);
-    EXPECT_EQ(StorageSceneManager::videoPath, "/v/a.mp4");
+    EXPECT_EQ(picks().videoPath, "/v/a.mp4");
 }
 
 } // namespace

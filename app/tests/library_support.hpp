@@ -1,10 +1,9 @@
 #pragma once
 
 // The library tests' sim world: an engine and a sim platform over a store that outlives them, so a
-// test can restart the app on the same store. Every test starts with the cross-scene state cleared.
+// test can restart the app on the same store. Every engine starts a new evening.
 
-#include "flow/storage_scene_manager.hpp"
-#include "gaze/gaze_pointer.hpp"
+#include "common/evening.hpp"
 #include "library/video_select.hpp"
 
 #include "engine/engine.hpp"
@@ -31,38 +30,23 @@ struct AppRun {
 
 class LibraryTest : public ::testing::Test {
 protected:
-    LibraryTest() {
-        resetStatics();
-        restart();
-    }
-    ~LibraryTest() override {
-        run.reset();
-        resetStatics();
-    }
+    LibraryTest() { restart(); }
 
-    static void resetStatics() {
-        StorageSceneManager::videoPaths.reset();
-        StorageSceneManager::subPaths.reset();
-        StorageSceneManager::videoPath.reset();
-        VideoSelect::favList.clear();
-        VideoSelect::video.reset();
-        GazePointer::objectInFocus.reset();
-    }
-
-    /// A new engine and platform on the same store; the statics are the test's to keep or clear.
+    /// A new engine and platform on the same store, with a new evening.
     void restart() {
         run.reset();
         run = std::make_unique<AppRun>(disk);
     }
 
     engine::Engine& engine() { return run->engine; }
+    Evening& picks() { return evening(run->engine); }
     platform::sim::SimPlatform& sim() { return run->sim; }
 
     /// Picked videos that the sim can play and thumbnail.
     void pick(std::vector<std::string> paths) {
         for (const std::string& path : paths)
             sim().media.addVideo(path);
-        StorageSceneManager::videoPaths = std::move(paths);
+        picks().videoPaths = std::move(paths);
     }
 
     /// Registers `build` as scene `name`, loads it and runs its first frame.

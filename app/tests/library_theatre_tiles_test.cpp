@@ -1,8 +1,8 @@
 #include "library_support.hpp"
 
+#include "common/scene_names.hpp"
 #include "library/select_screen.hpp"
 #include "scenes/library_panels.hpp"
-#include "scenes/scene_names.hpp"
 
 #include "engine/ui/ui.hpp"
 
@@ -33,13 +33,13 @@ protected:
 
 TEST_F(TheatreTilesTest, WithTheClassDefaultsShrinksToAHundredthOverHalfASecondAndReturnsInAQuarter) {
     enterWithTile("TheatreSelection", "hall");
-    GazePointer::objectInFocus = tile;
+    picks().objectInFocus = tile;
     const float towards[] = {1.505f, 1.01f, 0.515f, 0.02f};
     for (float expected : towards) {
         step();
         EXPECT_FLOAT_EQ(scale().x, expected);
     }
-    GazePointer::objectInFocus.reset();
+    picks().objectInFocus.reset();
     step();
     EXPECT_FLOAT_EQ(scale().x, 1.01f);
     step();
@@ -48,13 +48,13 @@ TEST_F(TheatreTilesTest, WithTheClassDefaultsShrinksToAHundredthOverHalfASecondA
 }
 
 TEST_F(TheatreTilesTest, ChoosingLoadsTheTilesSceneAndKeepsTheChosenVideo) {
-    StorageSceneManager::videoPath = "/v/a.mp4";
+    picks().videoPath = "/v/a.mp4";
     engine().registerScene("hall", [](engine::Engine&) {});
     enterWithTile("TheatreSelection", "hall");
     tile->getComponent<engine::ui::Button>()->click();
     step();
     EXPECT_EQ(engine().activeSceneName(), "hall");
-    EXPECT_EQ(StorageSceneManager::videoPath, "/v/a.mp4");
+    EXPECT_EQ(picks().videoPath, "/v/a.mp4");
 }
 
 TEST_F(TheatreTilesTest, TheTileOfTheCurrentTheatreRemovesItselfFromThePanel) {

@@ -1,6 +1,6 @@
 #include "library_support.hpp"
 
-#include "gaze/toggle_switch.hpp"
+#include "controls/toggle_switch.hpp"
 #include "library/video_tile.hpp"
 #include "scenes/library_panels.hpp"
 #include "scenes/theatre_parts.hpp"
@@ -71,11 +71,32 @@ TEST_F(TilesTest, ChoosingATileSetsTheVideoAndLoadsTheatreSelection) {
     pick({"/v/a.mp4", "/v/b.mp4"});
     enterTiles(2);
     tiles[1]->getComponent<engine::ui::Button>()->click();
-    EXPECT_EQ(StorageSceneManager::videoPath, "/v/b.mp4");
+    EXPECT_EQ(picks().videoPath, "/v/b.mp4");
     EXPECT_EQ(engine().activeSceneName(), "MovieSelection") << "the load waits for the end of the frame";
     step();
     EXPECT_EQ(engine().activeSceneName(), "TheatreSelection");
-    EXPECT_EQ(StorageSceneManager::videoPath, "/v/b.mp4");
+    EXPECT_EQ(picks().videoPath, "/v/b.mp4");
+}
+
+TEST_F(TilesTest, AnotherEngineInTheSameProcessKeepsAnEveningOfItsOwn) {
+    pick({"/v/a.mp4", "/v/b.mp4"});
+    enterTiles(2);
+    tiles[1]->getComponent<engine::ui::Button>()->click();
+    ASSERT_EQ(picks().videoPath, "/v/b.mp4");
+
+    platform::sim::SimStore otherDisk;
+    AppRun other(otherDisk);
+    EXPECT_FALSE(evening(other.engine).videoPaths.has_value());
+    EXPECT_FALSE(evening(other.engine).videoPath.has_value());
+    engine::Ref<engine::Object> otherTile;
+    other.engine.registerScene("MovieSelection", [&](engine::Engine& e) {
+        otherTile = scenes::makeVideoTile(canvas(e), other.sim.services(), settings, {.index = 0}).ref();
+    });
+    other.engine.load("MovieSelection");
+    other.sim.step(kFrame);
+    EXPECT_EQ(otherTile.get(), nullptr) << "no pick in the other run: its tile removes itself";
+    EXPECT_EQ(present(), 2) << "and this run's tiles stay";
+    EXPECT_EQ(picks().videoPath, "/v/b.mp4");
 }
 
 // Growth 2 over 0.5 s in steps of 0.125 s: a quarter of the way per frame, the return half per frame.
@@ -93,7 +114,7 @@ TEST_F(TilesTest, GrowsOverAnimtieUnderTheGazeAndShrinksOverHalfOnceFullyGrown) 
     EXPECT_EQ(tile(0).animSize, Vec3(4.0f));
     EXPECT_EQ(scale(0), Vec3(2.0f));
 
-    GazePointer::objectInFocus = tiles[0];
+    picks().objectInFocus = tiles[0];
     const float growing[] = {2.5f, 3.0f, 3.5f, 4.0f};
     for (float expected : growing) {
         step();
@@ -106,7 +127,7 @@ TEST_F(TilesTest, GrowsOverAnimtieUnderTheGazeAndShrinksOverHalfOnceFullyGrown) 
     EXPECT_EQ(scale(0), Vec3(4.0f));
     EXPECT_EQ(logCount("Scale animation"), 1);
 
-    GazePointer::objectInFocus.reset();
+    picks().objectInFocus.reset();
     step();
     EXPECT_FLOAT_EQ(scale(0).x, 3.0f);
     step();
@@ -126,10 +147,10 @@ TEST_F(TilesTest, AGazeThatLeavesMidGrowthShrinksOnlyAfterTheTileHasFullyGrown) 
         tileObject.getComponent<VideoTile>()->animScale = 2.0f;
         tiles.push_back(tileObject.ref());
     });
-    GazePointer::objectInFocus = tiles[0];
+    picks().objectInFocus = tiles[0];
     step();
     EXPECT_FLOAT_EQ(scale(0).x, 1.25f);
-    GazePointer::objectInFocus.reset();
+    picks().objectInFocus.reset();
     step(3);
     EXPECT_FLOAT_EQ(scale(0).x, 2.0f);
     step();
@@ -159,7 +180,7 @@ protected:
 
 TEST_F(GalleryTest, ChoosingAGalleryTileSwitchesThePlayerAndClosesBothPanelsWithoutASceneChange) {
     pick({"/v/a.mp4", "/v/b.mp4"});
-    StorageSceneManager::videoPath = "/v/a.mp4";
+    picks().videoPath = "/v/a.mp4";
     enterTheatre();
     step();
     ASSERT_TRUE(player().isPlaying());
@@ -177,7 +198,7 @@ TEST_F(GalleryTest, ChoosingAGalleryTileSwitchesThePlayerAndClosesBothPanelsWith
     EXPECT_EQ(engine().find("VideoTile 2"), nullptr) << "tiles past the picks remove themselves";
     control.theatreGalleryToggle->toggled = true; // both switches on: a choice clears both
     second->getComponent<engine::ui::Button>()->click();
-    EXPECT_EQ(StorageSceneManager::videoPath, "/v/b.mp4");
+    EXPECT_EQ(picks().videoPath, "/v/b.mp4");
     EXPECT_TRUE(engine().log().contains("Chosen video: /v/b.mp4"));
     EXPECT_EQ(player().source(), "/v/b.mp4");
     EXPECT_FALSE(control.videoGalleryToggle->toggled);

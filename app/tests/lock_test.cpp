@@ -1,7 +1,7 @@
 // The head-tracking lock: its countdown and hint second by second, the shake that releases it, the
 // touch that turns the view ahead, and the lock switch on a real theatre's control bar.
 
-#include "gaze/toggle_switch.hpp"
+#include "controls/toggle_switch.hpp"
 #include "scenes/theatre_extras.hpp"
 #include "scenes/theatre_parts.hpp"
 #include "theatre/head_tracking_lock.hpp"

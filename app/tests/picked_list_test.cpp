@@ -1,4 +1,4 @@
-#include "flow/storage_scene_manager.hpp"
+#include "common/evening.hpp"
 #include "library/selected_movie_list.hpp"
 #include "library/selected_movie_list_item.hpp"
 #include "scenes/engagement_parts.hpp"
@@ -20,8 +20,7 @@ using engine::Object;
 class PickedList : public ::testing::Test {
 protected:
     PickedList() {
-        SelectedMovieListItem::selectedVideosList = {"/stale/from/an/earlier/screen.mp4"};
-        StorageSceneManager::videoPaths.reset();
+        evening(engine).markedVideos = {"/stale/from/an/earlier/screen.mp4"};
         for (int i = 0; i < 7; ++i)
             sim.media.addVideo(path(i));
         engine::ui::Canvas& canvas = engine::ui::makeCanvas(
@@ -78,7 +77,7 @@ TEST_F(PickedList, OneRowPerPathWithItsThumbnailThenLoadingHides) {
     EXPECT_FALSE(list->loading->isActive());
     EXPECT_FALSE(list->itemTemplate->isActive());
     // Every row emptied the shared list when it started.
-    EXPECT_TRUE(SelectedMovieListItem::selectedVideosList.empty());
+    EXPECT_TRUE(evening(engine).markedVideos.empty());
 }
 
 TEST_F(PickedList, NoPathsMakeNoRowsAndLoadingStays) {
@@ -92,7 +91,7 @@ TEST_F(PickedList, FiveMarksAtMostAndUnmarkingKeepsTheOrderOfTheRest) {
     list->generateMovieList(paths(6));
     sim.step(0.02f);
     const auto r = rows();
-    auto& marks = SelectedMovieListItem::selectedVideosList;
+    auto& marks = evening(engine).markedVideos;
 
     for (int i = 0; i < 5; ++i)
         click(r[i]);
@@ -138,30 +137,30 @@ TEST_F(PickedList, FurtherRowsEmptyTheSharedListWhileOlderMarksStayShown) {
     list->generateMovieList(paths(2));
     sim.step(0.02f);
     click(rows()[0]);
-    ASSERT_EQ(SelectedMovieListItem::selectedVideosList.size(), 1u);
+    ASSERT_EQ(evening(engine).markedVideos.size(), 1u);
 
     list->generateMovieList({path(5)});
     sim.step(0.02f);
     const auto r = rows();
     ASSERT_EQ(r.size(), 3u);
-    EXPECT_TRUE(SelectedMovieListItem::selectedVideosList.empty());
+    EXPECT_TRUE(evening(engine).markedVideos.empty());
     EXPECT_TRUE(marked(r[0]));
     // The older row is marked on screen but not in the list, so its next click marks it again.
     click(r[0]);
-    EXPECT_EQ(SelectedMovieListItem::selectedVideosList, std::vector<std::string>{path(0)});
+    EXPECT_EQ(evening(engine).markedVideos, std::vector<std::string>{path(0)});
 }
 
 TEST_F(PickedList, ListingThePicksReplacesEarlierRowsAndLaysThemOut) {
-    scenes::listPickedVideos(*list);
+    listPickedVideos(*list);
     sim.step(0.02f);
     EXPECT_TRUE(rows().empty()) << "no pick yet";
     EXPECT_TRUE(list->loading->isActive());
 
-    StorageSceneManager::videoPaths = paths(4);
-    scenes::listPickedVideos(*list);
+    evening(engine).videoPaths = paths(4);
+    listPickedVideos(*list);
     sim.step(0.02f);
-    StorageSceneManager::videoPaths = std::vector<std::string>{path(6), path(5)};
-    scenes::listPickedVideos(*list);
+    evening(engine).videoPaths = std::vector<std::string>{path(6), path(5)};
+    listPickedVideos(*list);
     sim.step(0.02f);
 
     const auto r = rows();

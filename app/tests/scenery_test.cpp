@@ -2,8 +2,8 @@
 // the seat halo shine in the dark, decorations on canvases are not ray-cast targets, and the curved
 // screen draws nothing behind its picture.
 
-#include "flow/storage_scene_manager.hpp"
-#include "scenes/scene_names.hpp"
+#include "common/evening.hpp"
+#include "common/scene_names.hpp"
 #include "scenes/scenes.hpp"
 #include "scenes/theatre_extras.hpp"
 
@@ -29,14 +29,10 @@ using engine::Vec3;
 class SceneryTest : public ::testing::Test {
 protected:
     SceneryTest() {
-        StorageSceneManager::videoPaths = std::vector<std::string>{"/v/first.mp4", "/v/second.mkv"};
-        StorageSceneManager::videoPath = "/v/first.mp4";
+        evening(engine).videoPaths = std::vector<std::string>{"/v/first.mp4", "/v/second.mkv"};
+        evening(engine).videoPath = "/v/first.mp4";
         sim.media.addVideo("/v/first.mp4", {.frameRate = 25, .frameCount = 250});
         registerScenes(engine, sim.services(), Settings{});
-    }
-    ~SceneryTest() override {
-        StorageSceneManager::videoPaths.reset();
-        StorageSceneManager::videoPath.reset();
     }
 
     void load(std::string_view scene) {

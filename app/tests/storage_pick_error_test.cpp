@@ -41,7 +41,7 @@ TEST_F(StoragePickErrorTest, AGalleryThatCannotOpenShowsItsMessageUntilAPickGets
     press("SelectVideosButton");
     run(kPickAndSlide);
     EXPECT_EQ(hint("VideoPanel"), kNoDialog);
-    EXPECT_FALSE(StorageSceneManager::videoPaths.has_value());
+    EXPECT_FALSE(evening(engine).videoPaths.has_value());
     EXPECT_FLOAT_EQ(layoutOffset(), 0.0f) << "still on the video step, where the message shows";
 
     // A message left from before does not count once a pick brings paths.

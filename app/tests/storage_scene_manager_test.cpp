@@ -18,7 +18,7 @@ using platform::PermissionState;
 constexpr float kPickAndSlide = 1.5f; // the picker's delay, its answer and the whole slide
 
 TEST_F(StorageScreenTest, VideoPickOpensTheGalleryAfterHalfASecondThenStoresLogsAndSlides) {
-    StorageSceneManager::videoPath = "/videos/chosen-earlier.mp4";
+    evening(engine).videoPath = "/videos/chosen-earlier.mp4";
     openScreen();
     sim.gallery.answerNext({"/v/a.mp4", "/v/b.mp4", "/v/c.mp4"});
     const auto* sound = engine.find("PickSound")->getComponent<engine::AudioSource>();
@@ -36,8 +36,8 @@ TEST_F(StorageScreenTest, VideoPickOpensTheGalleryAfterHalfASecondThenStoresLogs
 
     run(kPickAndSlide);
     // Three videos despite the title: all kept, in the picker's order.
-    EXPECT_EQ(StorageSceneManager::videoPaths, (Paths{"/v/a.mp4", "/v/b.mp4", "/v/c.mp4"}));
-    EXPECT_EQ(StorageSceneManager::videoPath, "/videos/chosen-earlier.mp4");
+    EXPECT_EQ(evening(engine).videoPaths, (Paths{"/v/a.mp4", "/v/b.mp4", "/v/c.mp4"}));
+    EXPECT_EQ(evening(engine).videoPath, "/videos/chosen-earlier.mp4");
     EXPECT_THAT(newLogLines(),
                 ElementsAre("Permission result: Granted", "Videos picked", "Picked video paths:",
                             "/v/a.mp4", "/v/b.mp4", "/v/c.mp4", "/videos/chosen-earlier.mp4"));
@@ -84,14 +84,14 @@ TEST_F(StorageScreenTest, VideoPickBeforeAnyChoiceLogsAnEmptyChosenPath) {
 }
 
 TEST_F(StorageScreenTest, CancelledVideoPickKeepsTheEarlierVideosAndTheStep) {
-    StorageSceneManager::videoPaths = Paths{"/v/earlier.mp4"};
+    evening(engine).videoPaths = Paths{"/v/earlier.mp4"};
     openScreen();
     sim.gallery.cancelNext();
     newLogLines();
 
     press("SelectVideosButton");
     run(3.0f); // past the slide and past any advertisement delay
-    EXPECT_EQ(StorageSceneManager::videoPaths, Paths{"/v/earlier.mp4"});
+    EXPECT_EQ(evening(engine).videoPaths, Paths{"/v/earlier.mp4"});
     EXPECT_THAT(newLogLines(), ElementsAre("Permission result: Granted", "No videos picked"));
     EXPECT_FLOAT_EQ(layoutOffset(), 0.0f);
     EXPECT_EQ(sim.ads.interstitials().size(), 1u); // only the one loaded with the screen
@@ -102,8 +102,8 @@ TEST_F(StorageScreenTest, EmptyVideoPickIsStoredAndStillMovesOn) {
     sim.gallery.answerNext({});
     press("SelectVideosButton");
     run(3.0f);
-    ASSERT_TRUE(StorageSceneManager::videoPaths.has_value());
-    EXPECT_THAT(*StorageSceneManager::videoPaths, IsEmpty());
+    ASSERT_TRUE(evening(engine).videoPaths.has_value());
+    EXPECT_THAT(*evening(engine).videoPaths, IsEmpty());
     EXPECT_FLOAT_EQ(layoutOffset(), -1080.0f);
     EXPECT_EQ(logCount("Trying to show the interstitial ad"), 1);
 }
@@ -132,7 +132,7 @@ TEST_F(StorageScreenTest, SubtitlePickOffersOnlySubRipAndOutcomesDecideTheScene)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StorageSceneManager::subPaths = earlier;
+        evening(engine).subPaths = earlier;
         openScreen();
         if (c.answer)
             sim.filePicker.answerNext(*c.answer);
@@ -150,11 +150,11 @@ TEST_F(StorageScreenTest, SubtitlePickOffersOnlySubRipAndOutcomesDecideTheScene)
                   Paths{sim.filePicker.fileTypeForExtension("srt")});
         run(kFrame);
 
-        EXPECT_EQ(StorageSceneManager::subPaths, c.subPathsAfter);
+        EXPECT_EQ(evening(engine).subPaths, c.subPathsAfter);
         EXPECT_EQ(engine.activeSceneName(), c.scene);
         EXPECT_EQ(newLogLines(), c.log);
         // Subtitles picked without any video pick are accepted; the videos stay none.
-        EXPECT_FALSE(StorageSceneManager::videoPaths.has_value());
+        EXPECT_FALSE(evening(engine).videoPaths.has_value());
         if (c.scene == scenes::kStorageAccess) {
             EXPECT_FLOAT_EQ(layoutOffset(), 0.0f);
         }
@@ -166,8 +166,8 @@ TEST_F(StorageScreenTest, SkipBeforeAnyPickLeavesBothPicksNone) {
     press("SkipButton");
     sim.step(kFrame); // loads at the end of the frame of the click
     EXPECT_EQ(engine.activeSceneName(), scenes::kMovieSelection);
-    EXPECT_FALSE(StorageSceneManager::videoPaths.has_value());
-    EXPECT_FALSE(StorageSceneManager::subPaths.has_value());
+    EXPECT_FALSE(evening(engine).videoPaths.has_value());
+    EXPECT_FALSE(evening(engine).subPaths.has_value());
 }
 
 TEST_F(StorageScreenTest, SubtitlesFromAnEarlierPassSurviveALaterSkip) {
@@ -190,8 +190,8 @@ TEST_F(StorageScreenTest, SubtitlesFromAnEarlierPassSurviveALaterSkip) {
     press("SkipButton");
     sim.step(kFrame);
     EXPECT_EQ(engine.activeSceneName(), scenes::kMovieSelection);
-    EXPECT_EQ(StorageSceneManager::videoPaths, Paths{"/v/b.mp4"});
-    EXPECT_EQ(StorageSceneManager::subPaths, Paths{"/s/a.srt"});
+    EXPECT_EQ(evening(engine).videoPaths, Paths{"/v/b.mp4"});
+    EXPECT_EQ(evening(engine).subPaths, Paths{"/s/a.srt"});
 }
 
 TEST_F(StorageScreenTest, BackAndForthBetweenTheStepsMovesTheControlsUnderTheFinger) {
@@ -222,7 +222,7 @@ TEST_F(StorageScreenTest, BackAndForthBetweenTheStepsMovesTheControlsUnderTheFin
     press("SelectVideosButton");
     run(kPickAndSlide);
     EXPECT_FLOAT_EQ(layoutOffset(), -1080.0f);
-    EXPECT_EQ(StorageSceneManager::videoPaths, Paths{"/v/b.mp4"});
+    EXPECT_EQ(evening(engine).videoPaths, Paths{"/v/b.mp4"});
 }
 
 TEST_F(StorageScreenTest, PermissionStateIsLoggedAndTheAnswerHandledWhateverItIs) {
@@ -235,7 +235,7 @@ TEST_F(StorageScreenTest, PermissionStateIsLoggedAndTheAnswerHandledWhateverItIs
                           {PermissionState::ShouldAsk, "Permission result: ShouldAsk"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        resetPicks();
+        evening(engine).videoPaths.reset(); // so that each case's pick has to store its own
         openScreen();
         sim.gallery.setPermission(c.state);
         sim.filePicker.setPermission(c.state);
@@ -246,7 +246,7 @@ TEST_F(StorageScreenTest, PermissionStateIsLoggedAndTheAnswerHandledWhateverItIs
         press("SelectVideosButton");
         run(kPickAndSlide);
         EXPECT_EQ(newLogLines().front(), c.line);
-        EXPECT_EQ(StorageSceneManager::videoPaths, Paths{"/v/a.mp4"});
+        EXPECT_EQ(evening(engine).videoPaths, Paths{"/v/a.mp4"});
 
         press("SelectSubsButton");
         run(0.6f);
@@ -264,7 +264,7 @@ TEST_F(StorageScreenTest, PressingTwiceOpensTwoPicksAndBothAnswersCount) {
     sim.gallery.answer({"/v/first.mp4"});
     sim.gallery.answer({"/v/second.mp4"});
     run(kFrame);
-    EXPECT_EQ(StorageSceneManager::videoPaths, Paths{"/v/second.mp4"});
+    EXPECT_EQ(evening(engine).videoPaths, Paths{"/v/second.mp4"});
     EXPECT_EQ(logCount("Picked video paths:"), 2);
 }
 
@@ -282,8 +282,8 @@ TEST_F(StorageScreenTest, AnswerArrivingAfterTheScreenIsGoneChangesNothing) {
     sim.gallery.answer({"/v/late.mp4"});
     sim.filePicker.answer({"/s/late.srt"});
     run(3.0f);
-    EXPECT_FALSE(StorageSceneManager::videoPaths.has_value());
-    EXPECT_FALSE(StorageSceneManager::subPaths.has_value());
+    EXPECT_FALSE(evening(engine).videoPaths.has_value());
+    EXPECT_FALSE(evening(engine).subPaths.has_value());
     EXPECT_EQ(engine.activeSceneName(), scenes::kMovieSelection);
     EXPECT_EQ(logCount("Trying to show the interstitial ad"), 0);
 }

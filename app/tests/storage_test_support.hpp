@@ -3,9 +3,9 @@
 // The storage screen as the app builds it, on the simulated platform, with a bare "MovieSelection" to
 // land on; for the storage screen's and the interstitials' tests.
 
+#include "common/evening.hpp"
+#include "common/scene_names.hpp"
 #include "engagement/ad_manager.hpp"
-#include "flow/storage_scene_manager.hpp"
-#include "scenes/scene_names.hpp"
 #include "scenes/storage_access_scene.hpp"
 #include "settings.hpp"
 
@@ -31,7 +31,6 @@ protected:
     static constexpr float kFrame = 0.02f;
 
     StorageScreenTest() {
-        resetPicks();
         settings.adUnitId = "test-interstitial-unit";
         engine.registerScene(std::string(scenes::kStorageAccess), [this](engine::Engine& e) {
             scenes::buildStorageAccess(e, sim.services(), settings);
@@ -39,14 +38,6 @@ protected:
         engine.registerScene(std::string(scenes::kMovieSelection),
                              [](engine::Engine& e) { e.createObject("MovieSelectionRoot"); });
     }
-    ~StorageScreenTest() override { resetPicks(); }
-
-    static void resetPicks() {
-        StorageSceneManager::videoPaths.reset();
-        StorageSceneManager::subPaths.reset();
-        StorageSceneManager::videoPath.reset();
-    }
-
     /// Loads the storage screen and runs its first frames: on every opening after the first the review
     /// prompt's request and launch answer a frame each, and their lines belong to the review's tests.
     void openScreen() {

@@ -1,4 +1,4 @@
-#include "flow/storage_scene_manager.hpp"
+#include "common/evening.hpp"
 #include "scenes/subtitle_display.hpp"
 #include "theatre/cue_index.hpp"
 #include "theatre/subtitle_manager.hpp"
@@ -82,10 +82,7 @@ protected:
         });
     }
 
-    ~SubtitleManagerTest() override {
-        StorageSceneManager::subPaths.reset();
-        fs::remove_all(dir);
-    }
+    ~SubtitleManagerTest() override { fs::remove_all(dir); }
 
     std::string write(const std::string& name, const std::string& content) {
         const fs::path path = dir / name;
@@ -144,7 +141,7 @@ protected:
 };
 
 TEST_F(SubtitleManagerTest, ACueShowsFromJustAfterItsStartToItsEndAndItsTextStaysAfterwards) {
-    StorageSceneManager::subPaths = std::vector{write("hello.srt", kHello)};
+    evening(engine).subPaths = std::vector{write("hello.srt", kHello)};
     enter();
     ASSERT_TRUE(manager->items.has_value());
     EXPECT_EQ(manager->items->size(), 1u);
@@ -166,7 +163,7 @@ TEST_F(SubtitleManagerTest, ACueShowsFromJustAfterItsStartToItsEndAndItsTextStay
 }
 
 TEST_F(SubtitleManagerTest, WhereCuesOverlapTheOneLaterInTheFileShows) {
-    StorageSceneManager::subPaths = std::vector{write("overlap.srt", kOverlapping)};
+    evening(engine).subPaths = std::vector{write("overlap.srt", kOverlapping)};
     enter();
 
     const struct {
@@ -184,7 +181,7 @@ TEST_F(SubtitleManagerTest, WhereCuesOverlapTheOneLaterInTheFileShows) {
 }
 
 TEST_F(SubtitleManagerTest, OffersEachPickedFileByItsNameCutToTwelveCharacters) {
-    StorageSceneManager::subPaths = std::vector{
+    evening(engine).subPaths = std::vector{
         write("movie_subtitles_english.srt", kHello),
         write("short.srt", kOther),
         write("exactly12.srt", kOther),
@@ -197,18 +194,18 @@ TEST_F(SubtitleManagerTest, OffersEachPickedFileByItsNameCutToTwelveCharacters) 
                                                        "\xC3\xA9t\xC3\xA9-\xC3\xA0-la-pla"}));
     EXPECT_EQ(manager->optiondata, optionTexts());
     EXPECT_EQ(caption(), "Subtitles") << "the word, not the selected label, until the user chooses";
-    EXPECT_EQ(manager->pathToSrtFile, (*StorageSceneManager::subPaths)[0]);
+    EXPECT_EQ(manager->pathToSrtFile, (*evening(engine).subPaths)[0]);
     EXPECT_EQ(at(2000), "Hello");
 }
 
 TEST_F(SubtitleManagerTest, ChoosingAnotherFileLoadsItAtOnce) {
-    StorageSceneManager::subPaths = std::vector{write("a.srt", kHello), write("b.srt", kOther)};
+    evening(engine).subPaths = std::vector{write("a.srt", kHello), write("b.srt", kOther)};
     enter();
     EXPECT_EQ(at(2000), "Hello");
 
     choose(1);
     EXPECT_FALSE(dropdown->isExpanded());
-    EXPECT_EQ(manager->pathToSrtFile, (*StorageSceneManager::subPaths)[1]);
+    EXPECT_EQ(manager->pathToSrtFile, (*evening(engine).subPaths)[1]);
     EXPECT_EQ(caption(), "b.srt");
     EXPECT_EQ(at(2000), "Other file");
 
@@ -231,7 +228,7 @@ TEST_F(SubtitleManagerTest, AFailedLoadAfterAChoiceIsLoggedAndKeepsThePreviousCu
         const std::string second = write("second.srt", c.content ? c.content : "");
         if (!c.content)
             fs::remove(second);
-        StorageSceneManager::subPaths = std::vector{write("first.srt", kHello), second};
+        evening(engine).subPaths = std::vector{write("first.srt", kHello), second};
         enter();
         EXPECT_EQ(at(2000), "Hello");
 
@@ -251,7 +248,7 @@ TEST_F(SubtitleManagerTest, AFailedLoadAfterAChoiceIsLoggedAndKeepsThePreviousCu
 
 TEST_F(SubtitleManagerTest, AFailedFirstLoadStillFillsTheDropDownAndListens) {
     const std::string missing = (dir / "gone.srt").string();
-    StorageSceneManager::subPaths = std::vector{missing, write("there.srt", kHello)};
+    evening(engine).subPaths = std::vector{missing, write("there.srt", kHello)};
     enter();
 
     EXPECT_TRUE(
@@ -272,9 +269,9 @@ TEST_F(SubtitleManagerTest, AFailedFirstLoadStillFillsTheDropDownAndListens) {
 TEST_F(SubtitleManagerTest, WithoutFilesNothingLoadsAndTheCaptionReadsSubtitlesEveryFrame) {
     for (const bool empty : {false, true}) {
         SCOPED_TRACE(empty ? "empty list" : "none");
-        StorageSceneManager::subPaths.reset();
+        evening(engine).subPaths.reset();
         if (empty)
-            StorageSceneManager::subPaths.emplace();
+            evening(engine).subPaths.emplace();
         enter();
         EXPECT_TRUE(dropdown->options.empty());
         EXPECT_EQ(dropdown->onValueChanged.listenerCount(), 1u);
@@ -291,19 +288,19 @@ TEST_F(SubtitleManagerTest, WithoutFilesNothingLoadsAndTheCaptionReadsSubtitlesE
 TEST_F(SubtitleManagerTest, AnOptionWithoutAFileLoadsNothing) {
     // Options of the scene's own come first, so the last option stands past the end of the files.
     ownOptions = {"Off"};
-    StorageSceneManager::subPaths = std::vector{write("a.srt", kHello)};
+    evening(engine).subPaths = std::vector{write("a.srt", kHello)};
     enter();
     EXPECT_EQ(optionTexts(), (std::vector<std::string>{"Off", "a.srt"}));
     EXPECT_EQ(at(2000), "Hello") << "index 0 still stands for the first file";
 
     dropdown->setValue(1);
-    EXPECT_EQ(manager->pathToSrtFile, (*StorageSceneManager::subPaths)[0]);
+    EXPECT_EQ(manager->pathToSrtFile, (*evening(engine).subPaths)[0]);
     EXPECT_EQ(at(2100), "Hello");
     EXPECT_EQ(errorLines(), 0u);
 }
 
 TEST_F(SubtitleManagerTest, TheDisplayHoldsTwoLinesAndHidingItStopsTheLookup) {
-    StorageSceneManager::subPaths = std::vector{write("overlap.srt", kOverlapping)};
+    evening(engine).subPaths = std::vector{write("overlap.srt", kOverlapping)};
     enter();
     EXPECT_EQ(display->name(), "Subtitles");
     EXPECT_EQ(display->transform().parent()->object().name(), "Screen");

@@ -7,8 +7,8 @@
 
 #include "engine/ui/builder.hpp"
 #include "engine/ui/dropdown.hpp"
-#include "engine/ui/ui_rect.hpp"
 #include "engine/ui/text_layout.hpp"
+#include "engine/ui/ui_rect.hpp"
 
 #include <gmock/gmock.h>
 
@@ -27,7 +27,7 @@ class AudioTrackOptionsTest : public ::testing::Test {
 protected:
     void enter(const std::string& film, platform::sim::SimVideo video) {
         sim.media.addVideo(film, std::move(video));
-        StorageSceneManager::videoPath = film;
+        evening(engine).videoPath = film;
         engine.registerScene("theatre", [this](engine::Engine& e) {
             screen = &e.createObject({.name = "Screen", .active = false});
             player = &static_cast<platform::sim::SimVideoPlayer&>(sim.videoPlayers.addVideoPlayer(*screen));

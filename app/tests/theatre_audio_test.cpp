@@ -13,7 +13,7 @@ class AudioManagerTest : public ::testing::Test {
 protected:
     AudioManagerTest() {
         sim.media.addVideo(kFilm, {.frameRate = 25.0, .frameCount = 2500, .audioTracks = 3});
-        StorageSceneManager::videoPath = kFilm;
+        evening(engine).videoPath = kFilm;
         engine.registerScene("theatre", [this](engine::Engine& e) {
             screen = &e.createObject({.name = "Screen", .active = false});
             player = &static_cast<platform::sim::SimVideoPlayer&>(sim.videoPlayers.addVideoPlayer(*screen));

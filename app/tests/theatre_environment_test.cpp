@@ -51,7 +51,7 @@ TEST_F(EnvironmentControlTest, WithoutSeatChoiceTheViewerSitsAtTheViewpointAndTh
 TEST_F(EnvironmentControlTest, ChoosingASeatPutsTheLightsOutMovesTheViewerAndPlays) {
     enter("theatre");
     seatOf(t.seatA).seat();
-    EXPECT_EQ(SelectSeat::seatSelected, t.seatA);
+    EXPECT_EQ(evening(engine).seatSelected, t.seatA);
     EXPECT_EQ(t.control->seatSelected, t.seatA);
     EXPECT_TRUE(near(t.rig->transform().position(), engine::Vec3(-1.0f, 0.5f, 3.15f)));
     EXPECT_TRUE(sameRotation(t.rig->transform().rotation(), engine::identityRotation()));
@@ -73,7 +73,7 @@ TEST_F(EnvironmentControlTest, SecondChoiceIsIgnored) {
     enter("theatre");
     seatOf(t.seatA).seat();
     seatOf(t.seatB).seat();
-    EXPECT_EQ(SelectSeat::seatSelected, t.seatA);
+    EXPECT_EQ(evening(engine).seatSelected, t.seatA);
     EXPECT_TRUE(near(t.rig->transform().position(), engine::Vec3(-1.0f, 0.5f, 3.15f)));
     EXPECT_EQ(t.clickSound->playCount(), 1u);
 }
@@ -83,13 +83,13 @@ TEST_F(EnvironmentControlTest, ASecondVisitStartsWithNoSeat) {
     seatOf(t.seatA).seat();
     run(1);
     enter("MovieSelection");
-    EXPECT_FALSE(SelectSeat::seatSelected);
+    EXPECT_FALSE(evening(engine).seatSelected);
 
     enter("theatre");
-    EXPECT_FALSE(SelectSeat::seatSelected);
+    EXPECT_FALSE(evening(engine).seatSelected);
     EXPECT_FALSE(t.control->seatSelected);
     seatOf(t.seatB).seat();
-    EXPECT_EQ(SelectSeat::seatSelected, t.seatB);
+    EXPECT_EQ(evening(engine).seatSelected, t.seatB);
     EXPECT_TRUE(near(t.rig->transform().position(), engine::Vec3(1.0f, 0.5f, 3.15f)));
 }
 
@@ -98,7 +98,7 @@ TEST_F(EnvironmentControlTest, ChangeSeatBringsBackTheLightsAndTheSeats) {
     seatOf(t.seatA).seat();
     run(2);
     t.control->changeSeat();
-    EXPECT_FALSE(SelectSeat::seatSelected);
+    EXPECT_FALSE(evening(engine).seatSelected);
     EXPECT_FALSE(t.control->seatSelected);
     EXPECT_TRUE(near(t.rig->transform().position(), t.viewpoint->transform().position()));
     EXPECT_TRUE(sameRotation(t.rig->transform().rotation(), t.viewpoint->transform().rotation()));
@@ -111,7 +111,7 @@ TEST_F(EnvironmentControlTest, ChangeSeatBringsBackTheLightsAndTheSeats) {
     EXPECT_FALSE(t.screen->isActive()) << "no seat: the frame update leaves the player alone";
 
     seatOf(t.seatB).seat();
-    EXPECT_EQ(SelectSeat::seatSelected, t.seatB);
+    EXPECT_EQ(evening(engine).seatSelected, t.seatB);
     EXPECT_TRUE(t.screen->isActive());
 }
 

@@ -71,7 +71,7 @@ TEST_F(SelectSeatTest, GazeDwellChoosesTheSeat) {
     t.pointer->canSelect3d = true;
     lookAt(*t.camera, t.seatB->transform().position());
     run(static_cast<int>(t.pointer->loadingTime / kFrame) + 3);
-    EXPECT_EQ(SelectSeat::seatSelected, t.seatB);
+    EXPECT_EQ(evening(engine).seatSelected, t.seatB);
     EXPECT_EQ(t.control->seatSelected, t.seatB);
     EXPECT_TRUE(t.screen->isActive());
 }

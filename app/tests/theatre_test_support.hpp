@@ -3,10 +3,10 @@
 // A small theatre built with the real engine, interface and simulated platform, for the theatre
 // behaviours' tests.
 
-#include "flow/storage_scene_manager.hpp"
+#include "common/evening.hpp"
+#include "controls/click_sound.hpp"
+#include "controls/toggle_switch.hpp"
 #include "gaze/gaze_pointer.hpp"
-#include "gaze/toggle_switch.hpp"
-#include "gaze/click_sound.hpp"
 #include "theatre/audio_manager.hpp"
 #include "theatre/environment_control.hpp"
 #include "theatre/select_seat.hpp"
@@ -82,15 +82,13 @@ protected:
 
     TheatreTest() {
         sim.media.addVideo(kFilm, {.frameRate = 25.0, .frameCount = 2500, .audioTracks = 2});
-        StorageSceneManager::videoPath = kFilm;
+        evening(engine).videoPath = kFilm;
         for (const char* name : {"StorageAccess", "MovieSelection", "TheatreSelection"})
             engine.registerScene(name, [](engine::Engine&) {});
         engine.registerScene("theatre", [this](engine::Engine& e) { build(e, true); });
         engine.registerScene("void", [this](engine::Engine& e) { build(e, true); });
         engine.registerScene("bench", [this](engine::Engine& e) { build(e, false); });
     }
-
-    ~TheatreTest() override { SelectSeat::seatSelected.reset(); }
 
     /// Loads `scene` and runs its first frame.
     void enter(const std::string& scene) {
@@ -178,6 +176,7 @@ protected:
         c.videoGallery = h.videoGallery;
         c.theatreObj = h.theatrePanel;
         c.vrRuntime = &sim.vr;
+        c.gazePointer = h.pointer;
         h.control = &c;
         t = h;
     }

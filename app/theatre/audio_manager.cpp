@@ -1,7 +1,7 @@
 #include "theatre/audio_manager.hpp"
 
-#include "flow/storage_scene_manager.hpp"
-#include "gaze/toggle_switch.hpp"
+#include "common/evening.hpp"
+#include "controls/toggle_switch.hpp"
 
 #include "engine/ui/dropdown.hpp"
 #include "engine/ui/slider.hpp"
@@ -12,7 +12,7 @@ namespace app {
 void AudioManager::onCreate() {
     if (!videoPlayer)
         return;
-    videoPlayer->setSource(StorageSceneManager::videoPath.value_or(std::string()));
+    videoPlayer->setSource(evening(engine()).videoPath.value_or(std::string()));
     videoPlayer->setPlayOnceEnabled(true);
 }
 

@@ -20,7 +20,7 @@ namespace app {
 class ToggleSwitch;
 
 /// The screen player's sound, and where it receives the chosen video: on creation it takes
-/// StorageSceneManager::videoPath as the source and plays once enabled. Every frame the mute switch and
+/// the evening's videoPath as the source and plays once enabled. Every frame the mute switch and
 /// the volume slider act on the current track; trackchange switches the audible track in place.
 /// Put it on an object that is active when the scene is built, so the source is set before the player
 /// is first enabled.

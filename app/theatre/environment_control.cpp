@@ -1,8 +1,7 @@
 #include "theatre/environment_control.hpp"
 
-#include "gaze/gaze_pointer.hpp"
-#include "gaze/toggle_switch.hpp"
-#include "theatre/select_seat.hpp"
+#include "common/evening.hpp"
+#include "controls/toggle_switch.hpp"
 
 #include "engine/collider.hpp"
 #include "engine/engine.hpp"
@@ -89,7 +88,7 @@ void EnvironmentControl::theatre() {
 }
 
 void EnvironmentControl::changeSeat() {
-    SelectSeat::seatSelected.reset();
+    evening(engine()).seatSelected.reset();
     seatSelected.reset();
     moveToSelectionViewpoint();
     setActive(videoPlayer, false);
@@ -101,7 +100,7 @@ void EnvironmentControl::changeSeat() {
 }
 
 void EnvironmentControl::home() {
-    if (auto* pointer = engine().findFirst<GazePointer>())
+    if (engine::Behaviour* pointer = gazePointer.get())
         pointer->setEnabled(false);
     if (exitMessage)
         if (engine::Object* panel = exitMessage->parent())

@@ -56,6 +56,9 @@ public:
     /// Seconds left in the exit countdown.
     std::int32_t counter = 0;
 
+    /// The gaze pointer, which home turns off so that nothing is clicked during the exit countdown; set
+    /// by the scene builder.
+    engine::Ref<engine::Behaviour> gazePointer;
     /// The VR runtime that the exit countdown stops; set by the scene builder (may be null in tests).
     platform::VrRuntime* vrRuntime = nullptr;
 

@@ -1,6 +1,6 @@
 #include "theatre/head_tracking_lock.hpp"
 
-#include "gaze/toggle_switch.hpp"
+#include "controls/toggle_switch.hpp"
 #include "theatre/video_manager.hpp"
 
 #include "engine/camera.hpp"

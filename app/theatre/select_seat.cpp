@@ -1,6 +1,7 @@
 #include "theatre/select_seat.hpp"
 
-#include "gaze/click_sound.hpp"
+#include "common/evening.hpp"
+#include "controls/click_sound.hpp"
 #include "theatre/environment_control.hpp"
 
 #include "engine/audio.hpp"
@@ -35,10 +36,15 @@ void SelectSeat::onFrame() {
     const auto hit = engine().physics().raycast(view.position(), view.forward());
     if (!hit)
         return;
-    indicator->setActive(hit->object == &object() && !seatSelected);
+    indicator->setActive(hit->object == &object() && !evening(engine()).seatSelected);
+}
+
+void SelectSeat::onPointerClick(engine::ui::PointerEvent& /*event*/) {
+    seat();
 }
 
 void SelectSeat::seat() {
+    engine::Ref<engine::Object>& seatSelected = evening(engine()).seatSelected;
     if (seatSelected)
         return;
     for (engine::Object* seatObject : engine().findAllWithTag("seat"))

@@ -2,6 +2,7 @@
 
 #include "engine/behaviour.hpp"
 #include "engine/ref.hpp"
+#include "engine/ui/pointer_events.hpp"
 
 namespace engine {
 class Object;
@@ -10,18 +11,20 @@ class Object;
 namespace app {
 
 /// One per seat object (which carries a mesh collider): shows its own indicator while the gaze is on
-/// the seat and none is chosen, and chooses the seat when the gaze pointer calls seat().
-class SelectSeat : public engine::Behaviour {
+/// the seat and none is chosen, and chooses the seat when it is clicked (the gaze pointer's dwell
+/// click, through the pointer events like any control's).
+class SelectSeat : public engine::Behaviour, public engine::ui::PointerClickHandler {
 public:
-    /// The chosen seat of the current theatre, or none; reads as none once its scene is replaced.
-    static inline engine::Ref<engine::Object> seatSelected;
-
     /// This seat's own copy of the controller's indicator template, made on creation.
     engine::Ref<engine::Object> indicator;
 
     /// Chooses this seat unless one is already chosen: disables every seat's collider, records the
-    /// seat, hands it to the theatre controller and plays the click sound.
+    /// seat as the evening's seatSelected, hands it to the theatre controller and plays the click
+    /// sound.
     void seat();
+
+    /// The click chooses the seat.
+    void onPointerClick(engine::ui::PointerEvent& event) override;
 
 protected:
     void onCreate() override;

@@ -1,6 +1,6 @@
 #include "theatre/subtitle_manager.hpp"
 
-#include "flow/storage_scene_manager.hpp"
+#include "common/evening.hpp"
 #include "library/display_text.hpp"
 
 #include "engine/engine.hpp"
@@ -53,14 +53,14 @@ std::string joinLines(const std::vector<std::string>& lines) {
     return text;
 }
 
-bool noFilesPicked() {
-    return !StorageSceneManager::subPaths || StorageSceneManager::subPaths->empty();
+bool noFilesPicked(const Evening& picks) {
+    return !picks.subPaths || picks.subPaths->empty();
 }
 
 } // namespace
 
 void SubtitleManager::setSrt() {
-    const auto& paths = StorageSceneManager::subPaths;
+    const auto& paths = evening(engine()).subPaths;
     engine::ui::Dropdown* dropdown = subDropdown.get();
     if (!paths || dropdown == nullptr)
         return;
@@ -100,8 +100,8 @@ void SubtitleManager::onStart() {
         firstLoad = std::current_exception();
     }
 
-    if (StorageSceneManager::subPaths)
-        for (const std::string& path : *StorageSceneManager::subPaths)
+    if (const auto& paths = evening(engine()).subPaths)
+        for (const std::string& path : *paths)
             optiondata.push_back(optionLabel(path));
 
     if (engine::ui::Dropdown* dropdown = subDropdown.get()) {
@@ -164,7 +164,7 @@ void SubtitleManager::expireNotice() {
 
 void SubtitleManager::onFrame() {
     expireNotice();
-    if (noFilesPicked()) {
+    if (noFilesPicked(evening(engine()))) {
         if (engine::ui::Dropdown* dropdown = subDropdown.get())
             if (engine::ui::TextLabel* caption = dropdown->captionText.get())
                 caption->text = kCaption;

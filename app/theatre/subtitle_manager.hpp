@@ -22,7 +22,7 @@ class VideoPlayer;
 
 namespace app {
 
-/// The theatre's subtitle display: offers the picked subtitle files (StorageSceneManager::subPaths) in
+/// The theatre's subtitle display: offers the picked subtitle files (the evening's subPaths) in
 /// a drop-down, loads the chosen one, and every frame puts the text of the cue that holds the screen
 /// player's position on the label. Between cues the label keeps the last text shown. A file that cannot
 /// be opened, holds no subtitles, or holds only cues that never show is told on the label for a few seconds,

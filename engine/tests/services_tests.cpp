@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace engine::testing {
 namespace {
 
@@ -96,6 +99,55 @@ TEST(LogTest, LinesKeepTheirLevelAndReachTheSink) {
     EXPECT_FALSE(engine.log().contains("Scale animation", LogLevel::Error));
     EXPECT_TRUE(engine.log().contains("review failed", LogLevel::Error));
     EXPECT_THAT(sunk, ::testing::ElementsAre("Scale animation", "review failed"));
+}
+
+// What an app keeps across scenes, in two kinds, with a record of its own end.
+struct Picks {
+    std::vector<std::string> paths;
+    std::vector<std::string>* ends = nullptr;
+    ~Picks() {
+        if (ends != nullptr)
+            ends->push_back("picks");
+    }
+};
+struct Focus {
+    Ref<Object> object;
+};
+
+TEST(ContextTest, OnePerTypeAndEngineMadeOnFirstUseAndKeptAcrossLoads) {
+    Engine first;
+    first.registerScene("next", [](Engine& e) { e.createObject("stage"); });
+    Picks& picks = first.context<Picks>();
+    EXPECT_TRUE(picks.paths.empty()) << "made by its default constructor";
+    picks.paths = {"/v/a.mp4"};
+    first.context<Focus>().object = &first.createObject("button");
+    EXPECT_EQ(&first.context<Picks>(), &picks);
+    EXPECT_NE(static_cast<void*>(&first.context<Focus>()), static_cast<void*>(&picks));
+
+    first.load("next");
+    first.step(0.02f);
+    EXPECT_EQ(&first.context<Picks>(), &picks);
+    EXPECT_EQ(picks.paths, std::vector<std::string>{"/v/a.mp4"});
+    EXPECT_EQ(first.context<Focus>().object, nullptr) << "a weak reference reads as none after the load";
+
+    Engine second;
+    EXPECT_NE(&second.context<Picks>(), &picks);
+    EXPECT_TRUE(second.context<Picks>().paths.empty());
+}
+
+TEST(ContextTest, GoesWithItsEngineAfterTheObjects) {
+    std::vector<std::string> ends;
+    struct Reader : Behaviour {
+        std::vector<std::string>* ends = nullptr;
+        ~Reader() override { ends->push_back("reader"); }
+    };
+    {
+        Engine engine;
+        engine.context<Picks>().ends = &ends;
+        engine.createObject("r").addComponent<Reader>().ends = &ends;
+        engine.step(0.02f);
+    }
+    EXPECT_THAT(ends, ::testing::ElementsAre("reader", "picks"));
 }
 
 } // namespace

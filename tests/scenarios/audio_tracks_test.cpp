@@ -3,10 +3,9 @@
 
 #include "scenario.hpp"
 
+#include "common/scene_names.hpp"
 #include "engine/ui/ui.hpp"
-#include "flow/storage_scene_manager.hpp"
 #include "platform/sim/video.hpp"
-#include "scenes/scene_names.hpp"
 
 #include <fmt/format.h>
 
@@ -34,7 +33,7 @@ protected:
     void seatWith(platform::sim::SimVideo first, platform::sim::SimVideo second = film(1)) {
         s.sim.media.addVideo(std::string(Scenario::kFilm), std::move(first));
         s.sim.media.addVideo(std::string(kSecond), std::move(second));
-        app::StorageSceneManager::videoPaths = Texts{std::string(Scenario::kFilm), std::string(kSecond)};
+        s.evening().videoPaths = Texts{std::string(Scenario::kFilm), std::string(kSecond)};
         s.enter(app::scenes::kClassicHall);
         s.chooseSeat("Seat C4");
         player = &s.component<platform::sim::SimVideoPlayer>("VideoPlayer");

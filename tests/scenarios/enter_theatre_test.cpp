@@ -3,12 +3,12 @@
 
 #include "scenario.hpp"
 
+#include "common/scene_names.hpp"
 #include "engine/camera.hpp"
 #include "engine/collider.hpp"
 #include "engine/ui/text_label.hpp"
 #include "gaze/gaze_pointer.hpp"
 #include "platform/sim/video.hpp"
-#include "scenes/scene_names.hpp"
 #include "theatre/environment_control.hpp"
 #include "theatre/select_seat.hpp"
 
@@ -73,7 +73,7 @@ TEST(EnterTheatre, GazeChoosesASeatAndTheFilmStarts) {
     s.lookAt("Seat B3");
     progress.clear();
     int framesPastOne = -1;
-    for (int frame = 0; frame < 200 && app::SelectSeat::seatSelected == nullptr; ++frame) {
+    for (int frame = 0; frame < 200 && s.evening().seatSelected == nullptr; ++frame) {
         const std::size_t before = progress.size();
         s.frames(1);
         if (framesPastOne >= 0)
@@ -81,7 +81,7 @@ TEST(EnterTheatre, GazeChoosesASeatAndTheFilmStarts) {
         else if (progress.size() > before && progress.back() > 1.0f)
             framesPastOne = 0;
     }
-    ASSERT_EQ(app::SelectSeat::seatSelected.get(), &s.object("Seat B3"));
+    ASSERT_EQ(s.evening().seatSelected.get(), &s.object("Seat B3"));
     EXPECT_EQ(framesPastOne, 1);
     EXPECT_GT(progress.front(), 0.0f);
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
@@ -112,12 +112,12 @@ TEST(EnterTheatre, GazeChoosesASeatAndTheFilmStarts) {
     EXPECT_THAT(shownIndicators(s), ::testing::IsEmpty());
     // A further choice does nothing.
     s.component<app::SelectSeat>("Seat A1").seat();
-    EXPECT_EQ(app::SelectSeat::seatSelected.get(), &s.object("Seat B3"));
+    EXPECT_EQ(s.evening().seatSelected.get(), &s.object("Seat B3"));
 
     // Another theatre and back again in the same run: no seat is chosen, the seats answer again.
     s.enter(app::scenes::kVoid);
     s.enter(app::scenes::kClassicHall);
-    EXPECT_EQ(app::SelectSeat::seatSelected, nullptr);
+    EXPECT_EQ(s.evening().seatSelected, nullptr);
     EXPECT_EQ(s.component<app::EnvironmentControl>("VrPlayer").seatSelected, nullptr);
     expectNear(s.object("VrPlayer").transform().position(),
                s.object("SeatSelectionPos").transform().position());
@@ -126,7 +126,7 @@ TEST(EnterTheatre, GazeChoosesASeatAndTheFilmStarts) {
     EXPECT_THAT(shownIndicators(s), ::testing::ElementsAre("Seat D5"));
     s.dwell("Seat D5");
     s.frames(1);
-    EXPECT_EQ(app::SelectSeat::seatSelected.get(), &s.object("Seat D5"));
+    EXPECT_EQ(s.evening().seatSelected.get(), &s.object("Seat D5"));
 }
 
 TEST(EnterTheatre, WithoutSeatChoiceTheFilmStartsAtTheViewpoint) {

@@ -3,11 +3,9 @@
 
 #include "scenario.hpp"
 
+#include "common/scene_names.hpp"
 #include "engine/ui/ui.hpp"
-#include "flow/storage_scene_manager.hpp"
 #include "platform/sim/video.hpp"
-#include "scenes/scene_names.hpp"
-#include "theatre/select_seat.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -26,9 +24,9 @@ constexpr std::string_view kSecond = "/storage/emulated/0/Movies/second.mp4";
 class Evening : public ::testing::Test {
 protected:
     Evening() {
-        // The evening starts with nothing picked.
-        app::StorageSceneManager::videoPaths.reset();
-        app::StorageSceneManager::videoPath.reset();
+        // The scenario picks its film; this evening starts from the splash with nothing picked.
+        s.evening().videoPaths.reset();
+        s.evening().videoPath.reset();
         for (std::string_view path : {kFirst, kSecond})
             s.sim.media.addVideo(std::string(path), {.frameRate = 24.0, .frameCount = 24 * 600});
 
@@ -39,7 +37,6 @@ protected:
                                     "2\n00:00:05,000 --> 00:00:08,000\nEnjoy the film.\n";
     }
     ~Evening() override {
-        app::StorageSceneManager::subPaths.reset();
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }
@@ -82,7 +79,7 @@ TEST_F(Evening, FromTheSplashToTheFilmAndHomeAgain) {
     s.step(0.45f);
     EXPECT_TRUE(s.sim.gallery.picks().empty()) << "the gallery opens half a second after the press";
     s.step(0.15f);
-    EXPECT_EQ(app::StorageSceneManager::videoPaths, (Paths{std::string(kFirst), std::string(kSecond)}));
+    EXPECT_EQ(s.evening().videoPaths, (Paths{std::string(kFirst), std::string(kSecond)}));
     EXPECT_EQ(pickedRows(), 2u);
     // The gallery answered half a second after the press.
     s.step(1.6f);
@@ -98,7 +95,7 @@ TEST_F(Evening, FromTheSplashToTheFilmAndHomeAgain) {
     press("SelectSubsButton");
     s.step(0.6f);
     ASSERT_EQ(s.engine.activeSceneName(), app::scenes::kMovieSelection);
-    EXPECT_EQ(app::StorageSceneManager::subPaths, Paths{subtitles});
+    EXPECT_EQ(s.evening().subPaths, Paths{subtitles});
     untilVr();
 
     // Two tiles for two videos; the one looked at grows, and a dwell chooses it.
@@ -120,7 +117,7 @@ TEST_F(Evening, FromTheSplashToTheFilmAndHomeAgain) {
     ASSERT_GT(s.dwellClick("VideoTile 1"), 0);
     s.frames(2);
     ASSERT_EQ(s.engine.activeSceneName(), app::scenes::kTheatreSelection);
-    EXPECT_EQ(app::StorageSceneManager::videoPath, std::string(kSecond));
+    EXPECT_EQ(s.evening().videoPath, std::string(kSecond));
     untilVr();
 
     // A theatre tile's dwell opens that theatre; a seat by gaze starts the chosen video.
@@ -154,7 +151,7 @@ TEST_F(Evening, FromTheSplashToTheFilmAndHomeAgain) {
     ASSERT_GT(s.dwellClick("VideoTile 0"), 0);
     s.frames(3);
     EXPECT_EQ(s.engine.activeSceneName(), app::scenes::kClassicHall);
-    EXPECT_EQ(app::StorageSceneManager::videoPath, std::string(kFirst));
+    EXPECT_EQ(s.evening().videoPath, std::string(kFirst));
     EXPECT_EQ(s.component<platform::sim::SimVideoPlayer>("VideoPlayer").source(), kFirst);
 
     // Home: the countdown, then the touch screen with every pick still set.
@@ -164,9 +161,9 @@ TEST_F(Evening, FromTheSplashToTheFilmAndHomeAgain) {
     s.step(11.0f);
     ASSERT_EQ(s.engine.activeSceneName(), app::scenes::kStorageAccess);
     EXPECT_FALSE(s.sim.vr.isRunning());
-    EXPECT_EQ(app::StorageSceneManager::videoPaths, (Paths{std::string(kFirst), std::string(kSecond)}));
-    EXPECT_EQ(app::StorageSceneManager::subPaths, Paths{subtitles});
-    EXPECT_EQ(app::StorageSceneManager::videoPath, std::string(kFirst));
+    EXPECT_EQ(s.evening().videoPaths, (Paths{std::string(kFirst), std::string(kSecond)}));
+    EXPECT_EQ(s.evening().subPaths, Paths{subtitles});
+    EXPECT_EQ(s.evening().videoPath, std::string(kFirst));
 }
 
 } // namespace

@@ -3,11 +3,11 @@
 
 #include "scenario.hpp"
 
+#include "common/scene_names.hpp"
+#include "controls/click_sound.hpp"
 #include "engine/audio.hpp"
 #include "engine/ui/ui.hpp"
 #include "flow/storage_scene_manager.hpp"
-#include "gaze/click_sound.hpp"
-#include "scenes/scene_names.hpp"
 
 namespace scenario {
 namespace {
@@ -56,7 +56,7 @@ TEST(Flow, TheatreButtonsLeadToTheSelectionScreensAndTheClickSoundStaysOnePerBut
     s.frames(1);
     EXPECT_EQ(s.engine.activeSceneName(), app::scenes::kMovieSelection);
     // The cross-scene picks are untouched by all of it.
-    EXPECT_EQ(app::StorageSceneManager::videoPath, std::string(Scenario::kFilm));
+    EXPECT_EQ(s.evening().videoPath, std::string(Scenario::kFilm));
 }
 
 } // namespace

@@ -7,15 +7,13 @@
 
 #include "scenario.hpp"
 
+#include "common/scene_names.hpp"
 #include "engine/ui/ui.hpp"
-#include "flow/storage_scene_manager.hpp"
 #include "library/favourites_codec.hpp"
 #include "library/selected_movie_list_item.hpp"
 #include "library/video_select.hpp"
 #include "platform/sim/video.hpp"
 #include "scenes/movie_selection_scene.hpp"
-#include "scenes/scene_names.hpp"
-#include "theatre/select_seat.hpp"
 #include "theatre/subtitle_manager.hpp"
 
 #include <fmt/format.h>
@@ -156,10 +154,9 @@ void PrintTo(const HostileName& name, std::ostream* out) {
 class HostileJourney : public ::testing::Test {
 protected:
     HostileJourney() {
-        app::StorageSceneManager::videoPaths.reset();
-        app::StorageSceneManager::videoPath.reset();
-        app::StorageSceneManager::subPaths.reset();
-        app::VideoSelect::favList.clear();
+        // From the splash onwards: the scenario's film is not picked yet.
+        s.evening().videoPaths.reset();
+        s.evening().videoPath.reset();
         s.sim.ads.succeedLoads();
         // A parameterised test's name holds a "/", which would make the folder two deep.
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -169,8 +166,6 @@ protected:
         fs::create_directories(dir);
     }
     ~HostileJourney() override {
-        app::StorageSceneManager::subPaths.reset();
-        app::VideoSelect::favList.clear();
         std::error_code ignored;
         // A test may leave a file it made unreadable.
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
@@ -251,7 +246,7 @@ protected:
         s.sim.gallery.answerNext(videos);
         press("SelectVideosButton");
         s.step(0.6f);
-        ASSERT_EQ(app::StorageSceneManager::videoPaths, videos);
+        ASSERT_EQ(s.evening().videoPaths, videos);
         s.step(2.2f);
         s.sim.ads.closeShown();
         s.frames(2);
@@ -313,7 +308,7 @@ TEST_P(HostileNames, TravelTheWholeJourneyLegibleAndByteForByte) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]->getComponent<app::SelectedMovieListItem>()->path, c.path);
     rows[0]->getComponent<ui::Button>()->click();
-    EXPECT_EQ(app::SelectedMovieListItem::selectedVideosList, Paths{c.path});
+    EXPECT_EQ(s.evening().markedVideos, Paths{c.path});
     expectEveryLabelLegible();
     s.step(2.2f);
     s.sim.ads.closeShown();
@@ -322,7 +317,7 @@ TEST_P(HostileNames, TravelTheWholeJourneyLegibleAndByteForByte) {
     press("SelectSubsButton");
     s.step(0.6f);
     ASSERT_EQ(s.engine.activeSceneName(), app::scenes::kMovieSelection);
-    EXPECT_EQ(app::StorageSceneManager::subPaths, Paths{subtitle});
+    EXPECT_EQ(s.evening().subPaths, Paths{subtitle});
     untilVr();
 
     // The tiles: the title legible, U+FFFD for what is not text, long names cut to fit.
@@ -334,13 +329,13 @@ TEST_P(HostileNames, TravelTheWholeJourneyLegibleAndByteForByte) {
     // and quotes the paths hold.
     for (const char* tile : {"VideoTile 0", "VideoTile 1"})
         child(s.object(tile), "Favourite")->getComponent<ui::Button>()->click();
-    EXPECT_EQ(app::VideoSelect::favList, videos);
+    EXPECT_EQ(s.evening().favourites, videos);
     const std::string stored = s.store.getString(app::VideoSelect::kStoreKey);
     EXPECT_EQ(app::decodeFavourites(stored), videos);
-    app::VideoSelect::favList.clear();
+    s.evening().favourites.clear();
     s.engine.load(app::scenes::kMovieSelection);
     s.frames(2);
-    EXPECT_EQ(app::VideoSelect::favList, videos) << "read back from the store";
+    EXPECT_EQ(s.evening().favourites, videos) << "read back from the store";
     s.frames(1);
     const auto& marker = *child(s.object("VideoTile 0"), "Favourite")->getComponent<app::VideoSelect>();
     EXPECT_EQ(child(s.object("VideoTile 0"), "Favourite")->getComponent<ui::Image>()->colour,
@@ -352,7 +347,7 @@ TEST_P(HostileNames, TravelTheWholeJourneyLegibleAndByteForByte) {
     intoTheHall(0);
     if (HasFatalFailure())
         return;
-    EXPECT_EQ(app::StorageSceneManager::videoPath, c.path);
+    EXPECT_EQ(s.evening().videoPath, c.path);
     auto& player = s.component<platform::sim::SimVideoPlayer>("VideoPlayer");
     EXPECT_EQ(player.source(), c.path);
     EXPECT_EQ(player.isPlaying(), c.playable);
@@ -363,8 +358,8 @@ TEST_P(HostileNames, TravelTheWholeJourneyLegibleAndByteForByte) {
               c.subtitle.empty() ? "Cannot open the subtitle file Subtitles" : "Good evening.");
 
     home();
-    EXPECT_EQ(app::StorageSceneManager::videoPaths, videos);
-    EXPECT_EQ(app::StorageSceneManager::videoPath, c.path);
+    EXPECT_EQ(s.evening().videoPaths, videos);
+    EXPECT_EQ(s.evening().videoPath, c.path);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, HostileNames, ::testing::ValuesIn(hostileNames()),
@@ -493,7 +488,7 @@ TEST_F(HostileJourney, AThousandPickedVideos) {
     s.sim.gallery.answerNext(videos);
     press("SelectVideosButton");
     s.step(0.6f);
-    ASSERT_EQ(app::StorageSceneManager::videoPaths, videos);
+    ASSERT_EQ(s.evening().videoPaths, videos);
     const std::vector<Object*> rows = pickedRows();
     ASSERT_EQ(rows.size(), std::size_t(kVideos));
     for (int i : {0, 1, 499, kVideos - 1})
@@ -549,7 +544,7 @@ TEST_F(HostileJourney, AThousandPickedVideos) {
               videos[std::size_t(galleryTiles - 1)]);
     const double hallCost = frameCost(s, 120);
     home();
-    EXPECT_EQ(app::StorageSceneManager::videoPaths, videos);
+    EXPECT_EQ(s.evening().videoPaths, videos);
 
     const std::string report = fmt::format(
         "1000 picked videos: storage screen {:.1f} us/frame with the rows, {:.1f} us without; selection "

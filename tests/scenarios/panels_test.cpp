@@ -3,14 +3,14 @@
 
 #include "scenario.hpp"
 
+#include "common/scene_names.hpp"
+#include "controls/toggle_switch.hpp"
 #include "engine/animator.hpp"
 #include "engine/collider.hpp"
 #include "engine/ui/ui.hpp"
 #include "flow/storage_scene_manager.hpp"
 #include "gaze/gaze_pointer.hpp"
-#include "gaze/toggle_switch.hpp"
 #include "platform/sim/video.hpp"
-#include "scenes/scene_names.hpp"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>

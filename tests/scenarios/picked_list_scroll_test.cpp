@@ -2,11 +2,9 @@
 // inside its own area and the buttons below it stay reachable.
 #include "scenario.hpp"
 
+#include "common/scene_names.hpp"
 #include "engine/ui/touch_input.hpp"
 #include "engine/ui/ui.hpp"
-#include "flow/storage_scene_manager.hpp"
-#include "library/selected_movie_list_item.hpp"
-#include "scenes/scene_names.hpp"
 
 #include <gtest/gtest.h>
 
@@ -97,9 +95,9 @@ TEST_F(ManyPicks, TheListScrollsInsideItsAreaAndSkipStillLeadsOn) {
     const Vec2 end = start + Vec2(0, 230);
     touchAlong({start, start + Vec2(0, 40), start + Vec2(0, 120), end, end, end, end, end, end, end, end});
     EXPECT_FLOAT_EQ(scroll().scrollOffset(), 230.0f);
-    EXPECT_TRUE(app::SelectedMovieListItem::selectedVideosList.empty());
+    EXPECT_TRUE(s.evening().markedVideos.empty());
     tap(centreOf(*listed[6]));
-    EXPECT_EQ(app::SelectedMovieListItem::selectedVideosList, std::vector<std::string>{paths[6]});
+    EXPECT_EQ(s.evening().markedVideos, std::vector<std::string>{paths[6]});
 
     // Flicks glide the list on; a few dozen of them reach the far end, where the last row is tapped
     // like any other and the buttons are still the buttons.
@@ -111,15 +109,15 @@ TEST_F(ManyPicks, TheListScrollsInsideItsAreaAndSkipStillLeadsOn) {
     }
     EXPECT_LT(flicks, 80);
     EXPECT_FLOAT_EQ(scroll().scrollOffset(), scroll().maxScrollOffset());
-    EXPECT_TRUE(app::SelectedMovieListItem::selectedVideosList.size() == 1u) << "flicks mark nothing";
+    EXPECT_TRUE(s.evening().markedVideos.size() == 1u) << "flicks mark nothing";
     tap(centreOf(*listed.back()));
-    EXPECT_EQ(app::SelectedMovieListItem::selectedVideosList,
+    EXPECT_EQ(s.evening().markedVideos,
               (std::vector<std::string>{paths[6], paths.back()}));
     EXPECT_EQ(controlAt(centreOf("SkipButton")), "SkipButton");
     tap(centreOf("SkipButton"));
     s.frames(1);
     EXPECT_EQ(s.engine.activeSceneName(), app::scenes::kMovieSelection);
-    EXPECT_EQ(app::SelectedMovieListItem::selectedVideosList.size(), 2u);
+    EXPECT_EQ(s.evening().markedVideos.size(), 2u);
 }
 
 } // namespace

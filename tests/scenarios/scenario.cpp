@@ -1,13 +1,11 @@
 #include "scenario.hpp"
 
+#include "common/scene_names.hpp"
 #include "engine/camera.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/ui_rect.hpp"
-#include "flow/storage_scene_manager.hpp"
 #include "gaze/gaze_pointer.hpp"
-#include "scenes/scene_names.hpp"
 #include "scenes/scenes.hpp"
-#include "theatre/select_seat.hpp"
 
 #include <cmath>
 #include <stdexcept>
@@ -17,16 +15,10 @@ namespace scenario {
 using namespace engine;
 
 Scenario::Scenario(app::Settings s) : settings(std::move(s)), sim(engine, &store) {
-    app::StorageSceneManager::videoPaths = std::vector<std::string>{std::string(kFilm)};
-    app::StorageSceneManager::subPaths.reset();
-    app::StorageSceneManager::videoPath = std::string(kFilm);
+    evening().videoPaths = std::vector<std::string>{std::string(kFilm)};
+    evening().videoPath = std::string(kFilm);
     sim.media.addVideo(std::string(kFilm), {.frameRate = 24.0, .frameCount = kFilmFrames, .audioTracks = 3});
     app::registerScenes(engine, sim.services(), settings);
-}
-
-Scenario::~Scenario() {
-    app::StorageSceneManager::videoPaths.reset();
-    app::StorageSceneManager::videoPath.reset();
 }
 
 void Scenario::frames(int count) {
@@ -133,9 +125,9 @@ int Scenario::dwellClick(std::string_view name) {
 void Scenario::chooseSeat(std::string_view seat) {
     lookAt(seat);
     const int limit = static_cast<int>(std::lround(2.0f * settings.dwellTime / kStep));
-    for (int i = 0; i < limit && app::SelectSeat::seatSelected == nullptr; ++i)
+    for (int i = 0; i < limit && evening().seatSelected == nullptr; ++i)
         frames(1);
-    ASSERT_EQ(app::SelectSeat::seatSelected.get(), engine.find(seat)) << seat << " was not chosen";
+    ASSERT_EQ(evening().seatSelected.get(), engine.find(seat)) << seat << " was not chosen";
     frames(1);
 }
 

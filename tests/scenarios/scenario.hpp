@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/evening.hpp"
 #include "engine/engine.hpp"
 #include "platform/sim/platform.hpp"
 #include "settings.hpp"
@@ -15,14 +16,13 @@ namespace scenario {
 
 /// The whole app on the simulated backend: an engine, a store that would survive a restart, the sim
 /// platform and every registered scene. Time moves only through step() and frames(), at kStep per
-/// frame. The cross-scene statics are reset on construction, since each journey is its own run.
+/// frame. Each journey is its own run, with an evening of its own in which kFilm is picked and chosen.
 class Scenario {
 public:
     /// Seconds per frame.
     static constexpr float kStep = 1.0f / 60.0f;
 
     explicit Scenario(app::Settings settings = {});
-    ~Scenario();
 
     /// Runs `seconds` of frames (rounded to whole frames).
     void step(float seconds);
@@ -58,6 +58,9 @@ public:
     int dwellClick(std::string_view name);
     /// Dwells on a seat from the selection viewpoint until the seat behaviour has chosen it.
     void chooseSeat(std::string_view seat);
+
+    /// The picks and choices of this run.
+    app::Evening& evening() { return app::evening(engine); }
 
     /// The engine log's lines, oldest first.
     std::vector<std::string> logLines();

@@ -7,12 +7,10 @@
 
 #include "scenario.hpp"
 
+#include "common/scene_names.hpp"
+#include "controls/toggle_switch.hpp"
 #include "engine/ui/ui.hpp"
-#include "flow/storage_scene_manager.hpp"
-#include "gaze/toggle_switch.hpp"
-#include "scenes/scene_names.hpp"
 #include "theatre/head_tracking_lock.hpp"
-#include "theatre/select_seat.hpp"
 
 #include <fmt/format.h>
 
@@ -83,7 +81,6 @@ protected:
                                i * 4 / 60, i * 4 % 60, (i * 4 + 3) / 60, (i * 4 + 3) % 60, i + 1);
     }
     ~Soak() override {
-        app::StorageSceneManager::subPaths.reset();
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }

@@ -3,13 +3,12 @@
 
 #include "scenario.hpp"
 
+#include "common/scene_names.hpp"
 #include "engine/audio.hpp"
 #include "engine/collider.hpp"
 #include "engine/ui/ui.hpp"
 #include "platform/sim/video.hpp"
-#include "scenes/scene_names.hpp"
 #include "theatre/environment_control.hpp"
-#include "theatre/select_seat.hpp"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -214,7 +213,7 @@ TEST_F(Watch, ChangeSeatBringsBackTheLightsAndTheSeats) {
     lookAway();
     ASSERT_GT(s.dwellClick("ChangeSeat"), 0);
     s.frames(1);
-    EXPECT_EQ(app::SelectSeat::seatSelected, nullptr);
+    EXPECT_EQ(s.evening().seatSelected, nullptr);
     EXPECT_EQ(s.engine.ambientLight(), kWhite);
     EXPECT_EQ(s.engine.find("VideoPlayer"), nullptr);
     EXPECT_FALSE(barShown());

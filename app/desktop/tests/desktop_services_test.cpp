@@ -1,13 +1,13 @@
 #include "desktop/desktop_services.hpp"
 
+#include "common/evening.hpp"
+#include "common/scene_names.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text_label.hpp"
-#include "flow/storage_scene_manager.hpp"
 #include "platform/desktop/input_mapper.hpp"
 #include "platform/desktop/mpv_video.hpp"
 #include "platform/desktop/pickers.hpp"
-#include "scenes/scene_names.hpp"
 #include "scenes/storage_access_scene.hpp"
 
 #include <gmock/gmock.h>
@@ -107,13 +107,6 @@ TEST(ServicesPlanTest, TheStoreFollowsTheXdgDataDirectory) {
 
 class DesktopServicesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        StorageSceneManager::videoPaths.reset();
-        StorageSceneManager::subPaths.reset();
-        StorageSceneManager::videoPath.reset();
-    }
-    void TearDown() override { SetUp(); }
-
     std::unique_ptr<DesktopServices> make(const CommandLine& commandLine) {
         return std::make_unique<DesktopServices>(
             engine, head, platform::Orientation::Portrait, planServices(commandLine, DesktopSettings{}, "/w"),
@@ -166,15 +159,17 @@ TEST_F(DesktopServicesTest, SimulatedMediaPlayTheirPresetsWithTheTestPattern) {
 
 TEST_F(DesktopServicesTest, StartingPastTheStorageScreenTakesTheFirstPresetAsChosen) {
     make(line(Paths{"/v/a.webm", "/v/b.mkv"}, std::nullopt, false))->pretendPicked();
-    EXPECT_EQ(StorageSceneManager::videoPaths, (Paths{"/v/a.webm", "/v/b.mkv"}));
-    EXPECT_EQ(StorageSceneManager::videoPath, "/v/a.webm");
-    EXPECT_FALSE(StorageSceneManager::subPaths.has_value());
+    const Evening& picks = evening(engine);
+    EXPECT_EQ(picks.videoPaths, (Paths{"/v/a.webm", "/v/b.mkv"}));
+    EXPECT_EQ(picks.videoPath, "/v/a.webm");
+    EXPECT_FALSE(picks.subPaths.has_value());
+}
 
+TEST_F(DesktopServicesTest, StartingPastTheStorageScreenWithoutPresetsPicksNothing) {
     // Nothing given: nothing picked, rather than a pick of no videos.
-    SetUp();
     make(line(std::nullopt, std::nullopt, false))->pretendPicked();
-    EXPECT_FALSE(StorageSceneManager::videoPaths.has_value());
-    EXPECT_FALSE(StorageSceneManager::videoPath.has_value());
+    EXPECT_FALSE(evening(engine).videoPaths.has_value());
+    EXPECT_FALSE(evening(engine).videoPath.has_value());
 }
 
 // No dialog program on PATH and no --videos: the storage screen says what to do.
@@ -207,7 +202,7 @@ TEST_F(DesktopServicesTest, WithoutADialogTheStorageScreenShowsWhatToDo) {
             if (child->object().name() == "Hint")
                 hint = child->object().getComponent<engine::ui::TextLabel>()->text;
         EXPECT_EQ(hint, platform::desktop::noFileDialogMessage());
-        EXPECT_FALSE(StorageSceneManager::videoPaths.has_value());
+        EXPECT_FALSE(evening(engine).videoPaths.has_value());
     }
     ::setenv("PATH", savedPath.c_str(), 1);
     fs::remove_all(empty);

@@ -17,6 +17,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -128,6 +130,21 @@ public:
     /// `store` must outlive the engine; null restores the memory store.
     void setStore(KeyValueStore* store) { m_store = store ? store : &m_memoryStore; }
 
+    /// The engine's own T: state that lasts as long as the engine and outlives its scenes, which the
+    /// engine carries without knowing what it is (an app's picks and choices). One per type, made by
+    /// T's default constructor on first use, destroyed with the engine after its objects; two engines
+    /// never share one.
+    template <class T> T& context() {
+        const std::type_index type(typeid(T));
+        for (const ContextEntry& entry : m_contexts)
+            if (entry.type == type)
+                return *static_cast<T*>(entry.object.get());
+        auto made = std::make_shared<T>();
+        T& object = *made;
+        m_contexts.push_back({type, std::move(made)});
+        return object;
+    }
+
     /// Ambient light of the scene; reset to kDefaultAmbient by every load.
     const Colour& ambientLight() const { return m_ambientLight; }
     void setAmbientLight(const Colour& colour) { m_ambientLight = colour; }
@@ -156,6 +173,10 @@ private:
         Component* component;
         Ticking* ticking;
     };
+    struct ContextEntry {
+        std::type_index type;
+        std::shared_ptr<void> object;
+    };
 
     void componentAttached(Component& component);
     void objectActivated(Object& object);
@@ -181,6 +202,8 @@ private:
 
     template <class F> void guarded(const char* hook, F&& call);
 
+    // First, so that it goes last: behaviours may read a context until their objects are gone.
+    std::vector<ContextEntry> m_contexts;
     std::shared_ptr<detail::ObjectTable> m_table;
     std::vector<std::unique_ptr<Object>> m_slots;
     std::vector<std::uint32_t> m_freeSlots;

@@ -1,4 +1,4 @@
-#include "gaze/turn_toward_viewer.hpp"
+#include "scenery/turn_toward_viewer.hpp"
 
 #include "engine/camera.hpp"
 #include "engine/engine.hpp"

@@ -1,4 +1,4 @@
-#include "gaze/gyro_probe.hpp"
+#include "spare/gyro_probe.hpp"
 
 #include "engine/engine.hpp"
 #include "engine/object.hpp"

@@ -1,4 +1,4 @@
-#include "gaze/animation_finished_callback.hpp"
+#include "spare/animation_finished_callback.hpp"
 
 namespace app {
 

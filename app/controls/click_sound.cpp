@@ -1,4 +1,4 @@
-#include "gaze/click_sound.hpp"
+#include "controls/click_sound.hpp"
 
 #include "engine/audio.hpp"
 #include "engine/engine.hpp"

@@ -1,4 +1,4 @@
-#include "gaze/wind.hpp"
+#include "scenery/wind.hpp"
 
 #include "engine/collider.hpp"
 #include "engine/object.hpp"

@@ -1,4 +1,4 @@
-#include "gaze/menu_popup.hpp"
+#include "spare/menu_popup.hpp"
 
 #include "engine/object.hpp"
 

@@ -1,4 +1,4 @@
-#include "gaze/set_y_rotation_within_range.hpp"
+#include "scenery/set_y_rotation_within_range.hpp"
 
 #include "engine/engine.hpp"
 #include "engine/math.hpp"

@@ -1,4 +1,4 @@
-#include "gaze/mouse_look.hpp"
+#include "spare/mouse_look.hpp"
 
 #include "engine/camera.hpp"
 #include "engine/engine.hpp"

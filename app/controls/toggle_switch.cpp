@@ -1,4 +1,4 @@
-#include "gaze/toggle_switch.hpp"
+#include "controls/toggle_switch.hpp"
 
 #include "engine/engine.hpp"
 #include "engine/ref.hpp"

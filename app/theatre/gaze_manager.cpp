@@ -1,4 +1,4 @@
-#include "gaze/gaze_manager.hpp"
+#include "theatre/gaze_manager.hpp"
 
 #include "engine/camera.hpp"
 #include "engine/engine.hpp"

@@ -1,4 +1,4 @@
-#include "gaze/ambient_refresh.hpp"
+#include "scenery/ambient_refresh.hpp"
 
 #include "engine/engine.hpp"
 #include "engine/mesh_renderer.hpp"

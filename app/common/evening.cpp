@@ -1,0 +1,11 @@
+#include "common/evening.hpp"
+
+#include "engine/engine.hpp"
+
+namespace app {
+
+Evening& evening(engine::Engine& engine) {
+    return engine.context<Evening>();
+}
+
+} // namespace app
