@@ -40,7 +40,6 @@ struct Stage {
             throw std::runtime_error("no font for DejaVu Sans");
         font = std::make_unique<pd::Font>(*path);
         layout = std::make_unique<pd::FontTextLayout>(*font);
-        engine::ui::setTextLayout(layout.get());
     }
     static Stage& get() {
         // Before the first context: each variant compiled, none read back from an earlier run.
@@ -93,6 +92,7 @@ void BM_FirstFrameOfEveryKind(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         renderer_test::EveryKind scene;
+        engine::ui::setTextLayout(scene.engine, Stage::get().layout.get());
         auto renderer = freshRenderer(empty);
         if (state.range(0) == 1) {
             renderer->warmUp(kView);

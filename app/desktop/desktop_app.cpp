@@ -220,7 +220,7 @@ int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& setting
         return 1;
     }
     engine.log().info("window: " + window->description());
-    engine::ui::setTextLayout(layout.get());
+    engine::ui::setTextLayout(engine, layout.get());
 
     int sceneLoads = 0;
     engine.sceneChanged().addListener([&engine, &sceneLoads](const std::string&, const std::string& scene) {
@@ -331,7 +331,7 @@ int runDesktopApp(const CommandLine& commandLine, const DesktopSettings& setting
     // last objects change it on their way out.
     if (store)
         store->save();
-    engine::ui::setTextLayout(nullptr);
+    engine::ui::setTextLayout(engine, nullptr);
     services.reset();
     return status;
 }

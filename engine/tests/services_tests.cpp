@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace engine::testing {
 namespace {
 
@@ -47,6 +49,29 @@ TEST(InputTest, KeyReleasesLastOneFrameAndUnknownAxesReadZero) {
     EXPECT_EQ(engine.input().attitude(), identityRotation()); // gyroscope off
     engine.input().gyroEnabled = true;
     EXPECT_EQ(engine.input().attitude(), engine.input().gyroAttitude);
+}
+
+TEST(ServiceTest, EachEngineMakesItsOwnOnceAndEndsItWithItself) {
+    struct Tally {
+        int count = 0;
+        std::shared_ptr<int> life = std::make_shared<int>();
+    };
+    struct Other {
+        int count = 0;
+    };
+    std::weak_ptr<int> life;
+    {
+        Engine one;
+        Engine two;
+        ++one.service<Tally>().count;
+        ++one.service<Tally>().count;
+        EXPECT_EQ(one.service<Tally>().count, 2) << "made once, then found";
+        EXPECT_EQ(two.service<Tally>().count, 0) << "two engines share nothing";
+        EXPECT_EQ(one.service<Other>().count, 0) << "one instance per type";
+        life = one.service<Tally>().life;
+        EXPECT_FALSE(life.expired());
+    }
+    EXPECT_TRUE(life.expired());
 }
 
 TEST(CameraTest, ViewCameraIsTheFirstActiveEnabledTaggedOne) {

@@ -25,6 +25,11 @@ namespace engine {
 class Camera;
 class Ticking;
 
+namespace detail {
+// One per service type; only its address is used, as the type's key.
+template <class T> inline constexpr char kServiceKey = 0;
+} // namespace detail
+
 /// Builds a scene's objects; registered by name.
 using SceneBuilder = std::function<void(Engine&)>;
 
@@ -128,6 +133,20 @@ public:
     /// `store` must outlive the engine; null restores the memory store.
     void setStore(KeyValueStore* store) { m_store = store ? store : &m_memoryStore; }
 
+    /// This engine's own instance of a module's state (the interface's text layout and its clip
+    /// rects, say), default-constructed on first use and destroyed with the engine: two engines
+    /// share none of it.
+    template <class T> T& service() {
+        const void* key = &detail::kServiceKey<T>;
+        for (const auto& [k, instance] : m_services)
+            if (k == key)
+                return *static_cast<T*>(instance.get());
+        auto instance = std::make_shared<T>();
+        T& made = *instance;
+        m_services.emplace_back(key, std::move(instance));
+        return made;
+    }
+
     /// Ambient light of the scene; reset to kDefaultAmbient by every load.
     const Colour& ambientLight() const { return m_ambientLight; }
     void setAmbientLight(const Colour& colour) { m_ambientLight = colour; }
@@ -214,6 +233,9 @@ private:
     MemoryStore m_memoryStore;
     KeyValueStore* m_store = &m_memoryStore;
     Colour m_ambientLight = kDefaultAmbient;
+    // Components are freed in the destructor's body, so each lives as long as the services it uses.
+    // A handful at most, and looked up while drawing: a list beats a map.
+    std::vector<std::pair<const void*, std::shared_ptr<void>>> m_services;
 };
 
 } // namespace engine
