@@ -1,10 +1,12 @@
 #include "engine/camera.hpp"
 #include "engine/engine.hpp"
+#include "engine/look.hpp"
 #include "engine/mesh_renderer.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace engine::testing {
@@ -72,6 +74,24 @@ TEST(ServiceTest, EachEngineMakesItsOwnOnceAndEndsItWithItself) {
         EXPECT_FALSE(life.expired());
     }
     EXPECT_TRUE(life.expired());
+}
+
+TEST(LookTest, TurnsYawAboutTheWorldsUpAndPitchAboutItsOwnRightWithoutRoll) {
+    const auto near = [](const Vec3& a, const Vec3& b) { return glm::length(a - b) < 1e-5f; };
+    EXPECT_TRUE(near(turnLook(identityRotation(), 90.0f, 0.0f) * kForward, kRight));
+    EXPECT_TRUE(near(turnLook(identityRotation(), 0.0f, 90.0f) * kForward, kUp));
+    EXPECT_TRUE(near(turnLook(identityRotation(), 0.0f, -30.0f) * kForward,
+                     Vec3(0.0f, -0.5f, std::sqrt(3.0f) * 0.5f)));
+    // Turned step by step, the right axis stays level however the turns mix.
+    Quat look = identityRotation();
+    for (int i = 0; i < 200; ++i) {
+        look = turnLook(look, 7.0f, i % 3 == 0 ? 4.0f : -2.5f);
+        EXPECT_NEAR((look * kRight).y, 0.0f, 1e-4f) << "step " << i;
+        EXPECT_NEAR(glm::length(look), 1.0f, 1e-5f);
+    }
+    // Relative turns from no turn reach the same look as one turn by their sums.
+    const Quat stepped = turnLook(turnLook(identityRotation(), 20.0f, 10.0f), 15.0f, 5.0f);
+    EXPECT_TRUE(near(stepped * kForward, turnLook(identityRotation(), 35.0f, 15.0f) * kForward));
 }
 
 TEST(CameraTest, ViewCameraIsTheFirstActiveEnabledTaggedOne) {
