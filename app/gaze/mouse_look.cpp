@@ -10,7 +10,7 @@ namespace app {
 void MouseLook::onStart() {
     engine::Input& input = engine().input();
     input.cursorLock = engine::CursorLock::Locked;
-    oldMousePosition = {input.axis("Pointer X"), input.axis("Pointer Y")};
+    m_previousMousePosition = {input.axis("Pointer X"), input.axis("Pointer Y")};
 }
 
 void MouseLook::onFrame() {
@@ -20,8 +20,8 @@ void MouseLook::onFrame() {
     if (input.cursorLock == engine::CursorLock::Locked) {
         if (engine::Camera* camera = engine().viewCamera()) {
             engine::Transform& eye = camera->transform();
-            const float yaw = (x - oldMousePosition.x) * engine::kLookDegreesPerUnit;
-            const float pitch = (y - oldMousePosition.y) * engine::kLookDegreesPerUnit;
+            const float yaw = (x - m_previousMousePosition.x) * engine::kLookDegreesPerUnit;
+            const float pitch = (y - m_previousMousePosition.y) * engine::kLookDegreesPerUnit;
             eye.setRotation(engine::turnLook(eye.rotation(), yaw, pitch));
         }
     }

@@ -15,7 +15,7 @@ protected:
 
 private:
     // The axes as they read at start; never updated afterwards.
-    engine::Vec2 oldMousePosition{0.0f};
+    engine::Vec2 m_previousMousePosition{0.0f};
 };
 
 } // namespace app

@@ -38,11 +38,11 @@ protected:
                                                                  .fontSize = 20.0f});
             auto& holder = e.createObject("Audio");
             manager = &holder.addComponent<AudioManager>();
-            manager->vp = player;
+            manager->videoPlayer = player;
             manager->tracksDropDown = tracks;
             tracks->onValueChanged.addListener([this](int) { manager->trackchange(); });
             auto& options = holder.addComponent<AudioTrackOptions>();
-            options.vp = player;
+            options.videoPlayer = player;
             options.tracksDropDown = tracks;
         });
         engine.load("theatre");

@@ -35,7 +35,7 @@ std::string optionText(const platform::AudioTrackInfo& info, int index) {
 
 void AudioTrackOptions::onFrame() {
     engine::ui::Dropdown* list = tracksDropDown.get();
-    const platform::VideoPlayer* player = vp.get();
+    const platform::VideoPlayer* player = videoPlayer.get();
     if (list == nullptr || player == nullptr)
         return;
     if (!m_watching || player->source() != m_source) {
@@ -59,7 +59,7 @@ void AudioTrackOptions::onFrame() {
 
 void AudioTrackOptions::fill(int tracks) {
     engine::ui::Dropdown& list = *tracksDropDown;
-    const platform::VideoPlayer& player = *vp;
+    const platform::VideoPlayer& player = *videoPlayer;
     const int current = list.value();
     std::vector<std::string> texts;
     if (tracks == 0) {

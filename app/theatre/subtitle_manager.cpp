@@ -171,7 +171,7 @@ void SubtitleManager::onFrame() {
                 caption->text = kCaption;
         return;
     }
-    platform::VideoPlayer* player = vp.get();
+    platform::VideoPlayer* player = videoPlayer.get();
     if (player == nullptr)
         return;
     time = std::chrono::milliseconds(std::llround(player->time() * 1000.0));

@@ -311,7 +311,7 @@ TEST_P(HostileNames, TravelTheWholeJourneyLegibleAndByteForByte) {
     s.step(0.6f);
     const std::vector<Object*> rows = pickedRows();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0]->getComponent<app::SelectedMovieListItem>()->Path, c.path);
+    EXPECT_EQ(rows[0]->getComponent<app::SelectedMovieListItem>()->path, c.path);
     rows[0]->getComponent<ui::Button>()->click();
     EXPECT_EQ(app::SelectedMovieListItem::selectedVideosList, Paths{c.path});
     expectEveryLabelLegible();
@@ -497,7 +497,7 @@ TEST_F(HostileJourney, AThousandPickedVideos) {
     const std::vector<Object*> rows = pickedRows();
     ASSERT_EQ(rows.size(), std::size_t(kVideos));
     for (int i : {0, 1, 499, kVideos - 1})
-        EXPECT_EQ(rows[std::size_t(i)]->getComponent<app::SelectedMovieListItem>()->Path,
+        EXPECT_EQ(rows[std::size_t(i)]->getComponent<app::SelectedMovieListItem>()->path,
                   videos[std::size_t(i)]);
     const std::size_t heapRows = heapInUse();
     const double rowsCost = frameCost(s, 120);
