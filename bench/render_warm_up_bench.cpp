@@ -41,7 +41,6 @@ struct Stage {
             throw std::runtime_error("no font for DejaVu Sans");
         font = std::make_unique<gles::Font>(*path);
         layout = std::make_unique<gles::FontTextLayout>(*font);
-        engine::ui::setTextLayout(layout.get());
     }
     static Stage& get() {
         // Before the first context: each variant compiled, none read back from an earlier run.
@@ -94,6 +93,7 @@ void BM_FirstFrameOfEveryKind(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         renderer_test::EveryKind scene;
+        engine::ui::setTextLayout(scene.engine, Stage::get().layout.get());
         auto renderer = freshRenderer(empty);
         if (state.range(0) == 1) {
             renderer->warmUp(kView);

@@ -5,7 +5,7 @@
 namespace app {
 
 Evening& evening(engine::Engine& engine) {
-    return engine.context<Evening>();
+    return engine.service<Evening>();
 }
 
 } // namespace app

@@ -303,7 +303,7 @@ bool DesktopRun::openWindow(const CommandLine& commandLine) {
         return false;
     }
     engine.log().info("window: " + window->description());
-    engine::ui::setTextLayout(layout.get());
+    engine::ui::setTextLayout(engine, layout.get());
     return true;
 }
 
@@ -407,7 +407,7 @@ void DesktopRun::close() {
     // last objects change it on their way out.
     if (store)
         store->save();
-    engine::ui::setTextLayout(nullptr);
+    engine::ui::setTextLayout(engine, nullptr);
     services.reset();
 }
 

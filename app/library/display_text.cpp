@@ -79,8 +79,8 @@ std::string displayText(std::string_view bytes) {
     return text;
 }
 
-std::string fitText(std::string_view text, float fontSize, float width, Elide where) {
-    const engine::ui::TextLayout& layout = engine::ui::textLayout();
+std::string fitText(const engine::ui::TextLayout& layout, std::string_view text, float fontSize, float width,
+                    Elide where) {
     if (layout.measure(text, fontSize) <= width)
         return std::string(text);
     const std::vector<std::size_t> starts = codePointStarts(text);
@@ -109,7 +109,8 @@ void showName(engine::ui::TextLabel& label, std::string_view bytes, Elide where)
     std::string text = displayText(bytes);
     const engine::ui::UiRect* rect = label.rectTransform();
     if (!label.wrap && rect != nullptr)
-        text = fitText(text, label.fontSize, rect->rect().size().x, where);
+        text = fitText(engine::ui::textLayout(label.engine()), text, label.fontSize, rect->rect().size().x,
+                       where);
     label.text = std::move(text);
 }
 

@@ -5,6 +5,7 @@
 
 namespace engine::ui {
 class TextLabel;
+class TextLayout;
 }
 
 namespace app {
@@ -25,9 +26,11 @@ enum class Elide {
     Start,
 };
 
-/// `text` (valid UTF-8) whole when it is at most `width` canvas units wide at `fontSize` in the
-/// labels' text layout; else as many of its characters as fit with an ellipsis in place of the rest.
-std::string fitText(std::string_view text, float fontSize, float width, Elide where);
+/// `text` (valid UTF-8) whole when it is at most `width` canvas units wide at `fontSize` in `layout`
+/// (the labels' text layout); else as many of its characters as fit with an ellipsis in place of the
+/// rest.
+std::string fitText(const engine::ui::TextLayout& layout, std::string_view text, float fontSize, float width,
+                    Elide where);
 
 /// Puts `bytes` on `label` as displayText; a label that keeps to one line (no wrap) gets it cut to its
 /// rectangle's width as well.

@@ -2,6 +2,7 @@
 
 #include "engine/camera.hpp"
 #include "engine/engine.hpp"
+#include "engine/look.hpp"
 #include "engine/object.hpp"
 
 namespace app {
@@ -19,11 +20,9 @@ void MouseLook::onFrame() {
     if (input.cursorLock == engine::CursorLock::Locked) {
         if (engine::Camera* camera = engine().viewCamera()) {
             engine::Transform& eye = camera->transform();
-            const float yaw = (x - m_previousMousePosition.x) * kMouseDeltaFactor;
-            const float pitch = -(y - m_previousMousePosition.y) * kMouseDeltaFactor;
-            engine::Quat rotation = glm::angleAxis(glm::radians(yaw), engine::kUp) * eye.rotation();
-            rotation = rotation * glm::angleAxis(glm::radians(pitch), engine::kRight);
-            eye.setRotation(glm::normalize(rotation));
+            const float yaw = (x - m_previousMousePosition.x) * engine::kLookDegreesPerUnit;
+            const float pitch = (y - m_previousMousePosition.y) * engine::kLookDegreesPerUnit;
+            eye.setRotation(engine::turnLook(eye.rotation(), yaw, pitch));
         }
     }
     if (input.keyReleased(engine::Key::LeftAlt))

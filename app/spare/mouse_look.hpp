@@ -5,13 +5,10 @@
 
 namespace app {
 
-/// Mouse look for the view camera on a desktop while the cursor is locked; releasing left Alt frees
-/// or locks the cursor. Main thread only.
+/// Mouse look for the view camera on a desktop while the cursor is locked, turning it as the desktop
+/// shell turns its head (engine::turnLook); releasing left Alt frees or locks the cursor. Main thread
+/// only.
 class MouseLook : public engine::Behaviour {
-public:
-    /// Degrees of turn per unit of the "Pointer X" / "Pointer Y" axes.
-    static constexpr float kMouseDeltaFactor = 5.0f;
-
 protected:
     void onStart() override;
     void onFrame() override;

@@ -1,5 +1,6 @@
 #include "library/display_text.hpp"
 
+#include "engine/engine.hpp"
 #include "engine/ui/text_layout.hpp"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,9 @@ TEST(DisplayText, KeepsTextAndReplacesEachInvalidPartAndControlCharacter) {
 
 TEST(DisplayText, FitsTextByCuttingTheMiddleOrTheStart) {
     // Monospace at font size 2: one canvas unit per character.
-    ASSERT_EQ(engine::ui::textLayout().measure("abcd", 2.0f), 4.0f);
+    engine::Engine engine;
+    const engine::ui::TextLayout& layout = engine::ui::textLayout(engine);
+    ASSERT_EQ(layout.measure("abcd", 2.0f), 4.0f);
     const struct {
         std::string text;
         float width;
@@ -65,7 +68,7 @@ TEST(DisplayText, FitsTextByCuttingTheMiddleOrTheStart) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text + " in " + std::to_string(c.width));
-        EXPECT_EQ(fitText(c.text, 2.0f, c.width, c.where), c.fitted);
+        EXPECT_EQ(fitText(layout, c.text, 2.0f, c.width, c.where), c.fitted);
     }
 }
 

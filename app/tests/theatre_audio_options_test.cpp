@@ -102,7 +102,7 @@ TEST_F(AudioTrackOptionsTest, NamesComeFromTheFileMadeFitForTheCaption) {
     const float width = tracks->captionText->rectTransform()->rect().size().x;
     for (const std::string& text : shown) {
         EXPECT_EQ(displayText(text), text) << "valid UTF-8 without control characters";
-        EXPECT_LE(engine::ui::textLayout().measure(text, 20.0f), width) << text;
+        EXPECT_LE(engine::ui::textLayout(engine).measure(text, 20.0f), width) << text;
     }
     EXPECT_EQ(caption(), "English");
     EXPECT_TRUE(tracks->interactable());

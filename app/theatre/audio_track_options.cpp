@@ -71,7 +71,8 @@ void AudioTrackOptions::fill(int tracks) {
             std::string text = optionText(player.audioTrackInfo(static_cast<std::uint16_t>(t)), t);
             // The caption, beside its icon, is narrower than the list's items: fit the names there.
             if (rect != nullptr)
-                text = fitText(text, caption->fontSize, rect->rect().size().x, Elide::Middle);
+                text = fitText(engine::ui::textLayout(caption->engine()), text, caption->fontSize,
+                               rect->rect().size().x, Elide::Middle);
             texts.push_back(std::move(text));
         }
     }

@@ -142,7 +142,8 @@ void SubtitleManager::showFailure(Failure failure) {
     const auto* rect = label->rectTransform();
     const float room = rect != nullptr ? rect->rect().size().x * 0.5f : 1e9f;
     const std::string name =
-        fitText(displayText(lastSegment(pathToSrtFile)), label->fontSize, room, Elide::Middle);
+        fitText(engine::ui::textLayout(label->engine()), displayText(lastSegment(pathToSrtFile)),
+                label->fontSize, room, Elide::Middle);
     const std::string notice = failure == Failure::CannotOpen
                                    ? fmt::format("Cannot open the subtitle file {}", name)
                                    : fmt::format("No subtitles could be read from {}", name);

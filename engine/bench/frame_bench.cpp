@@ -45,9 +45,9 @@ std::shared_ptr<Mesh> seatMesh() {
 // Per-frame chores of the kind the app's behaviours do: a focus check against a weak reference, a
 // slow turn, a label-like string rebuild.
 struct FocusCheck : Behaviour {
-    static inline Ref<Object> focus;
+    const Ref<Object>* focus = nullptr;
     bool focused = false;
-    void onFrame() override { focused = focus == &object(); }
+    void onFrame() override { focused = *focus == &object(); }
 };
 struct Turner : Behaviour {
     void onFrame() override {
@@ -62,6 +62,7 @@ struct Label : Behaviour {
 
 // The gaze: moves the head a little and casts 100 rays in a cone from the camera.
 struct Gaze : Behaviour {
+    Ref<Object>* focus = nullptr;
     int hits = 0;
     void onFrame() override {
         Camera* camera = engine().viewCamera();
@@ -76,7 +77,7 @@ struct Gaze : Behaviour {
             if (auto hit = engine().physics().raycast(origin, direction)) {
                 ++hits;
                 if (i == 0)
-                    FocusCheck::focus = hit->object;
+                    *focus = hit->object;
             }
         }
     }
@@ -100,6 +101,7 @@ struct Pulse : Behaviour {
 
 struct Theatre {
     Engine engine;
+    Ref<Object> focus;
     int objects = 0;
 
     Object& make(ObjectDef def) {
@@ -114,7 +116,7 @@ struct Theatre {
         Object& rig = make({.name = "VrPlayer", .tag = "Player", .position = {0, 1.2f, -4}});
         Object& camera = make({.name = "camera", .tag = std::string(Camera::kViewCameraTag), .parent = &rig});
         camera.addComponent<Camera>();
-        rig.addComponent<Gaze>();
+        rig.addComponent<Gaze>().focus = &focus;
 
         int behaviours = 1;
         // 100 seats in 10 rows, each with a mesh collider, a renderer, a focus check and 8 child parts.
@@ -126,7 +128,7 @@ struct Theatre {
                                   .position = {(col - 4.5f) * 0.6f, row * 0.25f, row * 0.9f}});
                 s.addComponent<MeshCollider>(seat);
                 s.addComponent<MeshRenderer>().mesh = seat;
-                s.addComponent<FocusCheck>();
+                s.addComponent<FocusCheck>().focus = &focus;
                 ++behaviours;
                 for (int part = 0; part < 8; ++part)
                     make({.name = "part", .parent = &s, .position = {0, 0.1f * part, 0}});

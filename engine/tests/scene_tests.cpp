@@ -8,15 +8,14 @@ namespace {
 
 using ::testing::ElementsAre;
 
-struct Seat : Behaviour {
-    static inline Ref<Object> seatSelected; // a static weak reference, as the app keeps them
-};
+struct Seat : Behaviour {};
 
 class Scenes : public ::testing::Test {
 protected:
     Engine engine;
     Journal journal;
     std::vector<std::pair<std::string, std::string>> changes;
+    Ref<Object> seatSelected; // a weak reference kept outside the scene, as the app keeps them
 
     void SetUp() override {
         engine.sceneChanged().addListener(
@@ -25,12 +24,11 @@ protected:
             Object& seat = e.createObject({.name = "seat", .tag = "seat"});
             seat.addComponent<Seat>();
             seat.addComponent<Recorder>(journal, "seat");
-            Seat::seatSelected = seat.ref();
+            seatSelected = seat.ref();
         });
         engine.registerScene(
             "lobby", [this](Engine& e) { e.createObject("door").addComponent<Recorder>(journal, "door"); });
     }
-    void TearDown() override { Seat::seatSelected.reset(); }
 };
 
 TEST_F(Scenes, LoadIsDeferredAndEndsEveryBehaviourAndSequenceOfTheOldScene) {
@@ -74,13 +72,13 @@ TEST_F(Scenes, LoadIsDeferredAndEndsEveryBehaviourAndSequenceOfTheOldScene) {
 TEST_F(Scenes, RefToAnObjectOfAReplacedSceneReadsAsNoneEvenWhenItsSlotIsReused) {
     engine.load("theatre");
     engine.step(0.1f);
-    Object* first = Seat::seatSelected.get();
+    Object* first = seatSelected.get();
     ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(Seat::seatSelected == first);
+    EXPECT_TRUE(seatSelected == first);
     Ref<Seat> component(first->getComponent<Seat>());
     EXPECT_TRUE(component);
 
-    Ref<Object> old = Seat::seatSelected;
+    Ref<Object> old = seatSelected;
     engine.load("lobby");
     engine.step(0.1f);
     EXPECT_FALSE(old);
@@ -91,8 +89,8 @@ TEST_F(Scenes, RefToAnObjectOfAReplacedSceneReadsAsNoneEvenWhenItsSlotIsReused) 
     engine.load("theatre");
     engine.step(0.1f);
     EXPECT_FALSE(old);
-    EXPECT_TRUE(Seat::seatSelected);
-    EXPECT_NE(old, Seat::seatSelected);
+    EXPECT_TRUE(seatSelected);
+    EXPECT_NE(old, seatSelected);
 }
 
 TEST_F(Scenes, RefReadsAsNoneAtOnceAfterDestroyAndAfterTheEngineIsGone) {

@@ -1,5 +1,6 @@
 #include "engine/camera.hpp"
 #include "engine/engine.hpp"
+#include "engine/look.hpp"
 #include "engine/mesh_renderer.hpp"
 
 #include <gmock/gmock.h>
@@ -7,6 +8,8 @@
 
 #include <string>
 #include <vector>
+#include <cmath>
+#include <memory>
 
 namespace engine::testing {
 namespace {
@@ -50,6 +53,47 @@ TEST(InputTest, KeyReleasesLastOneFrameAndUnknownAxesReadZero) {
     EXPECT_EQ(engine.input().attitude(), identityRotation()); // gyroscope off
     engine.input().gyroEnabled = true;
     EXPECT_EQ(engine.input().attitude(), engine.input().gyroAttitude);
+}
+
+TEST(ServiceTest, EachEngineMakesItsOwnOnceAndEndsItWithItself) {
+    struct Tally {
+        int count = 0;
+        std::shared_ptr<int> life = std::make_shared<int>();
+    };
+    struct Other {
+        int count = 0;
+    };
+    std::weak_ptr<int> life;
+    {
+        Engine one;
+        Engine two;
+        ++one.service<Tally>().count;
+        ++one.service<Tally>().count;
+        EXPECT_EQ(one.service<Tally>().count, 2) << "made once, then found";
+        EXPECT_EQ(two.service<Tally>().count, 0) << "two engines share nothing";
+        EXPECT_EQ(one.service<Other>().count, 0) << "one instance per type";
+        life = one.service<Tally>().life;
+        EXPECT_FALSE(life.expired());
+    }
+    EXPECT_TRUE(life.expired());
+}
+
+TEST(LookTest, TurnsYawAboutTheWorldsUpAndPitchAboutItsOwnRightWithoutRoll) {
+    const auto near = [](const Vec3& a, const Vec3& b) { return glm::length(a - b) < 1e-5f; };
+    EXPECT_TRUE(near(turnLook(identityRotation(), 90.0f, 0.0f) * kForward, kRight));
+    EXPECT_TRUE(near(turnLook(identityRotation(), 0.0f, 90.0f) * kForward, kUp));
+    EXPECT_TRUE(near(turnLook(identityRotation(), 0.0f, -30.0f) * kForward,
+                     Vec3(0.0f, -0.5f, std::sqrt(3.0f) * 0.5f)));
+    // Turned step by step, the right axis stays level however the turns mix.
+    Quat look = identityRotation();
+    for (int i = 0; i < 200; ++i) {
+        look = turnLook(look, 7.0f, i % 3 == 0 ? 4.0f : -2.5f);
+        EXPECT_NEAR((look * kRight).y, 0.0f, 1e-4f) << "step " << i;
+        EXPECT_NEAR(glm::length(look), 1.0f, 1e-5f);
+    }
+    // Relative turns from no turn reach the same look as one turn by their sums.
+    const Quat stepped = turnLook(turnLook(identityRotation(), 20.0f, 10.0f), 15.0f, 5.0f);
+    EXPECT_TRUE(near(stepped * kForward, turnLook(identityRotation(), 35.0f, 15.0f) * kForward));
 }
 
 TEST(CameraTest, ViewCameraIsTheFirstActiveEnabledTaggedOne) {
@@ -117,22 +161,22 @@ struct Focus {
 TEST(ContextTest, OnePerTypeAndEngineMadeOnFirstUseAndKeptAcrossLoads) {
     Engine first;
     first.registerScene("next", [](Engine& e) { e.createObject("stage"); });
-    Picks& picks = first.context<Picks>();
+    Picks& picks = first.service<Picks>();
     EXPECT_TRUE(picks.paths.empty()) << "made by its default constructor";
     picks.paths = {"/v/a.mp4"};
-    first.context<Focus>().object = &first.createObject("button");
-    EXPECT_EQ(&first.context<Picks>(), &picks);
-    EXPECT_NE(static_cast<void*>(&first.context<Focus>()), static_cast<void*>(&picks));
+    first.service<Focus>().object = &first.createObject("button");
+    EXPECT_EQ(&first.service<Picks>(), &picks);
+    EXPECT_NE(static_cast<void*>(&first.service<Focus>()), static_cast<void*>(&picks));
 
     first.load("next");
     first.step(0.02f);
-    EXPECT_EQ(&first.context<Picks>(), &picks);
+    EXPECT_EQ(&first.service<Picks>(), &picks);
     EXPECT_EQ(picks.paths, std::vector<std::string>{"/v/a.mp4"});
-    EXPECT_EQ(first.context<Focus>().object, nullptr) << "a weak reference reads as none after the load";
+    EXPECT_EQ(first.service<Focus>().object, nullptr) << "a weak reference reads as none after the load";
 
     Engine second;
-    EXPECT_NE(&second.context<Picks>(), &picks);
-    EXPECT_TRUE(second.context<Picks>().paths.empty());
+    EXPECT_NE(&second.service<Picks>(), &picks);
+    EXPECT_TRUE(second.service<Picks>().paths.empty());
 }
 
 TEST(ContextTest, GoesWithItsEngineAfterTheObjects) {
@@ -143,7 +187,7 @@ TEST(ContextTest, GoesWithItsEngineAfterTheObjects) {
     };
     {
         Engine engine;
-        engine.context<Picks>().ends = &ends;
+        engine.service<Picks>().ends = &ends;
         engine.createObject("r").addComponent<Reader>().ends = &ends;
         engine.step(0.02f);
     }

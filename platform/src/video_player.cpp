@@ -2,25 +2,14 @@
 
 namespace platform {
 
-void VideoPlayer::tick(float dt) {
-    syncActivation();
-    advance(dt);
+void VideoPlayer::onAttached() {
+    if (isLive())
+        onEnable();
 }
 
-void VideoPlayer::syncActivation() const {
-    // Not yet on an object: nothing to follow.
-    if (ownerOrNull() == nullptr)
-        return;
-    const bool active = isLive();
-    if (active == m_wasActive)
-        return;
-    m_wasActive = active;
-    // Components are never created const; the const entry point lets queries see the current state.
-    auto* self = const_cast<VideoPlayer*>(this);
-    if (active)
-        self->onActivated();
-    else
-        self->onDeactivated();
+void VideoPlayer::onEnable() {
+    if (playOnceEnabled())
+        play();
 }
 
 } // namespace platform

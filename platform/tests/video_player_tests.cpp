@@ -177,6 +177,28 @@ TEST(SimVideoPlayer, WithoutPlayOnceEnabledActivationDoesNotStartPlayback) {
     EXPECT_FALSE(player.isPlaying());
 }
 
+TEST(SimVideoPlayer, AClonePlaysOnceEnabledAsSoonAsItIsActive) {
+    SimFixture f;
+    f.sim.media.addVideo(kFilm, {.frameRate = 10.0, .frameCount = 1000});
+    engine::Object& screen = f.engine.createObject("Screen");
+    VideoPlayer& player = f.services.videoPlayers.addVideoPlayer(screen);
+    player.setSource(kFilm);
+    player.setPlayOnceEnabled(true);
+
+    VideoPlayer* copy = f.engine.clone(screen).getComponent<VideoPlayer>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->isPlaying()) << "a clone in an active object is enabled there at once";
+    f.sim.run(3, 0.1f);
+    EXPECT_EQ(copy->frame(), 3);
+
+    engine::Object& hall = f.engine.createObject({.name = "Hall", .active = false});
+    VideoPlayer* waiting = f.engine.clone(screen, &hall).getComponent<VideoPlayer>();
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_FALSE(waiting->isPlaying()) << "under an inactive parent it waits";
+    hall.setActive(true);
+    EXPECT_TRUE(waiting->isPlaying());
+}
+
 TEST(SimVideoPlayer, AudioTrackMuteAndVolumeAreKeptPerTrackAndRecorded) {
     PlayerFixture f;
     f.player.prepare();

@@ -220,7 +220,7 @@ protected:
                 EXPECT_TRUE(legible(label->text, label->wrap));
                 auto* rect = label->rectTransform();
                 if (!label->wrap && !label->text.empty() && rect != nullptr) {
-                    EXPECT_LE(ui::textLayout().measure(label->text, label->fontSize),
+                    EXPECT_LE(ui::textLayout(s.engine).measure(label->text, label->fontSize),
                               rect->rect().size().x + 0.01f)
                         << '"' << label->text << "\" overflows its label";
                 }

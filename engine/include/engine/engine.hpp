@@ -27,6 +27,11 @@ namespace engine {
 class Camera;
 class Ticking;
 
+namespace detail {
+// One per service type; only its address is used, as the type's key.
+template <class T> inline constexpr char kServiceKey = 0;
+} // namespace detail
+
 /// Builds a scene's objects; registered by name.
 using SceneBuilder = std::function<void(Engine&)>;
 
@@ -130,19 +135,18 @@ public:
     /// `store` must outlive the engine; null restores the memory store.
     void setStore(KeyValueStore* store) { m_store = store ? store : &m_memoryStore; }
 
-    /// The engine's own T: state that lasts as long as the engine and outlives its scenes, which the
-    /// engine carries without knowing what it is (an app's picks and choices). One per type, made by
-    /// T's default constructor on first use, destroyed with the engine after its objects; two engines
-    /// never share one.
-    template <class T> T& context() {
-        const std::type_index type(typeid(T));
-        for (const ContextEntry& entry : m_contexts)
-            if (entry.type == type)
-                return *static_cast<T*>(entry.object.get());
-        auto made = std::make_shared<T>();
-        T& object = *made;
-        m_contexts.push_back({type, std::move(made)});
-        return object;
+    /// This engine's own instance of a module's state (the interface's text layout and its clip
+    /// rects, say), default-constructed on first use and destroyed with the engine: two engines
+    /// share none of it.
+    template <class T> T& service() {
+        const void* key = &detail::kServiceKey<T>;
+        for (const auto& [k, instance] : m_services)
+            if (k == key)
+                return *static_cast<T*>(instance.get());
+        auto instance = std::make_shared<T>();
+        T& made = *instance;
+        m_services.emplace_back(key, std::move(instance));
+        return made;
     }
 
     /// Ambient light of the scene; reset to kDefaultAmbient by every load.
@@ -173,10 +177,6 @@ private:
         Component* component;
         Ticking* ticking;
     };
-    struct ContextEntry {
-        std::type_index type;
-        std::shared_ptr<void> object;
-    };
 
     void componentAttached(Component& component);
     void objectActivated(Object& object);
@@ -202,8 +202,6 @@ private:
 
     template <class F> void guarded(const char* hook, F&& call);
 
-    // First, so that it goes last: behaviours may read a context until their objects are gone.
-    std::vector<ContextEntry> m_contexts;
     std::shared_ptr<detail::ObjectTable> m_table;
     std::vector<std::unique_ptr<Object>> m_slots;
     std::vector<std::uint32_t> m_freeSlots;
@@ -237,6 +235,9 @@ private:
     MemoryStore m_memoryStore;
     KeyValueStore* m_store = &m_memoryStore;
     Colour m_ambientLight = kDefaultAmbient;
+    // Components are freed in the destructor's body, so each lives as long as the services it uses.
+    // A handful at most, and looked up while drawing: a list beats a map.
+    std::vector<std::pair<const void*, std::shared_ptr<void>>> m_services;
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/ui/clip_rect.hpp"
 
+#include "engine/engine.hpp"
 #include "engine/object.hpp"
 #include "engine/ui/ui_rect.hpp"
 
@@ -12,8 +13,13 @@ namespace engine::ui {
 
 namespace {
 
+// The masks on an engine's objects, counted so that a scene without any skips the walk up the tree.
+struct ClipRects {
+    int attached = 0;
+};
+
 template <typename F> bool everyMask(const Object& object, F&& inside) {
-    if (!ClipRect::anyAttached())
+    if (!ClipRect::anyAttached(object.engine()))
         return true;
     for (const Object* o = &object; o != nullptr; o = o->parent()) {
         const ClipRect* mask = o->getComponent<ClipRect>();
@@ -88,6 +94,18 @@ bool clipTo(const UiRect& mask, ClipQuad& quad) {
 }
 
 } // namespace
+
+bool ClipRect::anyAttached(Engine& engine) {
+    return engine.service<ClipRects>().attached > 0;
+}
+
+void ClipRect::onAttached() {
+    ++engine().service<ClipRects>().attached;
+}
+
+void ClipRect::onDetaching() {
+    --engine().service<ClipRects>().attached;
+}
 
 bool insideMasks(const Object& object, const Vec3& worldPoint) {
     return everyMask(object, [&](const UiRect& rect) {

@@ -1,5 +1,7 @@
 #include "engine/ui/text_label.hpp"
 
+#include "engine/engine.hpp"
+
 namespace engine::ui {
 
 namespace {
@@ -10,7 +12,7 @@ constexpr float kBaseline = 0.8f;
 TextBlock TextLabel::layout() const {
     const UiRect* rt = rectTransform();
     const Rect r = rt ? rt->rect() : Rect{};
-    const TextLayout& facility = textLayout();
+    const TextLayout& facility = textLayout(engine());
     TextBlock block;
     block.lineHeight = facility.lineHeight(fontSize);
     const float maxWidth = wrap && rt ? r.size().x : TextLayout::kNoWrap;

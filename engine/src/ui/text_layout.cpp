@@ -1,11 +1,16 @@
 #include "engine/ui/text_layout.hpp"
 
+#include "engine/engine.hpp"
+
 namespace engine::ui {
 
 namespace {
 
-MonospaceTextLayout g_monospace;
-TextLayout* g_layout = &g_monospace;
+// An engine's choice of layout.
+struct TextLayoutChoice {
+    MonospaceTextLayout monospace;
+    TextLayout* layout = &monospace;
+};
 
 bool isContinuation(unsigned char byte) {
     return (byte & 0xC0u) == 0x80u;
@@ -29,12 +34,13 @@ std::size_t fittingPrefix(const TextLayout& layout, std::string_view word, float
 
 } // namespace
 
-TextLayout& textLayout() {
-    return *g_layout;
+TextLayout& textLayout(Engine& engine) {
+    return *engine.service<TextLayoutChoice>().layout;
 }
 
-void setTextLayout(TextLayout* layout) {
-    g_layout = layout ? layout : &g_monospace;
+void setTextLayout(Engine& engine, TextLayout* layout) {
+    TextLayoutChoice& choice = engine.service<TextLayoutChoice>();
+    choice.layout = layout ? layout : &choice.monospace;
 }
 
 std::size_t codePointCount(std::string_view text) {

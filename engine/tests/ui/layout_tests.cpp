@@ -116,6 +116,14 @@ TEST(TextLayoutTest, BreaksAtLineFeedsAndBeforeTheWordThatOverflows) {
     }
 }
 
+// A byte per em and lines two ems apart, unlike the monospace default.
+struct WideLayout final : TextLayout {
+    float measure(std::string_view text, float fontSize) const override {
+        return static_cast<float>(text.size()) * fontSize;
+    }
+    float lineHeight(float fontSize) const override { return fontSize * 2; }
+};
+
 class LabelTest : public UiFixture {
 protected:
     TextLabel& label = makeTextLabel(canvasObject(), {.name = "sub", .size = {100, 100}, .fontSize = 10});
@@ -148,20 +156,28 @@ TEST_F(LabelTest, LinesArePlacedByTheAlignment) {
 }
 
 TEST_F(LabelTest, TheBackendsLayoutReplacesTheMonospaceOne) {
-    struct Wide final : TextLayout {
-        float measure(std::string_view text, float fontSize) const override {
-            return static_cast<float>(text.size()) * fontSize;
-        }
-        float lineHeight(float fontSize) const override { return fontSize * 2; }
-    } wide;
+    WideLayout wide;
     label.text = "abcde fghij";
-    setTextLayout(&wide);
+    setTextLayout(engine, &wide);
     const TextBlock block = label.layout();
-    setTextLayout(nullptr);
+    setTextLayout(engine, nullptr);
     ASSERT_EQ(block.lines.size(), 2u);
     EXPECT_FLOAT_EQ(block.lineHeight, 20.0f);
     EXPECT_FLOAT_EQ(block.lines[0].width, 50.0f);
     EXPECT_EQ(label.layout().lines.size(), 1u);
+}
+
+TEST_F(LabelTest, EachEngineHasItsOwnLayout) {
+    WideLayout wide;
+    Engine other;
+    TextLabel& elsewhere = makeTextLabel(makeCanvas(other, {.name = "Canvas", .size = {100, 100}}).object(),
+                                         {.name = "sub", .size = {100, 100}, .fontSize = 10});
+    label.text = elsewhere.text = "abcde fghij";
+    setTextLayout(other, &wide);
+    EXPECT_EQ(elsewhere.layout().lines.size(), 2u);
+    EXPECT_EQ(label.layout().lines.size(), 1u) << "the other engine's layout leaves this one's alone";
+    EXPECT_EQ(&textLayout(engine), &textLayout(engine));
+    EXPECT_NE(&textLayout(engine), &textLayout(other));
 }
 
 } // namespace

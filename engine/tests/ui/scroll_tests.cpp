@@ -94,6 +94,22 @@ TEST_F(Masks, AQuadIsCutToTheMaskWithItsTextureCoordinatesOrDroppedWhenOutside) 
     }
 }
 
+TEST_F(Masks, AreCountedInTheirOwnEngineWhileTheyLast) {
+    Engine other;
+    EXPECT_FALSE(ClipRect::anyAttached(engine));
+    Object& area = element(screen->object(), "area", {100, 100}, {400, 400});
+    area.addComponent<ClipRect>();
+    EXPECT_TRUE(ClipRect::anyAttached(engine));
+    EXPECT_FALSE(ClipRect::anyAttached(other)) << "another engine's masks are not this one's";
+    Object& copy = engine.clone(area, &screen->object());
+    engine.destroy(area);
+    engine.step(0.02f);
+    EXPECT_TRUE(ClipRect::anyAttached(engine)) << "the clone's mask is still there";
+    engine.destroy(copy);
+    engine.step(0.02f);
+    EXPECT_FALSE(ClipRect::anyAttached(engine));
+}
+
 TEST_F(Masks, NestedMasksBothCutADisabledOneCutsNothing) {
     Object& outer = element(screen->object(), "outer", {0, 0}, {500, 500});
     ClipRect& outerMask = outer.addComponent<ClipRect>();

@@ -151,7 +151,7 @@ protected:
         ASSERT_EQ(s_context->height(), kHeight);
         renderer = std::make_unique<Renderer>(*s_font);
     }
-    void TearDown() override { ui::setTextLayout(nullptr); }
+    void TearDown() override { ui::setTextLayout(engine, nullptr); }
 
     Camera& addCamera(Vec3 position = Vec3(0.0f), Quat rotation = identityRotation(),
                       Colour clear = {0.0f, 0.0f, 0.0f, 1.0f}) {
@@ -574,7 +574,7 @@ TEST_F(RendererTest, ScreenCanvasLandsWhereScreenFitPutsItInEachEye) {
 
 TEST_F(RendererTest, TextLabelDrawsInkInsideItsRectangleAndNothingOutside) {
     FontTextLayout layout(*s_font);
-    ui::setTextLayout(&layout);
+    ui::setTextLayout(engine, &layout);
     // One canvas unit per pixel: the canvas is the window's size.
     ui::Canvas& canvas = ui::makeCanvas(
         engine, {.space = ui::CanvasSpace::Screen, .size = {float(kWidth), float(kHeight)}});
@@ -618,7 +618,7 @@ TEST_F(RendererTest, SmallTextKeepsEveryStrokeWhereverItFallsOnThePixelGrid) {
     // with about the same ink, at any fraction of a pixel it falls on (the two eyes see a caption at
     // different fractions, and a stem that fades in one of them reads as a missing letter).
     FontTextLayout layout(*s_font);
-    ui::setTextLayout(&layout);
+    ui::setTextLayout(engine, &layout);
     ui::Canvas& canvas = ui::makeCanvas(
         engine, {.space = ui::CanvasSpace::Screen, .size = {float(kWidth), float(kHeight)}});
     constexpr int kStems = 8;
@@ -687,8 +687,8 @@ TEST_F(RendererTest, TextWhoseGlyphsGrowTheAtlasDrawsAsItDoesOnceTheyAreThere) {
         Font font(*renderer_test::testFontPath());
         const int before = font.atlas().width * font.atlas().height;
         FontTextLayout layout(font);
-        ui::setTextLayout(measuredByFont ? &layout : nullptr);
         Engine scene;
+        ui::setTextLayout(scene, measuredByFont ? &layout : nullptr);
         ui::Canvas& canvas = ui::makeCanvas(
             scene, {.space = ui::CanvasSpace::Screen, .size = {float(kWidth), float(kHeight)}});
         for (const std::string& text : {std::string("Latin letters first, then the rest"), cyrillic})
@@ -803,7 +803,7 @@ TEST_F(RendererTest, StatsCountDrawsAndTrianglesAndInterfaceQuadsShareDraws) {
     // A panel, a label and a plain button on one canvas go out together, the panels' plain colour
     // riding on the glyphs' draw.
     FontTextLayout layout(*s_font);
-    ui::setTextLayout(&layout);
+    ui::setTextLayout(engine, &layout);
     ui::Canvas& canvas =
         ui::makeCanvas(engine, {.space = ui::CanvasSpace::Screen, .size = {320.0f, 240.0f}});
     canvas.object().addComponent<ui::Image>().colour = {0.1f, 0.1f, 0.1f, 1.0f};

@@ -250,10 +250,8 @@ protected:
         if (IsSkipped())
             return;
         layout = std::make_unique<FontTextLayout>(*s_font);
-        ui::setTextLayout(layout.get());
     }
     void TearDown() override {
-        ui::setTextLayout(nullptr);
         if (s_recorder != nullptr) {
             loadGl([](const char* name) { return SDL_GL_GetProcAddress(name); });
             delete s_recorder;
@@ -289,6 +287,7 @@ TEST_F(RendererWarmUpTest, EveryDrawOfAnyFrameFindsItsStateAlreadyDrawnByTheWarm
     // Recording from before the first texture, so that every texture's shape is known.
     Recorder& recorder = record();
     renderer_test::EveryKind scene;
+    ui::setTextLayout(scene.engine, layout.get());
     Renderer renderer(*s_font);
     std::set<DrawKey> warmed, drawn;
     recorder.into = &warmed;
@@ -313,6 +312,7 @@ TEST_F(RendererWarmUpTest, EveryDrawOfAnyFrameFindsItsStateAlreadyDrawnByTheWarm
 
 TEST_F(RendererWarmUpTest, WarmUpLeavesNothingOnTheScreen) {
     renderer_test::EveryKind scene;
+    ui::setTextLayout(scene.engine, layout.get());
     for (const View view :
          {View{.width = kWidth, .height = kHeight, .stereo = true},
           View{.width = kWidth, .height = kHeight, .stereo = true, .lensDistortion = true}}) {

@@ -93,24 +93,17 @@ public:
     /// The texture the current frame is drawn into; lives as long as the player.
     virtual std::shared_ptr<engine::Texture> outputTexture() const = 0;
 
-    /// Advances playback by the frame's `dt` seconds; the engine calls it after the frame's onFrame calls.
-    void tick(float dt) final;
-
 protected:
     VideoPlayer() = default;
     VideoPlayer(const VideoPlayer& other) : engine::Component(other) {}
 
-    /// The engine has no activation hook for components, so a backend calls this at the start of each
-    /// operation and query: it notices a change of isLive() since the last call and runs
-    /// onActivated or onDeactivated. tick() calls it too.
-    void syncActivation() const;
-    virtual void onActivated() {}
-    virtual void onDeactivated() {}
-    /// Playback's share of tick(), after syncActivation().
-    virtual void advance(float dt) = 0;
-
-private:
-    mutable bool m_wasActive = false;
+    /// Joining an active object is becoming active too: a clone of a player set to play once enabled
+    /// starts.
+    void onAttached() override;
+    /// Starts if playOnceEnabled().
+    void onEnable() override;
+    /// Stops where it is, keeping the position; a backend stops its own playback here.
+    void onDisable() override = 0;
 };
 
 /// Makes video players of the backend in use. Main thread only.

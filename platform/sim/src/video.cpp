@@ -41,7 +41,6 @@ SimVideoPlayer::SimVideoPlayer(const SimVideoPlayer& other)
 }
 
 void SimVideoPlayer::setSource(std::string path) {
-    syncActivation();
     record("setSource " + path);
     if (path == m_source && m_state != State::Unprepared)
         return;
@@ -54,13 +53,11 @@ void SimVideoPlayer::setSource(std::string path) {
 }
 
 void SimVideoPlayer::setPlayOnceEnabled(bool play) {
-    syncActivation();
     record(fmt::format("setPlayOnceEnabled {}", play));
     m_playOnceEnabled = play;
 }
 
 void SimVideoPlayer::setLooping(bool looping) {
-    syncActivation();
     record(fmt::format("setLooping {}", looping));
     m_looping = looping;
 }
@@ -90,18 +87,15 @@ bool SimVideoPlayer::open() {
 }
 
 void SimVideoPlayer::prepare() {
-    syncActivation();
     record("prepare");
     open();
 }
 
 bool SimVideoPlayer::isPrepared() const {
-    syncActivation();
     return m_state != State::Unprepared;
 }
 
 void SimVideoPlayer::play() {
-    syncActivation();
     record("play");
     if (!isLive() || !open())
         return;
@@ -111,14 +105,12 @@ void SimVideoPlayer::play() {
 }
 
 void SimVideoPlayer::pause() {
-    syncActivation();
     record("pause");
     if (m_state == State::Playing)
         m_state = State::Paused;
 }
 
 void SimVideoPlayer::stop() {
-    syncActivation();
     record("stop");
     if (m_state == State::Unprepared)
         return;
@@ -128,32 +120,26 @@ void SimVideoPlayer::stop() {
 }
 
 bool SimVideoPlayer::isPlaying() const {
-    syncActivation();
     return m_state == State::Playing;
 }
 
 bool SimVideoPlayer::isPaused() const {
-    syncActivation();
     return m_state == State::Paused;
 }
 
 double SimVideoPlayer::time() const {
-    syncActivation();
     return m_state == State::Unprepared ? 0.0 : std::floor(m_position + kFrameEpsilon) / m_video.frameRate;
 }
 
 double SimVideoPlayer::length() const {
-    syncActivation();
     return m_state == State::Unprepared ? 0.0 : static_cast<double>(m_video.frameCount) / m_video.frameRate;
 }
 
 std::int64_t SimVideoPlayer::frame() const {
-    syncActivation();
     return static_cast<std::int64_t>(std::floor(m_position + kFrameEpsilon));
 }
 
 void SimVideoPlayer::setFrame(std::int64_t frame) {
-    syncActivation();
     record(fmt::format("setFrame {}", frame));
     m_position = static_cast<double>(std::max<std::int64_t>(frame, 0));
     if (m_state != State::Unprepared) {
@@ -163,22 +149,18 @@ void SimVideoPlayer::setFrame(std::int64_t frame) {
 }
 
 std::uint64_t SimVideoPlayer::frameCount() const {
-    syncActivation();
     return m_state == State::Unprepared ? 0 : m_video.frameCount;
 }
 
 double SimVideoPlayer::frameRate() const {
-    syncActivation();
     return m_state == State::Unprepared ? 0.0 : m_video.frameRate;
 }
 
 std::uint16_t SimVideoPlayer::audioTrackCount() const {
-    syncActivation();
     return m_state == State::Unprepared ? 0 : m_video.audioTracks;
 }
 
 AudioTrackInfo SimVideoPlayer::audioTrackInfo(std::uint16_t track) const {
-    syncActivation();
     if (m_state == State::Unprepared || track >= m_video.audioTracks ||
         track >= m_video.audioTrackInfo.size())
         return {};
@@ -186,7 +168,6 @@ AudioTrackInfo SimVideoPlayer::audioTrackInfo(std::uint16_t track) const {
 }
 
 void SimVideoPlayer::setDirectAudioMute(std::uint16_t track, bool mute) {
-    syncActivation();
     record(fmt::format("setDirectAudioMute {} {}", track, mute));
     m_tracks[track].mute = mute;
 }
@@ -197,7 +178,6 @@ bool SimVideoPlayer::directAudioMute(std::uint16_t track) const {
 }
 
 void SimVideoPlayer::setDirectAudioVolume(std::uint16_t track, float volume) {
-    syncActivation();
     record(fmt::format("setDirectAudioVolume {} {}", track, volume));
     m_tracks[track].volume = std::clamp(volume, 0.0f, 1.0f);
 }
@@ -207,19 +187,14 @@ float SimVideoPlayer::directAudioVolume(std::uint16_t track) const {
     return it == m_tracks.end() ? 1.0f : it->second.volume;
 }
 
-void SimVideoPlayer::onActivated() {
-    if (m_playOnceEnabled)
-        play();
-}
-
-void SimVideoPlayer::onDeactivated() {
+void SimVideoPlayer::onDisable() {
     // Stops, but keeps the position: the theatre hides the player while a panel is open and shows it
     // again afterwards, and the film should go on from where it was.
     if (m_state == State::Playing || m_state == State::Paused)
         m_state = State::Stopped;
 }
 
-void SimVideoPlayer::advance(float dt) {
+void SimVideoPlayer::tick(float dt) {
     if (m_state != State::Playing)
         return;
     // The frame in which playback began has already passed its time step.

@@ -13,15 +13,13 @@ namespace engine::ui {
 /// object it clips nothing. Main thread only.
 class ClipRect : public Component {
 public:
-    ClipRect() { ++s_live; }
-    ClipRect(const ClipRect& other) : Component(other) { ++s_live; }
-    ~ClipRect() override { --s_live; }
+    /// Whether any mask is attached to an object of `engine`; while none is, the clipping functions
+    /// return at once.
+    static bool anyAttached(Engine& engine);
 
-    /// Whether any mask exists; while none does, the clipping functions return at once.
-    static bool anyAttached() { return s_live > 0; }
-
-private:
-    static inline int s_live = 0;
+protected:
+    void onAttached() override;
+    void onDetaching() override;
 };
 
 /// A quad in world space: corners bottom left, top left, top right, bottom right, and the texture

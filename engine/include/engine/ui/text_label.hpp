@@ -19,7 +19,7 @@ struct PlacedLine {
     float width = 0.0f;
 };
 
-/// A label's text laid out in its rectangle by textLayout().
+/// A label's text laid out in its rectangle by its engine's textLayout().
 struct TextBlock {
     std::vector<PlacedLine> lines;
     float lineHeight = 0.0f;
@@ -39,7 +39,7 @@ public:
     VerticalAlignment verticalAlignment = VerticalAlignment::Top;
     bool wrap = true;
 
-    /// Lays the current text out with textLayout(); computed on every call.
+    /// Lays the current text out with its engine's textLayout(); computed on every call.
     TextBlock layout() const;
 };
 

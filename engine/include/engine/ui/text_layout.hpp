@@ -7,6 +7,10 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+class Engine;
+}
+
 namespace engine::ui {
 
 /// One laid-out line of text.
@@ -46,10 +50,10 @@ public:
     float lineHeight(float fontSize) const override { return fontSize * kLineHeight; }
 };
 
-/// The layout the labels use; MonospaceTextLayout until a backend sets its own.
-TextLayout& textLayout();
-/// `layout` must outlive its use; null restores the monospace layout.
-void setTextLayout(TextLayout* layout);
+/// The layout the labels of `engine` use; MonospaceTextLayout until a backend sets its own.
+TextLayout& textLayout(Engine& engine);
+/// `layout` must outlive its use by `engine`; null restores the monospace layout.
+void setTextLayout(Engine& engine, TextLayout* layout);
 
 /// Number of code points in UTF-8 text (continuation bytes are not counted).
 std::size_t codePointCount(std::string_view text);

@@ -1,6 +1,8 @@
 // The desktop's head pose: the mouse pointer's ray, or locked mouse-look. Depends on glm.
 #include "platform/desktop/input_mapper.hpp"
 
+#include "engine/look.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -41,9 +43,8 @@ void HeadPose::turn(float yaw, float pitch) {
 }
 
 engine::Quat HeadPose::fromAngles(float yaw, float pitch) {
-    // Pitch up turns the forward axis towards +y, which is a negative turn about +x in these axes.
-    return glm::normalize(glm::angleAxis(glm::radians(yaw), engine::kUp) *
-                          glm::angleAxis(glm::radians(-pitch), engine::kRight));
+    // The same turn as the mouse-look behaviour's, so both desktops' heads move alike.
+    return engine::turnLook(engine::identityRotation(), yaw, pitch);
 }
 
 engine::Quat HeadPose::freeRotation() const {

@@ -43,7 +43,6 @@ MpvVideoPlayer::~MpvVideoPlayer() {
 }
 
 MpvVideoPlayer::Impl& MpvVideoPlayer::synced() const {
-    syncActivation();
     m_impl->pump();
     return *m_impl;
 }
@@ -228,12 +227,7 @@ std::optional<double> MpvVideoPlayer::loadToFirstFrameMilliseconds() const {
     return m_impl->loadToFirstFrameMs;
 }
 
-void MpvVideoPlayer::onActivated() {
-    if (m_playOnceEnabled)
-        play();
-}
-
-void MpvVideoPlayer::onDeactivated() {
+void MpvVideoPlayer::onDisable() {
     // Stops where it is: activating it again resumes there.
     Impl& m = *m_impl;
     if (m.intent == Impl::Intent::Stopped)
@@ -242,7 +236,7 @@ void MpvVideoPlayer::onDeactivated() {
     m.applyPause();
 }
 
-void MpvVideoPlayer::advance(float /*dt*/) {
+void MpvVideoPlayer::tick(float /*dt*/) {
     Impl& m = *m_impl;
     m.pump();
     // A video that ran to its end stops there, as keep-open leaves it on its last frame.

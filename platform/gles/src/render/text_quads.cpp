@@ -18,7 +18,7 @@ const std::vector<GlyphQuad>& TextQuads::of(const engine::ui::TextLabel& label) 
     entry.used = true;
     const engine::ui::UiRect* rt = label.rectTransform();
     const engine::ui::Rect rect = rt ? rt->rect() : engine::ui::Rect{};
-    const void* layout = &engine::ui::textLayout();
+    const void* layout = &engine::ui::textLayout(label.engine());
     const bool same = entry.text == label.text && entry.fontSize == label.fontSize &&
                       entry.rect.min == rect.min && entry.rect.max == rect.max &&
                       entry.horizontal == label.horizontalAlignment &&

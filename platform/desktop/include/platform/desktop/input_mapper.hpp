@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/input.hpp"
+#include "engine/look.hpp"
 #include "engine/math.hpp"
 
 #include <cstdint>
@@ -46,7 +47,7 @@ public:
     /// The head's rotation: yaw about up, then pitch about the turned right axis; no roll.
     engine::Quat rotation() const;
 
-    /// The rotation of a yaw and a pitch.
+    /// The rotation of a yaw and a pitch: engine::turnLook from no turn.
     static engine::Quat fromAngles(float yaw, float pitch);
 
 private:
@@ -106,8 +107,8 @@ struct ShellCommands {
 class InputMapper {
 public:
     static constexpr float kAxisPerPixel = 0.03f;
-    /// Degrees per pixel of locked motion: the axis scale times the mouse-look's 5 degrees per unit.
-    static constexpr float kDegreesPerPixel = kAxisPerPixel * 5.0f;
+    /// Degrees per pixel of locked motion: the axis scale times the mouse look's degrees per unit.
+    static constexpr float kDegreesPerPixel = kAxisPerPixel * engine::kLookDegreesPerUnit;
     static constexpr float kShakeAcceleration = 3.0f;
 
     using RelativeMouse = std::function<void(bool relative)>;

@@ -124,10 +124,10 @@ public:
     /// Wall-clock milliseconds from the last load to its first frame drawn; empty until drawn.
     std::optional<double> loadToFirstFrameMilliseconds() const;
 
+    void tick(float dt) override;
+
 protected:
-    void onActivated() override;
-    void onDeactivated() override;
-    void advance(float dt) override;
+    void onDisable() override;
 
 private:
     friend class MpvVideoPlayers;

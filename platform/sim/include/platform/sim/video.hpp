@@ -89,10 +89,10 @@ public:
     bool openFailed() const { return m_openFailed; }
     std::string_view error() const override { return m_error; }
 
+    void tick(float dt) override;
+
 protected:
-    void onActivated() override;
-    void onDeactivated() override;
-    void advance(float dt) override;
+    void onDisable() override;
 
 private:
     enum class State { Unprepared, Stopped, Playing, Paused };
