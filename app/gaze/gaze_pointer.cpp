@@ -34,7 +34,7 @@ void GazePointer::onStart() {
 }
 
 void GazePointer::onFrame() {
-    obj = evening(engine()).objectInFocus;
+    focusAtFrameStart = evening(engine()).objectInFocus;
 
     engine::ui::EventSystem* eventSystem = m_eventSystem.get();
     if (vr != nullptr) {

@@ -41,7 +41,7 @@ public:
     bool canSelect3d = true;
     /// The evening's objectInFocus (the object carrying the control under dwell) as it was at the start
     /// of this pointer's last frame update.
-    engine::Ref<engine::Object> obj;
+    engine::Ref<engine::Object> focusAtFrameStart;
 
     /// The runtime whose per-eye image size places the pointer; set by the scene builder.
     platform::VrRuntime* vr = nullptr;

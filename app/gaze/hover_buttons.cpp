@@ -28,13 +28,13 @@ void HoverButtons::onFrame() {
     auto* sound = object().getComponent<engine::AudioSource>();
     if (const auto* sfx = cachedFind(engine(), m_clickSound); sfx != nullptr && sound != nullptr)
         sound->clip = sfx->otherScenes;
-    objInfoc = pointer->obj;
+    pointerFocus = pointer->focusAtFrameStart;
 
     auto* picture = object().getComponent<engine::ui::RawImage>();
-    const bool focused = objInfoc == &object();
+    const bool focused = pointerFocus == &object();
     if (focused) {
         if (picture != nullptr)
-            picture->colour = hoverColor;
+            picture->colour = hoverColour;
         // Starting only on the frame the focus arrives: a restart every frame would buzz.
         if (!m_focused && sound != nullptr)
             sound->play();

@@ -15,14 +15,14 @@ class GazePointer;
 class ClickSound;
 
 /// On a button whose object also carries a raw image (its picture) and an audio source (its hover
-/// sound): while the gaze pointer's focus is this object the picture takes `hoverColor`, otherwise
+/// sound): while the gaze pointer's focus is this object the picture takes `hoverColour`, otherwise
 /// white; the hover sound starts each time the button becomes the focus. Main thread only.
 class HoverButtons : public engine::Behaviour {
 public:
     /// Picture colour while under the gaze.
-    engine::Colour hoverColor = Settings{}.hoverColour;
+    engine::Colour hoverColour = Settings{}.hoverColour;
     /// The gaze pointer's focus copy as read on this frame.
-    engine::Ref<engine::Object> objInfoc;
+    engine::Ref<engine::Object> pointerFocus;
 
 protected:
     void onFrame() override;

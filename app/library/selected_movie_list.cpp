@@ -66,9 +66,9 @@ void SelectedMovieList::generateMovieList(const std::vector<std::string>& videos
         auto* item = row.getComponent<SelectedMovieListItem>();
         // A copy's fields still point into the template; the mark must be the copy's own, or every
         // row would show and hide the template's.
-        if (item != nullptr && templateItem != nullptr && templateItem->seletedObj)
-            if (auto path = pathBelow(*rowTemplate, *templateItem->seletedObj))
-                item->seletedObj = follow(row, *path);
+        if (item != nullptr && templateItem != nullptr && templateItem->markObject)
+            if (auto path = pathBelow(*rowTemplate, *templateItem->markObject))
+                item->markObject = follow(row, *path);
         if (auto* thumbnail = findRawImage(row); thumbnail != nullptr && gallery != nullptr)
             thumbnail->texture = gallery->videoThumbnail(videos[i], -1, -1.0, true);
         if (item != nullptr)

@@ -36,7 +36,7 @@ void SelectedMovieListItem::toggleInMovieList() {
     auto found = std::find(marked.begin(), marked.end(), path);
     if (found != marked.end()) {
         marked.erase(found);
-        if (engine::Object* mark = seletedObj.get())
+        if (engine::Object* mark = markObject.get())
             mark->setActive(false);
         log.info("Picked list after removing " + path + ":" + joined(marked));
         return;
@@ -44,7 +44,7 @@ void SelectedMovieListItem::toggleInMovieList() {
     if (marked.size() >= kMaxMarked)
         return;
     marked.push_back(path);
-    if (engine::Object* mark = seletedObj.get())
+    if (engine::Object* mark = markObject.get())
         mark->setActive(true);
     log.info("Picked list changed");
     log.info("Picked list after adding " + path + ":" + joined(marked));

@@ -22,7 +22,7 @@ public:
     /// The row's video path; set by SelectedMovieList.
     std::string path;
     /// The row's mark, shown while path is marked.
-    engine::Ref<engine::Object> seletedObj;
+    engine::Ref<engine::Object> markObject;
 
 protected:
     void onStart() override;

@@ -49,7 +49,7 @@ void VideoSelect::onStart() {
 void VideoSelect::onFrame() {
     if (auto* image = object().getComponent<engine::ui::Image>())
         image->colour =
-            filepath && contains(evening(engine()).favourites, *filepath) ? favColor : normalColor;
+            filepath && contains(evening(engine()).favourites, *filepath) ? favColour : normalColour;
 }
 
 void VideoSelect::onDestroy() {

@@ -17,7 +17,7 @@ class Object;
 namespace app {
 
 /// A favourite marker for one video path: its button adds `filepath` to the favourites or removes it,
-/// and its image is tinted `favColor` while the path is a favourite. The favourites live in the
+/// and its image is tinted `favColour` while the path is a favourite. The favourites live in the
 /// evening's favourites, reloaded from the store key "userFav" whenever a marker is created and written
 /// back on every change. Its object carries a button and an image. Main thread only.
 class VideoSelect : public engine::Behaviour {
@@ -36,8 +36,8 @@ public:
     /// The video path the marker stands for; none destroys the marker when it starts.
     std::optional<std::string> filepath;
     /// Image colour while `filepath` is a favourite, and otherwise.
-    engine::Colour favColor{1.0f, 0.8f, 0.2f, 1.0f};
-    engine::Colour normalColor{1.0f};
+    engine::Colour favColour{1.0f, 0.8f, 0.2f, 1.0f};
+    engine::Colour normalColour{1.0f};
 
 protected:
     void onCreate() override;

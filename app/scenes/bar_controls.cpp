@@ -47,7 +47,7 @@ ui::Button& makeHoverButton(Object& parent, const HoverButtonDef& def) {
     auto& button = object.addComponent<ui::Button>();
     auto& sound = object.addComponent<AudioSource>();
     sound.clip = std::make_shared<AudioClip>(AudioClip{.name = "hover", .length = 0.2f});
-    object.addComponent<HoverButtons>().hoverColor = def.hoverColour;
+    object.addComponent<HoverButtons>().hoverColour = def.hoverColour;
 
     // The icon sits at the left end, in the round of the pill; the text takes the rest.
     const Colour ink{0.1f, 0.1f, 0.12f, 1.0f};

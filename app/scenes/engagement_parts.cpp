@@ -77,7 +77,7 @@ SelectedMovieList& makePickedVideosList(Object& parent, const platform::Services
                                                    .colour = kMark,
                                                    .sprite = {.texture = paintIcon("picked")},
                                                    .raycastTarget = false});
-    row.object().addComponent<SelectedMovieListItem>().seletedObj = &mark.object();
+    row.object().addComponent<SelectedMovieListItem>().markObject = &mark.object();
 
     auto& list = root.addComponent<SelectedMovieList>();
     list.itemTemplate = &row.object();

@@ -174,8 +174,8 @@ Object& makeVideoTile(Object& parent, const platform::Services& services, const 
         auto& marker = button.object().addComponent<VideoSelect>();
         marker.videoName = &title.object();
         marker.videopath = &path.object();
-        marker.favColor = kFavouriteColour;
-        marker.normalColor = kNotFavouriteColour;
+        marker.favColour = kFavouriteColour;
+        marker.normalColour = kNotFavouriteColour;
         // The marker's path is scene data: the picked video of its tile, none when there is none (the
         // tile then removes itself, marker and all).
         const auto& picked = evening(tile.engine()).videoPaths;

@@ -280,18 +280,18 @@ TimeRow makeTimeRow(Object& bar, const Settings& settings) {
 // above follows the film through it.
 void makeSeekRow(Object& bar, const Settings& settings, platform::VideoPlayer& player, ui::Slider& progress) {
     constexpr BarControl kSeek = barControl("SeekBar");
-    constexpr Vec2 size = kSeek.size;
+    constexpr Vec2 kSize = kSeek.size;
     ui::Slider& seek = ui::makeSlider(bar, {.name = std::string(kSeek.name),
                                             .position = kSeek.position,
-                                            .size = size,
+                                            .size = kSize,
                                             .fillColour = {1.0f, 1.0f, 1.0f, 0.0f},
                                             .handleWidth = 12.0f,
                                             .colours = {.normal = settings.idleColour}});
     seek.object().getComponent<ui::Image>()->sprite.texture =
-        paintPanel("seek-band", {.size = size, .cornerRadius = 20.0f, .fillAlpha = 0.08f, .pixels = 32});
+        paintPanel("seek-band", {.size = kSize, .cornerRadius = 20.0f, .fillAlpha = 0.08f, .pixels = 32});
     setSprite(seek.object(), "Handle",
-              paintPanel("seek-handle", {.size = {12.0f, size.y}, .cornerRadius = 6.0f, .pixels = 16}));
-    seek.object().addComponent<BoxCollider>(Vec3(size, 10.0f));
+              paintPanel("seek-handle", {.size = {12.0f, kSize.y}, .cornerRadius = 6.0f, .pixels = 16}));
+    seek.object().addComponent<BoxCollider>(Vec3(kSize, 10.0f));
     auto& seekController = seek.object().addComponent<VideoSeekBarController>();
     seekController.videoPlayer = &player;
     seekController.normal = settings.hoverColour;
@@ -330,20 +330,20 @@ void makePlayPause(Object& bar, const Settings& settings, platform::VideoPlayer&
 
 ui::Slider& makeVolume(Object& bar, const Settings& settings) {
     constexpr BarControl kVolume = barControl("Volume");
-    constexpr Vec2 size = kVolume.size;
+    constexpr Vec2 kSize = kVolume.size;
     ui::Slider& volume = ui::makeSlider(bar, {.name = std::string(kVolume.name),
                                               .position = kVolume.position,
-                                              .size = size,
+                                              .size = kSize,
                                               .value = 1.0f,
                                               .colour = {1.0f, 1.0f, 1.0f, 0.22f},
                                               .fillColour = {0.92f, 0.92f, 0.92f, 1.0f},
                                               .handleWidth = 10.0f,
                                               .colours = {.highlighted = settings.hoverColour}});
-    const auto volumeTrack = paintPanel("track", {.size = size, .cornerRadius = 15.0f, .pixels = 24});
+    const auto volumeTrack = paintPanel("track", {.size = kSize, .cornerRadius = 15.0f, .pixels = 24});
     volume.object().getComponent<ui::Image>()->sprite.texture = volumeTrack;
     setSprite(volume.object(), "Fill", volumeTrack);
     setSprite(volume.object(), "Handle",
-              paintPanel("handle", {.size = {10.0f, size.y}, .cornerRadius = 5.0f, .pixels = 16}));
+              paintPanel("handle", {.size = {10.0f, kSize.y}, .cornerRadius = 5.0f, .pixels = 16}));
     return volume;
 }
 
@@ -708,12 +708,12 @@ void connectControl(EnvironmentControl& control, const ControlledParts& parts, c
     control.videoPlayer = parts.picture;
     control.videoControls = parts.bar.bar;
     control.seatSelectionViewpoint = parts.seats.viewpoint;
-    control.lightsoutColor = settings.lightsOutColour;
-    control.lightsOnOff = parts.bar.lights;
+    control.lightsOutColour = settings.lightsOutColour;
+    control.lightsSwitch = parts.bar.lights;
     control.subTitlesToggle = parts.bar.subtitles;
     control.subtitle = parts.subtitles;
     control.exitMessage = &parts.panels.exitText->object();
-    control.hasSeatSelecton = def.hasSeatSelection;
+    control.hasSeatSelection = def.hasSeatSelection;
     control.videoGalleryToggle = parts.bar.videoGallery;
     control.theatreGalleryToggle = parts.bar.theatrePanel;
     control.videoGallery = parts.panels.gallery;

@@ -132,7 +132,7 @@ TEST_F(Auxiliary, MouseLookTurnsOnlyWhileLockedAndLeftAltTogglesTheLock) {
     engine.step(kFrame);
     EXPECT_EQ(engine.input().cursorLock, engine::CursorLock::Locked);
 
-    // Mouse Y up tilts the view up about the camera's own horizontal axis.
+    // Pointer Y up tilts the view up about the camera's own horizontal axis.
     engine.input().setAxis("Pointer X", 2.0f);
     engine.input().setAxis("Pointer Y", 1.0f);
     const Quat before = camera.transform().rotation();

@@ -139,7 +139,7 @@ protected:
         sound = &button.object().addComponent<engine::AudioSource>();
         sound->clip = ownClip;
         hover = &button.object().addComponent<HoverButtons>();
-        hover->hoverColor = kHover;
+        hover->hoverColour = kHover;
         picture = button.object().getComponent<engine::ui::RawImage>();
         lookAway();
         step();
@@ -155,9 +155,9 @@ TEST_F(HoverTest, TintFollowsTheFocusAndTheSoundStartsOncePerFocus) {
     EXPECT_EQ(picture->colour, engine::Colour(1.0f));
     lookAt(*hover);
     step();
-    EXPECT_EQ(hover->objInfoc, nullptr) << "the pointer's copy lags its focus by one frame";
+    EXPECT_EQ(hover->pointerFocus, nullptr) << "the pointer's copy lags its focus by one frame";
     step();
-    EXPECT_EQ(hover->objInfoc, &hover->object());
+    EXPECT_EQ(hover->pointerFocus, &hover->object());
     EXPECT_EQ(picture->colour, kHover);
     EXPECT_EQ(sound->playCount(), 1u);
     step(kFramesToClick - 3);
@@ -205,7 +205,7 @@ TEST_F(HoverTest, FollowsTheGazePointerThatReplacesAHiddenOne) {
     other.loadingTime = kDwell;
     lookAt(*hover);
     step(4);
-    EXPECT_EQ(hover->objInfoc, &hover->object());
+    EXPECT_EQ(hover->pointerFocus, &hover->object());
     EXPECT_EQ(picture->colour, kHover);
 }
 

@@ -47,9 +47,9 @@ public:
     }
 };
 
-using EyeRaycasterTest = GazeScene;
+using GazePointerTest = GazeScene;
 
-TEST_F(EyeRaycasterTest, OneClickPerDwellAndNoneWhileTheGazeStays) {
+TEST_F(GazePointerTest, OneClickPerDwellAndNoneWhileTheGazeStays) {
     auto& a = button("A", {0, 0});
     lookAt(a);
 
@@ -76,7 +76,7 @@ TEST_F(EyeRaycasterTest, OneClickPerDwellAndNoneWhileTheGazeStays) {
     EXPECT_THAT(clicks, ElementsAre("A", "A"));
 }
 
-TEST_F(EyeRaycasterTest, LookingAtNonSelectablesDoesNotEndTheExclusion) {
+TEST_F(GazePointerTest, LookingAtNonSelectablesDoesNotEndTheExclusion) {
     auto& a = button("A", {0, 0});
     auto& label = engine::ui::makeImage(canvasObject(), {.name = "Panel", .position = {300, 0}});
     lookAt(a);
@@ -89,7 +89,7 @@ TEST_F(EyeRaycasterTest, LookingAtNonSelectablesDoesNotEndTheExclusion) {
     EXPECT_THAT(clicks, ElementsAre("A"));
 }
 
-TEST_F(EyeRaycasterTest, MovingToAnotherControlRestartsTheDwell) {
+TEST_F(GazePointerTest, MovingToAnotherControlRestartsTheDwell) {
     auto& probeObject = engine::ui::makeElement(canvasObject(), {.name = "Probe", .position = {-300, 0}});
     probeObject.addComponent<engine::ui::Image>();
     auto& probe = probeObject.addComponent<ProbeControl>();
@@ -114,7 +114,7 @@ TEST_F(EyeRaycasterTest, MovingToAnotherControlRestartsTheDwell) {
     EXPECT_EQ(probe.count("drag"), 0);
 }
 
-TEST_F(EyeRaycasterTest, APlainElementUnderTheGazeKeepsTheCurrentControl) {
+TEST_F(GazePointerTest, APlainElementUnderTheGazeKeepsTheCurrentControl) {
     auto& a = button("A", {0, 0});
     auto& panel = engine::ui::makeImage(canvasObject(), {.name = "Panel", .position = {300, 0}});
     lookAt(a);
@@ -126,7 +126,7 @@ TEST_F(EyeRaycasterTest, APlainElementUnderTheGazeKeepsTheCurrentControl) {
     EXPECT_THAT(clicks, ElementsAre("A")) << "its dwell went on while the gaze was on the panel";
 }
 
-TEST_F(EyeRaycasterTest, AControlBehindAnElementWithoutSelectableIsFound) {
+TEST_F(GazePointerTest, AControlBehindAnElementWithoutSelectableIsFound) {
     auto& a = button("A", {0, 0});
     // Drawn later, so in front of the button: the hit walk passes over it.
     auto& cover =
@@ -139,7 +139,7 @@ TEST_F(EyeRaycasterTest, AControlBehindAnElementWithoutSelectableIsFound) {
     EXPECT_THAT(clicks, ElementsAre("A"));
 }
 
-TEST_F(EyeRaycasterTest, ADragOnlyControlIsDraggedEveryFrameAfterItsDwell) {
+TEST_F(GazePointerTest, ADragOnlyControlIsDraggedEveryFrameAfterItsDwell) {
     auto& probeObject = engine::ui::makeElement(canvasObject(), {.name = "Probe", .size = {400, 100}});
     probeObject.addComponent<engine::ui::Image>();
     auto& probe = probeObject.addComponent<ProbeControl>();
@@ -162,7 +162,7 @@ TEST_F(EyeRaycasterTest, ADragOnlyControlIsDraggedEveryFrameAfterItsDwell) {
     EXPECT_EQ(probe.count("exit"), 1);
 }
 
-TEST_F(EyeRaycasterTest, TheGazeDragsASliderToThePointUnderIt) {
+TEST_F(GazePointerTest, TheGazeDragsASliderToThePointUnderIt) {
     auto& slider =
         engine::ui::makeSlider(canvasObject(), {.name = "Seek", .size = {400, 40}, .maxValue = 100});
     int changes = 0;
@@ -188,7 +188,7 @@ TEST_F(EyeRaycasterTest, TheGazeDragsASliderToThePointUnderIt) {
     EXPECT_EQ(changes, 3);
 }
 
-TEST_F(EyeRaycasterTest, ThePointerIsTheCentreOfOneEyesImage) {
+TEST_F(GazePointerTest, ThePointerIsTheCentreOfOneEyesImage) {
     sim.vr.setEyeRenderTargetSize({1441, 1601});
     auto& probeObject = engine::ui::makeElement(canvasObject(), {.name = "Probe", .size = {300, 300}});
     probeObject.addComponent<engine::ui::Image>();
@@ -199,7 +199,7 @@ TEST_F(EyeRaycasterTest, ThePointerIsTheCentreOfOneEyesImage) {
     EXPECT_EQ(events->screenSize, engine::Vec2(1441.0f, 1601.0f));
 }
 
-TEST_F(EyeRaycasterTest, TheFocusReadsAsNoneOnceItsObjectIsDestroyed) {
+TEST_F(GazePointerTest, TheFocusReadsAsNoneOnceItsObjectIsDestroyed) {
     auto& a = button("A", {0, 0});
     lookAt(a);
     step(2);
@@ -208,10 +208,10 @@ TEST_F(EyeRaycasterTest, TheFocusReadsAsNoneOnceItsObjectIsDestroyed) {
     EXPECT_EQ(evening(engine).objectInFocus, nullptr);
     step(kFramesToClick);
     EXPECT_THAT(clicks, IsEmpty());
-    EXPECT_EQ(gaze->obj, nullptr);
+    EXPECT_EQ(gaze->focusAtFrameStart, nullptr);
 }
 
-TEST_F(EyeRaycasterTest, TheFocusSurvivesNoSceneChange) {
+TEST_F(GazePointerTest, TheFocusSurvivesNoSceneChange) {
     engine.registerScene("Next", [](engine::Engine& e) { e.createObject("Empty"); });
     auto& a = button("A", {0, 0});
     lookAt(a);
@@ -222,7 +222,7 @@ TEST_F(EyeRaycasterTest, TheFocusSurvivesNoSceneChange) {
     EXPECT_EQ(evening(engine).objectInFocus, nullptr);
 }
 
-TEST_F(EyeRaycasterTest, ADisabledPointerKeepsItsLastFocus) {
+TEST_F(GazePointerTest, ADisabledPointerKeepsItsLastFocus) {
     auto& a = button("A", {0, 0});
     lookAt(a);
     step(2);

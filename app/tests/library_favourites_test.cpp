@@ -76,8 +76,8 @@ protected:
                 auto& button = engine::ui::makeButton(parent, {.name = "Marker " + std::to_string(i)});
                 auto& marker = button.object().addComponent<VideoSelect>();
                 marker.filepath = paths[i];
-                marker.favColor = kFav;
-                marker.normalColor = kNormal;
+                marker.favColour = kFav;
+                marker.normalColour = kNormal;
                 markers.push_back(&button);
             }
         });

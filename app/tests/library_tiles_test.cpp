@@ -100,7 +100,7 @@ TEST_F(TilesTest, AnotherEngineInTheSameProcessKeepsAnEveningOfItsOwn) {
 }
 
 // Growth 2 over 0.5 s in steps of 0.125 s: a quarter of the way per frame, the return half per frame.
-TEST_F(TilesTest, GrowsOverAnimtieUnderTheGazeAndShrinksOverHalfOnceFullyGrown) {
+TEST_F(TilesTest, GrowsOverItsAnimationTimeUnderTheGazeAndShrinksOverHalfOnceFullyGrown) {
     pick({"/v/a.mp4"});
     tiles.clear();
     enter("MovieSelection", [this](engine::Engine& e) {

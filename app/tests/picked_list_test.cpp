@@ -45,7 +45,7 @@ protected:
         return found;
     }
     static SelectedMovieListItem& item(Object* row) { return *row->getComponent<SelectedMovieListItem>(); }
-    static bool marked(Object* row) { return item(row).seletedObj->isActive(); }
+    static bool marked(Object* row) { return item(row).markObject->isActive(); }
     static void click(Object* row) { row->getComponent<engine::ui::Button>()->click(); }
     std::size_t logLines() { return engine.log().lines().size(); }
 
@@ -124,9 +124,9 @@ TEST_F(PickedList, EachRowShowsItsOwnMarkNotTheTemplates) {
     click(r[1]);
     EXPECT_FALSE(marked(r[0]));
     EXPECT_TRUE(marked(r[1]));
-    EXPECT_TRUE(item(r[1]).seletedObj->transform().isChildOf(r[1]->transform()));
+    EXPECT_TRUE(item(r[1]).markObject->transform().isChildOf(r[1]->transform()));
     const auto& templateItem = *list->itemTemplate->getComponent<SelectedMovieListItem>();
-    EXPECT_FALSE(templateItem.seletedObj->isActive());
+    EXPECT_FALSE(templateItem.markObject->isActive());
 
     click(r[1]);
     EXPECT_FALSE(marked(r[1]));

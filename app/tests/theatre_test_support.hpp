@@ -165,12 +165,12 @@ protected:
         c.videoPlayer = h.screen;
         c.videoControls = h.controls;
         c.seatSelectionViewpoint = h.viewpoint;
-        c.lightsoutColor = kLightsOut;
-        c.lightsOnOff = h.lights;
+        c.lightsOutColour = kLightsOut;
+        c.lightsSwitch = h.lights;
         c.subTitlesToggle = h.subtitles;
         c.subtitle = h.subtitle;
         c.exitMessage = &message;
-        c.hasSeatSelecton = seatChoice;
+        c.hasSeatSelection = seatChoice;
         c.videoGalleryToggle = h.galleryToggle;
         c.theatreGalleryToggle = h.theatreToggle;
         c.videoGallery = h.videoGallery;

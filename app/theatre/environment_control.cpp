@@ -26,7 +26,7 @@ void setActive(const engine::Ref<engine::Object>& object, bool active) {
 
 void EnvironmentControl::onStart() {
     moveToSelectionViewpoint();
-    if (!hasSeatSelecton && seatSelectionViewpoint)
+    if (!hasSeatSelection && seatSelectionViewpoint)
         onSeatSelected(*seatSelectionViewpoint);
 }
 
@@ -38,8 +38,8 @@ void EnvironmentControl::moveToSelectionViewpoint() {
 }
 
 void EnvironmentControl::onSeatSelected(engine::Object& selectedSeat) {
-    if (lightsOnOff)
-        lightsOnOff->toggled = false;
+    if (lightsSwitch)
+        lightsSwitch->toggled = false;
     seatSelected = selectedSeat.ref();
     if (engine::Object* player = engine().findWithTag("Player")) {
         player->transform().setPosition(selectedSeat.transform().position() + playerPosOffset);
@@ -49,7 +49,7 @@ void EnvironmentControl::onSeatSelected(engine::Object& selectedSeat) {
 }
 
 void EnvironmentControl::onFrame() {
-    engine().setAmbientLight(lightsOnOff && lightsOnOff->toggled ? kLightsOn : lightsoutColor);
+    engine().setAmbientLight(lightsSwitch && lightsSwitch->toggled ? kLightsOn : lightsOutColour);
     setActive(subtitle, subTitlesToggle && subTitlesToggle->toggled);
     // Leaving VR hides the player for good: the panel rule below would bring the film back on the
     // next frame and play it through the countdown.
@@ -92,8 +92,8 @@ void EnvironmentControl::changeSeat() {
     seatSelected.reset();
     moveToSelectionViewpoint();
     setActive(videoPlayer, false);
-    if (lightsOnOff)
-        lightsOnOff->toggled = true;
+    if (lightsSwitch)
+        lightsSwitch->toggled = true;
     for (engine::Object* seat : engine().findAllWithTag("seat"))
         if (auto* collider = seat->getComponent<engine::MeshCollider>())
             collider->setEnabled(true);

@@ -35,9 +35,9 @@ public:
     /// The seat-selection viewpoint (position and rotation).
     engine::Ref<engine::Object> seatSelectionViewpoint;
     /// Ambient light while the house lights are off.
-    engine::Colour lightsoutColor{0.0f, 0.0f, 0.0f, 1.0f};
+    engine::Colour lightsOutColour{0.0f, 0.0f, 0.0f, 1.0f};
     /// House lights switch: toggled means lights on.
-    engine::Ref<ToggleSwitch> lightsOnOff;
+    engine::Ref<ToggleSwitch> lightsSwitch;
     engine::Ref<ToggleSwitch> subTitlesToggle;
     /// The subtitle display's object, shown while its switch is on.
     engine::Ref<engine::Object> subtitle;
@@ -46,7 +46,7 @@ public:
     /// World units from a seat's position to the viewpoint.
     engine::Vec3 playerPosOffset{0.0f, 0.5f, 0.15f};
     /// False: the viewer goes straight to the selection viewpoint and the video starts.
-    bool hasSeatSelecton = true;
+    bool hasSeatSelection = true;
     engine::Ref<ToggleSwitch> videoGalleryToggle;
     engine::Ref<ToggleSwitch> theatreGalleryToggle;
     /// The video gallery panel.

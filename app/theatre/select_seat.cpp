@@ -15,10 +15,10 @@ namespace app {
 void SelectSeat::onCreate() {
     if (engine::Object* rig = engine().find("VrPlayer"))
         if (auto* controller = rig->getComponent<EnvironmentControl>())
-            v = controller->indicator;
-    if (v) {
+            m_indicatorSource = controller->indicator;
+    if (m_indicatorSource) {
         const engine::Transform& own = transform();
-        indicator = engine().clone(*v, &object(), own.position(), own.rotation()).ref();
+        indicator = engine().clone(*m_indicatorSource, &object(), own.position(), own.rotation()).ref();
     }
 }
 

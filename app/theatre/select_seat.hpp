@@ -32,7 +32,7 @@ protected:
     void onFrame() override;
 
 private:
-    engine::Ref<engine::Object> v;
+    engine::Ref<engine::Object> m_indicatorSource;
 };
 
 } // namespace app

@@ -133,7 +133,7 @@ TEST(RaycastTest, NearestOfSeveralWhateverTheirOrder) {
     EXPECT_NEAR(hit->distance, 6.0f, 1e-4f);
 }
 
-TEST(RaycastTest, MovedRotatedAndScaledCollidersAndTheRigidBodysObject) {
+TEST(RaycastTest, MovedRotatedAndScaledCollidersAndTheRigidBodyObject) {
     Engine engine;
     Object& body = engine.createObject({.name = "body", .position = {0, 0, 10}});
     body.addComponent<RigidBody>().isKinematic = true;

@@ -8,7 +8,7 @@
 namespace subtitles {
 namespace {
 
-TEST(copyStream, CopiesWhatIsLeftInChunksAndLeavesTheCopyAtItsEnd) {
+TEST(CopyStream, CopiesWhatIsLeftInChunksAndLeavesTheCopyAtItsEnd) {
     test::PipeStream empty("");
     MemoryStream emptyCopy = StreamHelpers::copyStream(empty);
     EXPECT_EQ(emptyCopy.bytes(), "");
@@ -25,7 +25,7 @@ TEST(copyStream, CopiesWhatIsLeftInChunksAndLeavesTheCopyAtItsEnd) {
     EXPECT_TRUE(copy.canRead() && copy.canSeek());
 }
 
-TEST(copyStream, StartsAtTheCurrentPositionAndDoesNotRewind) {
+TEST(CopyStream, StartsAtTheCurrentPositionAndDoesNotRewind) {
     MemoryStream input("0123456789");
     input.seek(4);
     MemoryStream copy = StreamHelpers::copyStream(input);

@@ -339,7 +339,7 @@ TEST_P(HostileNames, TravelTheWholeJourneyLegibleAndByteForByte) {
     s.frames(1);
     const auto& marker = *child(s.object("VideoTile 0"), "Favourite")->getComponent<app::VideoSelect>();
     EXPECT_EQ(child(s.object("VideoTile 0"), "Favourite")->getComponent<ui::Image>()->colour,
-              marker.favColor);
+              marker.favColour);
     untilVr();
 
     // The theatre plays exactly the picked path (a directory is no video: nothing plays, and the app

@@ -23,7 +23,7 @@ bool sameSettings(const DesktopSettings& a, const DesktopSettings& b) {
            a.eyeSeparation == b.eyeSeparation && a.audioOutput == b.audioOutput;
 }
 
-TEST(SettingsFileTest, TheRepositorysSettingsFileIsTheBuiltInDefaults) {
+TEST(SettingsFileTest, TheRepositorySettingsFileIsTheBuiltInDefaults) {
     const std::filesystem::path file =
         std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "config" /
         "settings.json";

@@ -43,11 +43,11 @@ struct Fixtures {
     std::string error;
 };
 
-bool g_fixturesMade = false;
+bool fixturesMade = false;
 
 Fixtures& fixtures() {
     static Fixtures f = [] {
-        g_fixturesMade = true;
+        fixturesMade = true;
         Fixtures made;
         made.dir = fs::temp_directory_path() / ("matinee-thumbs-" + std::to_string(::getpid()));
         fs::create_directories(made.dir);
@@ -73,11 +73,11 @@ Fixtures& fixtures() {
 // Removes the videos and caches once every test has run.
 struct FixtureCleanup : ::testing::Environment {
     void TearDown() override {
-        if (g_fixturesMade)
+        if (fixturesMade)
             fs::remove_all(fixtures().dir);
     }
 };
-[[maybe_unused]] ::testing::Environment* const g_cleanup =
+[[maybe_unused]] ::testing::Environment* const kFixtureCleanup =
     ::testing::AddGlobalTestEnvironment(new FixtureCleanup);
 
 class Thumbnails : public ::testing::Test {

@@ -16,7 +16,7 @@ std::u32string decodeAll(std::string_view text) {
     return out;
 }
 
-constexpr char32_t R = kReplacementCharacter;
+constexpr char32_t kR = kReplacementCharacter;
 
 TEST(Utf8Decode, WellFormedAndIllFormedSequences) {
     struct Case {
@@ -31,21 +31,21 @@ TEST(Utf8Decode, WellFormedAndIllFormedSequences) {
         {"stray continuation",
          "a\x80"
          "b",
-         {U'a', R, U'b'}},
+         {U'a', kR, U'b'}},
         {"byte never in UTF-8",
          "a\xFF"
          "b",
-         {U'a', R, U'b'}},
-        {"overlong two bytes: each byte is its own subpart", "\xC0\xAF", {R, R}},
-        {"overlong three bytes", "\xE0\x80\xAF", {R, R, R}},
-        {"surrogate", "\xED\xA0\x80", {R, R, R}},
-        {"past U+10FFFF", "\xF4\x90\x80\x80", {R, R, R, R}},
-        {"truncated at the end is one subpart", "a\xE2\x82", {U'a', R}},
+         {U'a', kR, U'b'}},
+        {"overlong two bytes: each byte is its own subpart", "\xC0\xAF", {kR, kR}},
+        {"overlong three bytes", "\xE0\x80\xAF", {kR, kR, kR}},
+        {"surrogate", "\xED\xA0\x80", {kR, kR, kR}},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", {kR, kR, kR, kR}},
+        {"truncated at the end is one subpart", "a\xE2\x82", {U'a', kR}},
         {"truncated before ASCII keeps the ASCII",
          "\xE2\x82"
          "b",
-         {R, U'b'}},
-        {"truncated before a new lead keeps the next code point", "\xF0\x9D\xC3\xA9", {R, U'\u00E9'}},
+         {kR, U'b'}},
+        {"truncated before a new lead keeps the next code point", "\xF0\x9D\xC3\xA9", {kR, U'\u00E9'}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -28,7 +28,7 @@ protected:
         ContextAndFontTest::SetUp();
         if (IsSkipped())
             return;
-        renderer = std::make_unique<Renderer>(*s_font);
+        renderer = std::make_unique<Renderer>(*suiteFont);
         engine.createObject({.name = "View Camera", .tag = std::string(Camera::kViewCameraTag)})
             .addComponent<Camera>()
             .clearColour = {0.0f, 0.0f, 0.0f, 1.0f};

@@ -147,9 +147,9 @@ protected:
         ContextAndFontTest::SetUp();
         if (IsSkipped())
             return;
-        ASSERT_EQ(s_context->width(), kWidth);
-        ASSERT_EQ(s_context->height(), kHeight);
-        renderer = std::make_unique<Renderer>(*s_font);
+        ASSERT_EQ(suiteContext->width(), kWidth);
+        ASSERT_EQ(suiteContext->height(), kHeight);
+        renderer = std::make_unique<Renderer>(*suiteFont);
     }
     void TearDown() override { ui::setTextLayout(engine, nullptr); }
 
@@ -334,7 +334,7 @@ TEST_F(RendererTest, TextureNotReadableShowsFromItsGpuCopyAfterGivingUpItsPixels
 
     // A renderer that never had the copy (a new context) asks for the pixels; until they come the
     // surface shows its colour alone.
-    renderer = std::make_unique<Renderer>(*s_font);
+    renderer = std::make_unique<Renderer>(*suiteFont);
     f = draw();
     EXPECT_EQ(restores, 1);
     EXPECT_TRUE(near(seen(f, 0.0f), {255, 255, 255})) << seen(f, 0.0f);
@@ -573,7 +573,7 @@ TEST_F(RendererTest, ScreenCanvasLandsWhereScreenFitPutsItInEachEye) {
 }
 
 TEST_F(RendererTest, TextLabelDrawsInkInsideItsRectangleAndNothingOutside) {
-    FontTextLayout layout(*s_font);
+    FontTextLayout layout(*suiteFont);
     ui::setTextLayout(engine, &layout);
     // One canvas unit per pixel: the canvas is the window's size.
     ui::Canvas& canvas = ui::makeCanvas(
@@ -617,7 +617,7 @@ TEST_F(RendererTest, SmallTextKeepsEveryStrokeWhereverItFallsOnThePixelGrid) {
     // Glyphs drawn seven times smaller than they were rasterised: a stem under a pixel thin must show,
     // with about the same ink, at any fraction of a pixel it falls on (the two eyes see a caption at
     // different fractions, and a stem that fades in one of them reads as a missing letter).
-    FontTextLayout layout(*s_font);
+    FontTextLayout layout(*suiteFont);
     ui::setTextLayout(engine, &layout);
     ui::Canvas& canvas = ui::makeCanvas(
         engine, {.space = ui::CanvasSpace::Screen, .size = {float(kWidth), float(kHeight)}});
@@ -802,7 +802,7 @@ TEST_F(RendererTest, StatsCountDrawsAndTrianglesAndInterfaceQuadsShareDraws) {
 
     // A panel, a label and a plain button on one canvas go out together, the panels' plain colour
     // riding on the glyphs' draw.
-    FontTextLayout layout(*s_font);
+    FontTextLayout layout(*suiteFont);
     ui::setTextLayout(engine, &layout);
     ui::Canvas& canvas =
         ui::makeCanvas(engine, {.space = ui::CanvasSpace::Screen, .size = {320.0f, 240.0f}});

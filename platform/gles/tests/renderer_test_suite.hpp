@@ -16,29 +16,29 @@ template <int Width, int Height>
 class ContextAndFontTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_context = new GlContext(Width, Height);
-        if (!s_context->ready())
+        suiteContext = new GlContext(Width, Height);
+        if (!suiteContext->ready())
             return;
         if (const auto path = testFontPath())
-            s_font = new platform::gles::Font(*path);
+            suiteFont = new platform::gles::Font(*path);
     }
     static void TearDownTestSuite() {
-        delete s_font;
-        s_font = nullptr;
-        delete s_context;
-        s_context = nullptr;
+        delete suiteFont;
+        suiteFont = nullptr;
+        delete suiteContext;
+        suiteContext = nullptr;
     }
     /// Skips the test without a context or a font: a suite's SetUp calls it first and returns when
     /// IsSkipped().
     void SetUp() override {
-        if (!s_context->ready())
-            GTEST_SKIP() << "no GL ES 3.0 context: " << s_context->error();
-        if (s_font == nullptr)
+        if (!suiteContext->ready())
+            GTEST_SKIP() << "no GL ES 3.0 context: " << suiteContext->error();
+        if (suiteFont == nullptr)
             GTEST_SKIP() << "no DejaVu Sans file (fonts-dejavu-core is installed by scripts/setup)";
     }
 
-    static inline GlContext* s_context = nullptr;
-    static inline platform::gles::Font* s_font = nullptr;
+    static inline GlContext* suiteContext = nullptr;
+    static inline platform::gles::Font* suiteFont = nullptr;
 };
 
 } // namespace renderer_test

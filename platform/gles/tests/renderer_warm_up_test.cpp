@@ -195,37 +195,37 @@ struct Recorder {
     }
 };
 
-Recorder* s_recorder = nullptr;
+Recorder* activeRecorder = nullptr;
 
 void GL_APIENTRY recordDrawArrays(GLenum mode, GLint first, GLsizei count) {
-    if (s_recorder->into)
-        s_recorder->into->insert(s_recorder->key());
-    s_recorder->gl.drawArrays(mode, first, count);
+    if (activeRecorder->into)
+        activeRecorder->into->insert(activeRecorder->key());
+    activeRecorder->gl.drawArrays(mode, first, count);
 }
 void GL_APIENTRY recordDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
-    if (s_recorder->into)
-        s_recorder->into->insert(s_recorder->key());
-    s_recorder->gl.drawElements(mode, count, type, indices);
+    if (activeRecorder->into)
+        activeRecorder->into->insert(activeRecorder->key());
+    activeRecorder->gl.drawElements(mode, count, type, indices);
 }
 void GL_APIENTRY recordTexImage2D(GLenum target, GLint level, GLint format, GLsizei width, GLsizei height,
                                   GLint border, GLenum pixelFormat, GLenum type, const void* pixels) {
     if (level == 0) {
         GLint name = 0;
-        s_recorder->gl.getIntegerv(GL_TEXTURE_BINDING_2D, &name);
-        s_recorder->textures[GLuint(name)] = {format, width, height, false};
+        activeRecorder->gl.getIntegerv(GL_TEXTURE_BINDING_2D, &name);
+        activeRecorder->textures[GLuint(name)] = {format, width, height, false};
     }
-    s_recorder->gl.texImage2D(target, level, format, width, height, border, pixelFormat, type, pixels);
+    activeRecorder->gl.texImage2D(target, level, format, width, height, border, pixelFormat, type, pixels);
 }
 void GL_APIENTRY recordGenerateMipmap(GLenum target) {
     GLint name = 0;
-    s_recorder->gl.getIntegerv(GL_TEXTURE_BINDING_2D, &name);
-    s_recorder->textures[GLuint(name)].mipmaps = true;
-    s_recorder->gl.generateMipmap(target);
+    activeRecorder->gl.getIntegerv(GL_TEXTURE_BINDING_2D, &name);
+    activeRecorder->textures[GLuint(name)].mipmaps = true;
+    activeRecorder->gl.generateMipmap(target);
 }
 void GL_APIENTRY recordDeleteTextures(GLsizei n, const GLuint* names) {
     for (GLsizei i = 0; i < n; ++i)
-        s_recorder->textures.erase(names[i]);
-    s_recorder->gl.deleteTextures(n, names);
+        activeRecorder->textures.erase(names[i]);
+    activeRecorder->gl.deleteTextures(n, names);
 }
 
 void* resolveRecording(const char* name) {
@@ -249,19 +249,19 @@ protected:
         ContextAndFontTest::SetUp();
         if (IsSkipped())
             return;
-        layout = std::make_unique<FontTextLayout>(*s_font);
+        layout = std::make_unique<FontTextLayout>(*suiteFont);
     }
     void TearDown() override {
-        if (s_recorder != nullptr) {
+        if (activeRecorder != nullptr) {
             loadGl([](const char* name) { return SDL_GL_GetProcAddress(name); });
-            delete s_recorder;
-            s_recorder = nullptr;
+            delete activeRecorder;
+            activeRecorder = nullptr;
         }
     }
 
     static Recorder& record() {
-        s_recorder = new Recorder;
-        Queries& q = s_recorder->gl;
+        activeRecorder = new Recorder;
+        Queries& q = activeRecorder->gl;
         q.getIntegerv = resolved<PFNGLGETINTEGERVPROC>("glGetIntegerv");
         q.isEnabled = resolved<PFNGLISENABLEDPROC>("glIsEnabled");
         q.getBooleanv = resolved<PFNGLGETBOOLEANVPROC>("glGetBooleanv");
@@ -277,7 +277,7 @@ protected:
         q.generateMipmap = resolved<PFNGLGENERATEMIPMAPPROC>("glGenerateMipmap");
         q.deleteTextures = resolved<PFNGLDELETETEXTURESPROC>("glDeleteTextures");
         EXPECT_TRUE(loadGl(&resolveRecording));
-        return *s_recorder;
+        return *activeRecorder;
     }
 
     std::unique_ptr<FontTextLayout> layout;
@@ -288,7 +288,7 @@ TEST_F(RendererWarmUpTest, EveryDrawOfAnyFrameFindsItsStateAlreadyDrawnByTheWarm
     Recorder& recorder = record();
     renderer_test::EveryKind scene;
     ui::setTextLayout(scene.engine, layout.get());
-    Renderer renderer(*s_font);
+    Renderer renderer(*suiteFont);
     std::set<DrawKey> warmed, drawn;
     recorder.into = &warmed;
     renderer.warmUp({.width = kWidth, .height = kHeight, .lensDistortion = true});
@@ -318,7 +318,7 @@ TEST_F(RendererWarmUpTest, WarmUpLeavesNothingOnTheScreen) {
           View{.width = kWidth, .height = kHeight, .stereo = true, .lensDistortion = true}}) {
         SCOPED_TRACE(view.lensDistortion);
         // The renderer warms up at its second frame, and again when lens distortion first shows.
-        Renderer renderer(*s_font);
+        Renderer renderer(*suiteFont);
         std::vector<std::vector<std::uint8_t>> frames;
         for (int frame = 0; frame < 3; ++frame) {
             renderer.render(scene.engine, view);
