@@ -31,9 +31,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -133,8 +135,12 @@ private:
     std::string m_subRip, m_thousand, m_ttml, m_huge;
 };
 
+// The files here go beyond the limit the theatre reads a subtitle file for: what is measured is the
+// parser.
+constexpr std::uint64_t kNoLimit = std::numeric_limits<std::uint64_t>::max();
+
 std::vector<subtitles::SubtitleItem> load(const std::string& path) {
-    subtitles::FileStream stream = subtitles::FileStream::open(path);
+    subtitles::FileStream stream = subtitles::FileStream::open(path, kNoLimit);
     return subtitles::SubParser().parseStream(stream, subtitles::Encoding::Utf8,
                                               static_cast<const subtitles::SubtitlesFormat*>(nullptr));
 }
@@ -148,7 +154,7 @@ void setBytes(benchmark::State& state, const std::string& path) {
 
 void readBytes(benchmark::State& state, const std::string& path) {
     for (auto _ : state) {
-        subtitles::FileStream stream = subtitles::FileStream::open(path);
+        subtitles::FileStream stream = subtitles::FileStream::open(path, kNoLimit);
         const std::string bytes = subtitles::readToEnd(stream);
         benchmark::DoNotOptimize(bytes.data());
     }
