@@ -44,6 +44,14 @@ python3 -c 'import sys; n = 100000; sys.stdout.write("{\"dwellTime\": " + "[" * 
 expect_status 2 --config "$E2E_WORK/deep.json" --quit-after 0.5
 expect_stderr "\"dwellTime\" must be a number of seconds above 0, not an array nested deeper than 32 levels"
 
+# A pipe where the store should be is set aside and the app starts with an empty store.
+mkdir -p -- "$XDG_DATA_HOME/matinee"
+mkfifo "$XDG_DATA_HOME/matinee/store.json"
+park_pointer
+expect_status 0 --scene MovieSelection --sim-media --quit-after 0.5
+expect_stderr "store: cannot read .*store\.json\" \(it is a pipe, not a file\); moved it to"
+rm -f -- "$XDG_DATA_HOME"/matinee/store.json*
+
 printf '{ "dwellTime": 2.0, "noSuchKey": 1 }\n' >"$E2E_WORK/unknown-key.json"
 park_pointer
 expect_status 0 --config "$E2E_WORK/unknown-key.json" --scene MovieSelection --quit-after 0.5
