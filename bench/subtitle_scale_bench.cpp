@@ -251,11 +251,19 @@ struct Hall {
         if (subtitleFile)
             app::StorageSceneManager::subPaths = std::vector<std::string>{*subtitleFile};
         sim.media.addVideo(kFilm, {.frameRate = 60.0, .frameCount = 60ull * 24 * 3600, .audioTracks = 2});
-        app::registerScenes(engine, sim.services(), app::Settings{});
+        app::Settings settings;
+        settings.maxSubtitleFileBytes = kNoLimit;
+        app::registerScenes(engine, sim.services(), settings);
         engine.load(app::scenes::kClassicHall);
         sim.run(5, kStep);
         engine.find("Seat C4")->getComponent<app::SelectSeat>()->seat();
         sim.run(2, kStep);
+        // A large file loads on a thread of its own: the frames measured are those with its cues.
+        while (const auto* manager = engine.findFirst<app::SubtitleManager>()) {
+            if (!manager->loading())
+                break;
+            sim.step(kStep);
+        }
     }
     ~Hall() {
         app::StorageSceneManager::subPaths.reset();
