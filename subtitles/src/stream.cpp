@@ -173,14 +173,14 @@ std::size_t FileStream::read(std::span<char> buffer) {
     if (m_fd < 0) {
         throw StreamError("Cannot access a closed stream.");
     }
-    // One byte more than the limit allows is asked for, so that a source of exactly the limit still
-    // ends cleanly while one beyond it is caught without reading on.
-    const std::uint64_t room = m_offset <= m_maxBytes ? m_maxBytes - m_offset + 1 : 0;
-    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), room));
-    if (wanted == 0 && !buffer.empty()) {
+    if (m_offset > m_maxBytes) {
         throw StreamError(m_name + " holds more than " + describeBytes(m_maxBytes) +
                           ", the most a subtitle file may hold");
     }
+    // One byte more than the limit allows is asked for, so that a source of exactly the limit still
+    // ends cleanly while one beyond it is caught without reading on.
+    const std::uint64_t left = m_maxBytes - m_offset;
+    const std::size_t wanted = left < buffer.size() ? static_cast<std::size_t>(left) + 1 : buffer.size();
     for (;;) {
         const ssize_t n = ::read(m_fd, buffer.data(), wanted);
         if (n >= 0) {

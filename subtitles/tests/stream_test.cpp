@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <future>
 #include <string>
 #include <sys/stat.h>
@@ -109,6 +110,8 @@ TEST(FileStream, ReadsAFileUpToItsLimitAndRefusesOneBeyondIt) {
     EXPECT_EQ(readToEnd(exact), "0123456789");
     exact.seek(0);
     EXPECT_EQ(readToEnd(exact), "0123456789") << "a rewind reads it again within the limit";
+    FileStream unlimited = FileStream::open(file, std::numeric_limits<std::uint64_t>::max());
+    EXPECT_EQ(readToEnd(unlimited), "0123456789");
 
     EXPECT_EQ(message([&] { FileStream::open(file, 9); }),
               "Cannot open " + file + ": it is larger than 9 bytes, the most a subtitle file may hold");
