@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine/math.hpp"
+#include "subtitles/stream.hpp"
+
+#include <cstdint>
 
 #include <string>
 
@@ -17,6 +20,8 @@ struct Settings {
     std::string adUnitId = "matinee-interstitial";
     /// Package identifier of the paid edition, for the store's deep link.
     std::string proPackageId = "org.matinee.pro";
+    /// The most bytes a subtitle file is read for: a larger one is refused as unreadable.
+    std::uint64_t maxSubtitleFileBytes = subtitles::kMaxSubtitleFileBytes;
     /// Ambient light while the house lights are off (with them on it is white: the rooms are lit for it).
     engine::Colour lightsOutColour{0.02f, 0.02f, 0.03f, 1.0f};
     /// Tint of a button under the gaze, and of the others.

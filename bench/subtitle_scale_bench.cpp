@@ -31,9 +31,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -133,8 +135,12 @@ private:
     std::string m_subRip, m_thousand, m_ttml, m_huge;
 };
 
+// The files here go beyond the limit the theatre reads a subtitle file for: what is measured is the
+// parser.
+constexpr std::uint64_t kNoLimit = std::numeric_limits<std::uint64_t>::max();
+
 std::vector<subtitles::SubtitleItem> load(const std::string& path) {
-    subtitles::FileStream stream = subtitles::FileStream::open(path);
+    subtitles::FileStream stream = subtitles::FileStream::open(path, kNoLimit);
     return subtitles::SubParser().parseStream(stream, subtitles::Encoding::Utf8,
                                               static_cast<const subtitles::SubtitlesFormat*>(nullptr));
 }
@@ -148,7 +154,7 @@ void setBytes(benchmark::State& state, const std::string& path) {
 
 void readBytes(benchmark::State& state, const std::string& path) {
     for (auto _ : state) {
-        subtitles::FileStream stream = subtitles::FileStream::open(path);
+        subtitles::FileStream stream = subtitles::FileStream::open(path, kNoLimit);
         const std::string bytes = subtitles::readToEnd(stream);
         benchmark::DoNotOptimize(bytes.data());
     }
@@ -245,11 +251,19 @@ struct Hall {
         if (subtitleFile)
             picks.subPaths = std::vector<std::string>{*subtitleFile};
         sim.media.addVideo(kFilm, {.frameRate = 60.0, .frameCount = 60ull * 24 * 3600, .audioTracks = 2});
-        app::registerScenes(engine, sim.services(), app::Settings{});
+        app::Settings settings;
+        settings.maxSubtitleFileBytes = kNoLimit;
+        app::registerScenes(engine, sim.services(), settings);
         engine.load(app::scenes::kClassicHall);
         sim.run(5, kStep);
         engine.find("Seat C4")->getComponent<app::SelectSeat>()->seat();
         sim.run(2, kStep);
+        // A large file loads on a thread of its own: the frames measured are those with its cues.
+        while (const auto* manager = engine.findFirst<app::SubtitleManager>()) {
+            if (!manager->loading())
+                break;
+            sim.step(kStep);
+        }
     }
 
     // The viewer watches the screen; every minute playback starts over, so that both files keep

@@ -94,6 +94,11 @@ private:
             m_error = option + ": '" + *text + "' is not a number of seconds (0 or more)";
             return std::nullopt;
         }
+        if (*s > kMaxSeconds) {
+            m_error = option + ": " + *text + " seconds is beyond a week of app time (0 to " +
+                      std::to_string(static_cast<int>(kMaxSeconds)) + ")";
+            return std::nullopt;
+        }
         return s;
     }
 
@@ -151,6 +156,14 @@ private:
             const auto degrees = number(*text);
             if (!degrees) {
                 m_error = option + ": '" + *text + "' is not a number of degrees";
+                return;
+            }
+            // The view is built from the angle in single precision: far beyond a few turns it has
+            // no precision left, and a view of such an angle is black.
+            if (i == 0 && std::abs(*degrees) > kMaxYaw) {
+                m_error = option + ": yaw " + *text + " is beyond ten turns either way (-" +
+                          std::to_string(static_cast<int>(kMaxYaw)) + " to " +
+                          std::to_string(static_cast<int>(kMaxYaw)) + ")";
                 return;
             }
             if (i == 1 && std::abs(*degrees) > 90.0) {

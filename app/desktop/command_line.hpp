@@ -53,10 +53,16 @@ struct ParsedCommandLine {
 /// arguments; --videos and --subtitles take every following argument up to the next one that starts
 /// with "--" (at least one). --screenshot-after may be repeated; other options given twice keep the
 /// last value, lists add up. Seconds are finite and not negative; sizes are WxH (or WXH) with whole
-/// numbers from 1 to kMaxWindowSide; the head's pitch lies within -90 to 90. Pure.
+/// numbers from 1 to kMaxWindowSide; seconds go up to kMaxSeconds, the head's yaw lies within
+/// ±kMaxYaw and its pitch within -90 to 90. Pure.
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
 
 inline constexpr int kMaxWindowSide = 16384;
+/// A week of app time: the clock counts in single precision, whose steps are already a sixteenth of a
+/// second there.
+inline constexpr double kMaxSeconds = 7.0 * 24.0 * 3600.0;
+/// Ten turns either way.
+inline constexpr double kMaxYaw = 3600.0;
 
 /// The usage text, for --help (stdout) and after an error (stderr). Starts with "usage: matinee".
 std::string usage();

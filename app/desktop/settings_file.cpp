@@ -2,13 +2,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
 #include <functional>
 #include <map>
-#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace app::desktop {
 
@@ -84,6 +88,16 @@ const std::map<std::string, Reader, std::less<>>& readers() {
              s.eyeSeparation = v.get<float>();
              return std::nullopt;
          }},
+        {"maxSubtitleFileMiB",
+         [](const Json& v, DesktopSettings& s) -> std::optional<std::string> {
+             const bool whole =
+                 v.is_number_unsigned() || (v.is_number_integer() && v.get<std::int64_t>() >= 0);
+             if (!whole || v.get<std::uint64_t>() < 1 ||
+                 v.get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxSubtitleFileMiB))
+                 return "a whole number of MiB from 1 to " + std::to_string(kMaxSubtitleFileMiB);
+             s.app.maxSubtitleFileBytes = v.get<std::uint64_t>() << 20;
+             return std::nullopt;
+         }},
         {"audioOutput",
          [](const Json& v, DesktopSettings& s) -> std::optional<std::string> {
              const char* wanted = "a list of audio driver names like \"pulse\" or \"alsa,null\", or \"\"";
@@ -96,11 +110,84 @@ const std::map<std::string, Reader, std::less<>>& readers() {
     return kTable;
 }
 
+// Deeper than this, a value is named by its type: the library's serializer recurses once per level.
+constexpr std::size_t kMaxQuotedDepth = 32;
+
+std::size_t depthAtMost(const Json& v, std::size_t limit) {
+    std::vector<std::pair<const Json*, std::size_t>> pending{{&v, 1}};
+    std::size_t deepest = 0;
+    while (!pending.empty()) {
+        const auto [value, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        if (deepest > limit)
+            return deepest;
+        if (value->is_structured())
+            for (const Json& element : *value)
+                pending.emplace_back(&element, depth + 1);
+    }
+    return deepest;
+}
+
 std::string shown(const Json& v) {
-    std::string dumped = v.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (depthAtMost(v, kMaxQuotedDepth) > kMaxQuotedDepth)
+        return std::string(v.is_array() ? "an array" : "an object") + " nested deeper than " +
+               std::to_string(kMaxQuotedDepth) + " levels";
+    // A long string is cut before it is escaped, so that quoting it costs nothing.
+    std::string dumped = v.is_string() && v.get_ref<const std::string&>().size() > 40
+                             ? Json(v.get_ref<const std::string&>().substr(0, 40))
+                                   .dump(-1, ' ', false, Json::error_handler_t::replace)
+                             : v.dump(-1, ' ', false, Json::error_handler_t::replace);
     if (dumped.size() > 40)
         dumped = dumped.substr(0, 37) + "...";
     return dumped;
+}
+
+// The whole file, or why it cannot be had. Non-blocking, so that a pipe in its place is told rather
+// than waited on.
+std::optional<std::string> readSettingsBytes(const std::filesystem::path& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        error = std::strerror(errno);
+    else if (S_ISDIR(info.st_mode))
+        error = "it is a folder";
+    else if (!S_ISREG(info.st_mode))
+        error = S_ISFIFO(info.st_mode) ? "it is a pipe, not a file" : "it is not a regular file";
+    else if (static_cast<std::uintmax_t>(info.st_size) > kMaxSettingsFileBytes)
+        error = "it is larger than 1 MiB, far more than settings take";
+    if (!error.empty()) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::string bytes;
+    char buffer[1 << 14];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = std::strerror(errno);
+            break;
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+        // A file that grows while it is read is cut off all the same.
+        if (bytes.size() > kMaxSettingsFileBytes) {
+            error = "it is larger than 1 MiB, far more than settings take";
+            break;
+        }
+    }
+    ::close(fd);
+    if (!error.empty())
+        return std::nullopt;
+    return bytes;
 }
 
 } // namespace
@@ -136,24 +223,14 @@ LoadedSettings parseSettings(std::string_view textIn, const std::string& origin)
 }
 
 LoadedSettings loadSettingsFile(const std::filesystem::path& path) {
-    LoadedSettings out;
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        out.error = path.string() + ": cannot read the settings file: it is a folder";
+    std::string error;
+    const std::optional<std::string> bytes = readSettingsBytes(path, error);
+    if (!bytes) {
+        LoadedSettings out;
+        out.error = path.string() + ": cannot read the settings file: " + error;
         return out;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        out.error = path.string() + ": cannot read the settings file: " + std::strerror(errno);
-        return out;
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) {
-        out.error = path.string() + ": cannot read the settings file";
-        return out;
-    }
-    return parseSettings(bytes.str(), path.string());
+    return parseSettings(*bytes, path.string());
 }
 
 std::optional<std::filesystem::path> userSettingsPath(const char* xdgConfigHome, const char* home) {

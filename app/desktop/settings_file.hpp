@@ -2,6 +2,7 @@
 
 #include "settings.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,15 +36,21 @@ struct LoadedSettings {
 };
 
 inline constexpr int kMaxFrameCap = 1000;
+/// The most the "maxSubtitleFileMiB" key may ask for: 4 GiB.
+inline constexpr int kMaxSubtitleFileMiB = 4096;
+/// A settings file is a few hundred bytes; one beyond this is not a settings file.
+inline constexpr std::uintmax_t kMaxSettingsFileBytes = std::uintmax_t{1} << 20;
 
 /// Reads a settings file's text: a JSON object (comments allowed) whose keys override the defaults
 /// of DesktopSettings. Keys: "dwellTime" (seconds, above 0), "splashWait" (seconds, 0 or more),
 /// "adUnitId" and "proPackageId" (strings), "lensDistortion" (true or false), "frameCap" (a whole
 /// number from 0 to kMaxFrameCap), "eyeSeparation" (metres, 0 to 1), "audioOutput" (a comma-separated
-/// list of driver names of letters, digits, '_' and '-', or empty). `origin` names the file in
-/// messages. Pure.
+/// list of driver names of letters, digits, '_' and '-', or empty), "maxSubtitleFileMiB" (a whole
+/// number from 1 to kMaxSubtitleFileMiB). `origin` names the file in messages, which quote a wrong
+/// value only as far as it is short and shallow. Pure.
 LoadedSettings parseSettings(std::string_view text, const std::string& origin);
-/// parseSettings of a file; an unreadable file is an error naming it.
+/// parseSettings of a file; an unreadable file is an error naming it, and so is anything but a regular
+/// file (a pipe is not waited on, a device not read) or one larger than kMaxSettingsFileBytes.
 LoadedSettings loadSettingsFile(const std::filesystem::path& path);
 
 /// Where the user's settings file lives: $XDG_CONFIG_HOME/matinee/settings.json, with

@@ -72,6 +72,7 @@ engine::Object& addSubtitleDisplay(engine::Engine& engine, engine::Object& paren
     manager.videoPlayer = &player;
     manager.sub = &text;
     manager.subDropdown = &files;
+    manager.maxFileBytes = settings.maxSubtitleFileBytes;
     return display;
 }
 

@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -72,8 +75,10 @@ protected:
                 &static_cast<platform::sim::SimVideoPlayer&>(sim.videoPlayers.addVideoPlayer(playerObject));
             player->setSource(kFilm);
             player->prepare();
-            display = &scenes::addSubtitleDisplay(e, screen, Settings{}, *player);
+            display = &scenes::addSubtitleDisplay(e, screen, settings, *player);
             manager = display->getComponent<SubtitleManager>();
+            if (backgroundAbove)
+                manager->backgroundAboveBytes = *backgroundAbove;
             label = manager->sub.get();
             dropdown = manager->subDropdown.get();
             label->text = "scene text";
@@ -129,8 +134,22 @@ protected:
             ->onPointerClick(click);
     }
 
+    /// Steps frames until the background load is picked up; false when it never is.
+    bool loaded() {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (manager->loading()) {
+            if (std::chrono::steady_clock::now() > giveUp)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            sim.step(kFrame);
+        }
+        return true;
+    }
+
     fs::path dir;
     std::vector<std::string> ownOptions;
+    Settings settings;
+    std::optional<std::uint64_t> backgroundAbove;
     engine::Engine engine;
     platform::sim::SimPlatform sim{engine};
     platform::sim::SimVideoPlayer* player = nullptr;
@@ -313,6 +332,73 @@ TEST_F(SubtitleManagerTest, TheDisplayHoldsTwoLinesAndHidingItStopsTheLookup) {
     EXPECT_EQ(at(1500), "Line A\nLine B");
     display->setActive(true);
     EXPECT_EQ(at(1500), "One");
+}
+
+// What stands at a subtitle path may be anything: /dev/zero was read until memory ran out, a pipe held
+// the theatre for ever in open(). Both are told at once as a file that cannot be opened, and so is a
+// file past the size limit of the settings.
+TEST_F(SubtitleManagerTest, OnlyARegularFileWithinTheLimitIsRead) {
+    const std::string pipe = (dir / "pipe.srt").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    settings.maxSubtitleFileBytes = 38;
+    const std::string big = write("big.srt", kHello); // 38 bytes: exactly within the limit
+    const std::string bigger = write("bigger.srt", std::string(kHello) + "\n");
+    const struct {
+        std::string path;
+        const char* name;
+        const char* logged;
+    } cases[] = {
+        {"/dev/zero", "zero", ": it is a device, not a file"},
+        {pipe, "pipe.srt", ": it is a pipe, not a file"},
+        {bigger, "bigger.srt", ": it is larger than 38 bytes, the most a subtitle file may hold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        engine.log().clear();
+        StorageSceneManager::subPaths = std::vector{big, c.path};
+        enter();
+        EXPECT_EQ(at(2000), "Hello");
+        choose(1);
+        EXPECT_EQ(label->text, std::string("Cannot open the subtitle file ") + c.name);
+        const std::string logged = "Cannot open " + c.path + c.logged;
+        EXPECT_TRUE(engine.log().contains(logged, LogLevel::Error)) << logged;
+        EXPECT_EQ(manager->items->size(), 1u) << "the cues before stay";
+    }
+}
+
+// A file that takes longer than a frame to read froze the theatre for seconds (21 s for a 1 GB one):
+// it loads on a thread of its own while the theatre goes on, and says so under the screen.
+TEST_F(SubtitleManagerTest, ALargeFileLoadsInTheBackgroundWhileTheLabelSaysSo) {
+    backgroundAbove = 0; // every file counts as large here
+    StorageSceneManager::subPaths = std::vector{write("a.srt", kHello), write("b.srt", kOther),
+                                                write("junk.srt", "not subtitles at all\n")};
+    enter();
+    EXPECT_TRUE(manager->loading());
+    EXPECT_FALSE(manager->items.has_value());
+    EXPECT_EQ(at(2000), "Loading subtitles") << "for a frame at least, however quick the thread";
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(manager->items->size(), 1u);
+    EXPECT_EQ(at(2000), "Hello");
+
+    // A choice made while another file loads: only the last one counts.
+    choose(1);
+    EXPECT_EQ(at(2000), "Loading subtitles");
+    choose(0);
+    choose(1);
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(at(2000), "Other file");
+    for (int i = 0; i < 100; ++i)
+        sim.step(kFrame); // the abandoned loads end and are dropped meanwhile
+    EXPECT_EQ(at(2000), "Other file");
+
+    // A failure in the background is told as one at once would be, and the cues before stay.
+    choose(2);
+    player->setFrame(5000); // between cues, where a notice stays
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(label->text, "No subtitles could be read from junk.srt");
+    EXPECT_EQ(errorLines(), 1u);
+    EXPECT_EQ(manager->items->size(), 1u);
+    EXPECT_EQ((*manager->items)[0].lines, std::vector<std::string>{"Other file"});
 }
 
 // The index must give exactly what a walk over the whole list gives: the last cue that holds the

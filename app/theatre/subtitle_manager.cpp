@@ -14,6 +14,9 @@
 
 #include <cmath>
 #include <exception>
+#include <filesystem>
+#include <system_error>
+#include <utility>
 
 namespace app {
 
@@ -59,6 +62,26 @@ bool noFilesPicked(const Evening& picks) {
 
 } // namespace
 
+SubtitleManager::LoadedCues SubtitleManager::load(const std::string& path, std::uint64_t maxBytes) {
+    const subtitles::SubParser parser;
+    subtitles::FileStream file = subtitles::FileStream::open(path, maxBytes);
+    std::vector<subtitles::SubtitleItem> cues = parser.parseStream(
+        file, subtitles::Encoding::Utf8, static_cast<const subtitles::SubtitlesFormat*>(nullptr));
+    CueIndex index(cues);
+    return {std::move(cues), std::move(index)};
+}
+
+void SubtitleManager::adopt(LoadedCues loaded) {
+    m_index = std::move(loaded.index);
+    items = std::move(loaded.cues);
+    // Bytes that are not subtitles can still pass for cues without times (a stray "->" in a binary
+    // file): loaded, but nothing would ever show, so the viewer is told as for a file that failed.
+    if (m_index.empty()) {
+        engine().log().error(fmt::format("No cue of {} has a time to show at", pathToSrtFile));
+        showFailure(Failure::NoSubtitles);
+    }
+}
+
 void SubtitleManager::setSrt() {
     const auto& paths = evening(engine()).subPaths;
     engine::ui::Dropdown* dropdown = subDropdown.get();
@@ -70,20 +93,50 @@ void SubtitleManager::setSrt() {
     if (chosen < 0 || static_cast<std::size_t>(chosen) >= paths->size())
         return;
     pathToSrtFile = (*paths)[static_cast<std::size_t>(chosen)];
+    if (m_pending.valid()) {
+        m_abandoned.push_back(std::move(m_pending));
+        if (engine::ui::TextLabel* label = sub.get(); label != nullptr && label->text == kLoadingText)
+            label->text = m_textBeforeLoading;
+    }
 
-    const subtitles::SubParser parser;
-    subtitles::FileStream file = subtitles::FileStream::open(pathToSrtFile);
-    std::vector<subtitles::SubtitleItem> cues = parser.parseStream(
-        file, subtitles::Encoding::Utf8, static_cast<const subtitles::SubtitlesFormat*>(nullptr));
-    // Index first: if building it fails, the previous list and its index stay together.
-    CueIndex lookup(cues);
-    m_index = std::move(lookup);
-    items = std::move(cues);
-    // Bytes that are not subtitles can still pass for cues without times (a stray "->" in a binary
-    // file): loaded, but nothing would ever show, so the viewer is told as for a file that failed.
-    if (m_index.empty()) {
-        engine().log().error(fmt::format("No cue of {} has a time to show at", pathToSrtFile));
-        showFailure(Failure::NoSubtitles);
+    // Only a regular file's size says how long it takes; anything else is refused by the open at once.
+    std::error_code error;
+    const auto size = std::filesystem::file_size(pathToSrtFile, error);
+    if (!error && size > backgroundAboveBytes && size <= maxFileBytes) {
+        startBackgroundLoad();
+        return;
+    }
+    // Index first (inside load): if building it fails, the previous list and its index stay together.
+    adopt(load(pathToSrtFile, maxFileBytes));
+}
+
+void SubtitleManager::startBackgroundLoad() {
+    m_pending = std::async(std::launch::async, &SubtitleManager::load, pathToSrtFile, maxFileBytes);
+    m_pendingFresh = true;
+    if (engine::ui::TextLabel* label = sub.get()) {
+        if (label->text != kLoadingText)
+            m_textBeforeLoading = label->text;
+        label->text = kLoadingText;
+    }
+}
+
+void SubtitleManager::pickUpBackgroundLoad() {
+    std::erase_if(m_abandoned, [](const std::future<LoadedCues>& load) {
+        return load.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    if (!m_pending.valid())
+        return;
+    if (std::exchange(m_pendingFresh, false) ||
+        m_pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    std::future<LoadedCues> done = std::move(m_pending);
+    if (engine::ui::TextLabel* label = sub.get(); label != nullptr && label->text == kLoadingText)
+        label->text = m_textBeforeLoading;
+    try {
+        adopt(done.get());
+    } catch (const std::exception& e) {
+        engine().log().error(e.what());
+        showFailure(e);
     }
 }
 
@@ -165,6 +218,7 @@ void SubtitleManager::expireNotice() {
 
 void SubtitleManager::onFrame() {
     expireNotice();
+    pickUpBackgroundLoad();
     if (noFilesPicked(evening(engine()))) {
         if (engine::ui::Dropdown* dropdown = subDropdown.get())
             if (engine::ui::TextLabel* caption = dropdown->captionText.get())
@@ -175,7 +229,8 @@ void SubtitleManager::onFrame() {
     if (player == nullptr)
         return;
     time = std::chrono::milliseconds(std::llround(player->time() * 1000.0));
-    if (!items)
+    // The cues of the file before would hide the notice that another is on its way.
+    if (!items || loading())
         return;
     const std::optional<std::size_t> showing = m_index.find(time.count());
     if (!showing)

@@ -82,30 +82,71 @@ void MemoryStream::write(std::string_view bytes) {
 
 // FileStream
 
-FileStream::FileStream(int fd, bool owned) : m_fd(fd), m_owned(owned) {
+FileStream::FileStream(int fd, bool owned, std::uint64_t maxBytes, std::string name)
+    : m_fd(fd), m_owned(owned), m_maxBytes(maxBytes), m_name(std::move(name)) {
     struct stat info {};
     m_seekable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && lseek(fd, 0, SEEK_CUR) >= 0;
+    if (m_seekable) {
+        m_offset = static_cast<std::uint64_t>(lseek(fd, 0, SEEK_CUR));
+    }
 }
 
-FileStream FileStream::open(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+namespace {
+
+const char* notRegular(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return std::strerror(EISDIR);
+    }
+    if (S_ISFIFO(mode)) {
+        return "it is a pipe, not a file";
+    }
+    if (S_ISSOCK(mode)) {
+        return "it is a socket, not a file";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "it is a device, not a file";
+    }
+    return S_ISREG(mode) ? nullptr : "it is not a regular file";
+}
+
+} // namespace
+
+std::string describeBytes(std::uint64_t bytes) {
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    if (bytes % kMiB == 0) {
+        return std::to_string(bytes / kMiB) + " MiB";
+    }
+    return std::to_string(bytes) + " bytes";
+}
+
+FileStream FileStream::open(const std::string& path, std::uint64_t maxBytes) {
+    // Non-blocking, so that a pipe nobody writes to cannot hold the opener; regular files ignore it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         throw StreamError("Cannot open " + path + ": " + std::strerror(errno));
     }
     struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    const char* refusal = fstat(fd, &info) != 0 ? std::strerror(errno) : notRegular(info.st_mode);
+    if (refusal == nullptr && static_cast<std::uint64_t>(info.st_size) > maxBytes) {
         ::close(fd);
-        throw StreamError("Cannot open " + path + ": " + std::strerror(EISDIR));
+        throw StreamError("Cannot open " + path + ": it is larger than " + describeBytes(maxBytes) +
+                          ", the most a subtitle file may hold");
     }
-    return FileStream(fd, true);
+    if (refusal != nullptr) {
+        ::close(fd);
+        throw StreamError("Cannot open " + path + ": " + refusal);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return FileStream(fd, true, maxBytes, path);
 }
 
-FileStream FileStream::standardInput() {
-    return FileStream(STDIN_FILENO, false);
+FileStream FileStream::standardInput(std::uint64_t maxBytes) {
+    return FileStream(STDIN_FILENO, false, maxBytes, "standard input");
 }
 
 FileStream::FileStream(FileStream&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_owned(other.m_owned), m_seekable(other.m_seekable) {}
+    : m_fd(std::exchange(other.m_fd, -1)), m_owned(other.m_owned), m_seekable(other.m_seekable),
+      m_maxBytes(other.m_maxBytes), m_offset(other.m_offset), m_name(std::move(other.m_name)) {}
 
 FileStream& FileStream::operator=(FileStream&& other) noexcept {
     if (this != &other) {
@@ -115,6 +156,9 @@ FileStream& FileStream::operator=(FileStream&& other) noexcept {
         m_fd = std::exchange(other.m_fd, -1);
         m_owned = other.m_owned;
         m_seekable = other.m_seekable;
+        m_maxBytes = other.m_maxBytes;
+        m_offset = other.m_offset;
+        m_name = std::move(other.m_name);
     }
     return *this;
 }
@@ -129,9 +173,22 @@ std::size_t FileStream::read(std::span<char> buffer) {
     if (m_fd < 0) {
         throw StreamError("Cannot access a closed stream.");
     }
+    if (m_offset > m_maxBytes) {
+        throw StreamError(m_name + " holds more than " + describeBytes(m_maxBytes) +
+                          ", the most a subtitle file may hold");
+    }
+    // One byte more than the limit allows is asked for, so that a source of exactly the limit still
+    // ends cleanly while one beyond it is caught without reading on.
+    const std::uint64_t left = m_maxBytes - m_offset;
+    const std::size_t wanted = left < buffer.size() ? static_cast<std::size_t>(left) + 1 : buffer.size();
     for (;;) {
-        const ssize_t n = ::read(m_fd, buffer.data(), buffer.size());
+        const ssize_t n = ::read(m_fd, buffer.data(), wanted);
         if (n >= 0) {
+            m_offset += static_cast<std::uint64_t>(n);
+            if (m_offset > m_maxBytes) {
+                throw StreamError(m_name + " holds more than " + describeBytes(m_maxBytes) +
+                                  ", the most a subtitle file may hold");
+            }
             return static_cast<std::size_t>(n);
         }
         if (errno != EINTR) {
@@ -147,6 +204,7 @@ void FileStream::seek(std::uint64_t position) {
     if (lseek(m_fd, static_cast<off_t>(position), SEEK_SET) < 0) {
         throw StreamError(std::string("Seek failed: ") + std::strerror(errno));
     }
+    m_offset = position;
 }
 
 std::uint64_t FileStream::position() const {

@@ -27,7 +27,8 @@ constexpr const char* kUsage = R"(Usage: subtitle-dump [OPTIONS] FILE
 
 Reads a subtitle file and prints its cues. FILE "-" reads standard input (a stream that cannot seek).
 The format is found from the content: the parsers are tried in a fixed order until one reads cues.
-Text without a byte-order mark is read as UTF-8.
+Text without a byte-order mark is read as UTF-8. Only a regular file or standard input of at most
+64 MiB is read: a pipe or a device given as FILE, or more bytes, is a failure.
 
 Options:
   --prefer NAME         try the format named NAME first, then the others by closeness of name

@@ -27,6 +27,14 @@ out=$("$dump" --parser MicroDvd "$tmp/bad.sub"); rc=$?
 check "invalid-data failure" '1 invalid-data' "$rc $(printf '%s' "$out" | tail -n1 | sed 's/.*"error":"\([a-z-]*\)".*/\1/')"
 out=$("$dump" "$tmp/missing.srt"); rc=$?
 check "missing file" "1 other" "$rc $(printf '%s' "$out" | sed 's/.*"error":"\([a-z-]*\)".*/\1/')"
+# Endless or blocking sources are refused without reading them; standard input is cut at the same limit.
+mkfifo "$tmp/pipe.srt"
+out=$(timeout 60 "$dump" "$tmp/pipe.srt"); rc=$?
+check "a pipe as FILE" "1 {\"error\":\"other\",\"message\":\"Cannot open $tmp/pipe.srt: it is a pipe, not a file\"}" "$rc $out"
+out=$(timeout 60 "$dump" /dev/zero); rc=$?
+check "a device as FILE" '1 {"error":"other","message":"Cannot open /dev/zero: it is a device, not a file"}' "$rc $out"
+out=$(head -c $((64 * 1024 * 1024 + 1)) /dev/zero | timeout 60 "$dump" -); rc=$?
+check "standard input past 64 MiB" '1 {"error":"other","message":"standard input holds more than 64 MiB, the most a subtitle file may hold"}' "$rc $out"
 check "likely format" "MicroDvd none SubRip" "$("$dump" --likely-format x.sub) $("$dump" --likely-format /a.d/x) $("$dump" --likely-format X.SRT)"
 "$dump" --nonsense >/dev/null 2>&1; check "usage error" 2 $?
 "$dump" --help | grep -q 'YoutubeXml'; check "help names the formats" 0 $?

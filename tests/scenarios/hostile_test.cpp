@@ -424,6 +424,7 @@ TEST_P(BadSubtitles, AreToldUnderTheScreenAndTheFilmPlaysOn) {
     intoTheHall(0);
     if (HasFatalFailure())
         return;
+    s.waitForSubtitles(); // ten megabytes load on a thread of their own
 
     auto& player = s.component<platform::sim::SimVideoPlayer>("VideoPlayer");
     auto& text = s.component<ui::TextLabel>("SubtitleText");

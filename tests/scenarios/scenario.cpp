@@ -6,9 +6,12 @@
 #include "engine/ui/ui_rect.hpp"
 #include "gaze/gaze_pointer.hpp"
 #include "scenes/scenes.hpp"
+#include "theatre/subtitle_manager.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
+#include <thread>
 
 namespace scenario {
 
@@ -28,6 +31,16 @@ void Scenario::frames(int count) {
 
 void Scenario::step(float seconds) {
     frames(static_cast<int>(std::lround(seconds / kStep)));
+}
+
+void Scenario::waitForSubtitles() {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (const auto* manager = engine.findFirst<app::SubtitleManager>();
+         manager != nullptr && manager->loading();) {
+        ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the subtitle file never came in";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        frames(1);
+    }
 }
 
 void Scenario::enter(std::string_view scene) {

@@ -27,6 +27,9 @@ public:
     /// Runs `seconds` of frames (rounded to whole frames).
     void step(float seconds);
     void frames(int count);
+    /// Runs frames until a subtitle file that loads on a thread of its own is in (a minute's guard
+    /// against a hang); no frame when none loads.
+    void waitForSubtitles();
     /// Loads a scene and runs frames until its VR runtime runs (VR scenes) or two frames have passed.
     void enter(std::string_view scene);
 

@@ -17,10 +17,12 @@
 #include "test_support/process_memory.hpp"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -114,7 +116,9 @@ int main(int argc, char** argv) {
     std::size_t loaded = 0;
     std::size_t heapHeld = 0;
     try {
-        subtitles::FileStream stream = subtitles::FileStream::open(file.string());
+        // Far past the limit the theatre reads a subtitle file for: what is measured is the parser.
+        subtitles::FileStream stream =
+            subtitles::FileStream::open(file.string(), std::numeric_limits<std::uint64_t>::max());
         const subtitles::SubParser parser;
         const std::vector<subtitles::SubtitleItem> items = parser.parseStream(
             stream, subtitles::Encoding::Utf8, static_cast<const subtitles::SubtitlesFormat*>(nullptr));

@@ -63,6 +63,11 @@ TEST(CommandLineTest, EveryOptionReadsItsValues) {
         {{"--quit-after", "0"}, [](const CommandLine& c) { EXPECT_EQ(c.quitAfter, 0.0); }},
         {{"--quit-after", "2.5"}, [](const CommandLine& c) { EXPECT_EQ(c.quitAfter, 2.5); }},
         {{"--quit-after", "1e1"}, [](const CommandLine& c) { EXPECT_EQ(c.quitAfter, 10.0); }},
+        {{"--quit-after", "604800"}, [](const CommandLine& c) { EXPECT_EQ(c.quitAfter, 604800.0); }},
+        {{"--head", "-3600", "0"},
+         [](const CommandLine& c) {
+             EXPECT_EQ(c.head, (HeadTurn{-3600.0f, 0.0f}));
+         }},
         {{"--help"}, [](const CommandLine& c) { EXPECT_TRUE(c.help); }},
         {{"--version"}, [](const CommandLine& c) { EXPECT_TRUE(c.version); }},
         {{"--videos", "a.webm", "--sim-media"},
@@ -135,6 +140,14 @@ TEST(CommandLineTest, BadArgumentsAreRejectedNamingTheOption) {
         {{"--head", "left", "0"}, "'left' is not a number of degrees"},
         {{"--head", "0", "91"}, "pitch 91 is beyond"},
         {{"--head", "0", "-90.5"}, "pitch -90.5 is beyond"},
+        // Finite but absurd: accepted once, and the view stayed black.
+        {{"--head", "1e300", "0"}, "--head: yaw 1e300 is beyond ten turns either way (-3600 to 3600)"},
+        {{"--head", "-3600.5", "0"}, "--head: yaw -3600.5 is beyond"},
+        {{"--head", "0", "1e300"}, "--head: pitch 1e300 is beyond"},
+        {{"--head", "1e400", "0"}, "--head: '1e400' is not a number of degrees"},
+        {{"--quit-after", "1e300"}, "--quit-after: 1e300 seconds is beyond a week of app time (0 to 604800)"},
+        {{"--quit-after", "604800.5"}, "--quit-after: 604800.5 seconds is beyond"},
+        {{"--screenshot-after", "1e300", "x.png"}, "--screenshot-after: 1e300 seconds is beyond a week"},
         {{"--videos"}, "--videos needs at least one FILE"},
         {{"--videos", "--scene", "X"}, "--videos needs at least one FILE"},
         {{"--subtitles"}, "--subtitles needs at least one FILE"},

@@ -3,10 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace app::desktop {
@@ -20,7 +24,8 @@ bool sameSettings(const DesktopSettings& a, const DesktopSettings& b) {
     return a.app.dwellTime == b.app.dwellTime && a.app.splashWait == b.app.splashWait &&
            a.app.adUnitId == b.app.adUnitId && a.app.proPackageId == b.app.proPackageId &&
            a.lensDistortion == b.lensDistortion && a.frameCap == b.frameCap &&
-           a.eyeSeparation == b.eyeSeparation && a.audioOutput == b.audioOutput;
+           a.eyeSeparation == b.eyeSeparation && a.audioOutput == b.audioOutput &&
+           a.app.maxSubtitleFileBytes == b.app.maxSubtitleFileBytes;
 }
 
 TEST(SettingsFileTest, TheRepositorySettingsFileIsTheBuiltInDefaults) {
@@ -96,6 +101,11 @@ TEST(SettingsFileTest, AWrongValueIsAnErrorNamingTheFileAndTheKey) {
         {R"({"audioOutput": "pulse,"})", "\"audioOutput\""},
         {R"({"audioOutput": ",alsa"})", "\"audioOutput\""},
         {R"({"audioOutput": "al sa"})", "\"audioOutput\""},
+        {R"({"maxSubtitleFileMiB": 0})",
+         R"("maxSubtitleFileMiB" must be a whole number of MiB from 1 to 4096)"},
+        {R"({"maxSubtitleFileMiB": 4097})", "\"maxSubtitleFileMiB\""},
+        {R"({"maxSubtitleFileMiB": 1.5})", "\"maxSubtitleFileMiB\""},
+        {R"({"maxSubtitleFileMiB": "64"})", "\"maxSubtitleFileMiB\""},
         {R"({"dwellTime": 1e999})", "not valid JSON"},
         {R"([1, 2])", "must be a JSON object of keys, not array"},
         {R"("dwellTime")", "not string"},
@@ -109,6 +119,77 @@ TEST(SettingsFileTest, AWrongValueIsAnErrorNamingTheFileAndTheKey) {
         EXPECT_THAT(loaded.error, HasSubstr(c.error));
         EXPECT_THAT(loaded.error, HasSubstr("bad.json"));
     }
+}
+
+TEST(SettingsFileTest, TheSubtitleLimitIsGivenInMiB) {
+    const LoadedSettings loaded = parseSettings(R"({"maxSubtitleFileMiB": 2})", "limit.json");
+    ASSERT_TRUE(loaded.settings.has_value()) << loaded.error;
+    EXPECT_EQ(loaded.settings->app.maxSubtitleFileBytes, 2u << 20);
+    EXPECT_EQ(DesktopSettings{}.app.maxSubtitleFileBytes, 64u << 20);
+}
+
+// The message quotes the wrong value; the JSON library's serializer recurses once per level, so a value
+// nested a hundred thousand levels deep once overflowed the stack while the message was made.
+TEST(SettingsFileTest, AHugeOrDeepWrongValueIsNamedWithoutQuotingItAll) {
+    constexpr std::size_t kDepth = 100'000;
+    const std::string deepArray =
+        "{\"dwellTime\": " + std::string(kDepth, '[') + std::string(kDepth, ']') + "}";
+    std::string deepObject = "{\"adUnitId\": ";
+    for (std::size_t i = 0; i < kDepth; ++i)
+        deepObject += "{\"a\":";
+    deepObject += "1" + std::string(kDepth, '}') + "}";
+    const std::string longText = "{\"frameCap\": \"" + std::string(1 << 19, 'x') + "\"}";
+    const struct {
+        const std::string& json;
+        std::string error;
+    } cases[] = {
+        {deepArray,
+         R"("dwellTime" must be a number of seconds above 0, not an array nested deeper than 32 levels)"},
+        {deepObject, R"("adUnitId" must be a string, not an object nested deeper than 32 levels)"},
+        {longText,
+         "\"frameCap\" must be a whole number of frames per second from 0 (uncapped) to 1000, not \"" +
+             std::string(36, 'x') + "..."},
+    };
+    for (const auto& c : cases) {
+        const LoadedSettings loaded = parseSettings(c.json, "deep.json");
+        EXPECT_FALSE(loaded.settings.has_value());
+        EXPECT_EQ(loaded.error, "deep.json: " + c.error);
+    }
+}
+
+// What stands at the settings path may be anything: a pipe nobody writes to would hold the start for
+// ever, /dev/zero would be read until memory runs out.
+TEST(SettingsFileTest, OnlyASmallRegularFileIsRead) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("matinee-settings-odd-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path fifo = dir / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto reading = std::async(std::launch::async, [&] { return loadSettingsFile(fifo).error; });
+    if (reading.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        // A writer lets the blocked open() return, so that the test fails instead of hanging.
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        reading.wait();
+        ::close(writer);
+        FAIL() << "waited on a pipe";
+    }
+    EXPECT_EQ(reading.get(), fifo.string() + ": cannot read the settings file: it is a pipe, not a file");
+    EXPECT_EQ(loadSettingsFile("/dev/zero").error,
+              "/dev/zero: cannot read the settings file: it is not a regular file");
+
+    const std::filesystem::path big = dir / "big.json";
+    std::ofstream(big) << R"({"splashWait": 3})";
+    std::filesystem::resize_file(big, kMaxSettingsFileBytes + 1);
+    EXPECT_EQ(loadSettingsFile(big).error,
+              big.string() +
+                  ": cannot read the settings file: it is larger than 1 MiB, far more than settings take");
+    std::string padded = R"({"splashWait": 3})";
+    padded.resize(kMaxSettingsFileBytes, ' ');
+    std::ofstream(big, std::ios::trunc) << padded;
+    const LoadedSettings justSmallEnough = loadSettingsFile(big);
+    ASSERT_TRUE(justSmallEnough.settings.has_value()) << justSmallEnough.error;
+    EXPECT_FLOAT_EQ(justSmallEnough.settings->app.splashWait, 3.0f);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SettingsFileTest, AFileThatCannotBeReadIsAnErrorNamingIt) {

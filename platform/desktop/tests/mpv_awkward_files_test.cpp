@@ -1,5 +1,5 @@
 // Files a long evening meets that the usual test films are not: eight audio tracks, a film with no
-// length at all, and a film deleted from the disk while it plays.
+// length at all, a film deleted from the disk while it plays, and what is not a file at all.
 
 #include "mpv_test_support.hpp"
 
@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using mpv_test::GlContext;
@@ -131,3 +132,25 @@ TEST_F(MpvAwkwardFiles, AFilmDeletedWhilePlayingPlaysToItsEndAndCannotBeOpenedAg
 }
 
 } // namespace
+
+// mpv waits on a pipe nobody writes to, and reads a device without end: the screen stayed blank, with
+// no word of why. They are told as any film that cannot play.
+TEST_F(MpvAwkwardFiles, APipeOrADeviceIsToldAsAFilmThatCannotPlay) {
+    const std::string pipe = (dir / "pipe.webm").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    PlayerRig rig;
+    platform::desktop::MpvVideoPlayer& player = rig.player;
+    for (const auto& [path, error] :
+         {std::pair<std::string, std::string>{pipe, "Cannot play \"pipe.webm\": it is a pipe, not a file"},
+          {"/dev/zero", "Cannot play \"zero\": it is a device, not a file"}}) {
+        SCOPED_TRACE(path);
+        player.setSource(path);
+        player.play();
+        ASSERT_TRUE(rig.stepUntil([&] { return !player.error().empty() || player.isPrepared(); }));
+        EXPECT_EQ(player.error(), error);
+        EXPECT_FALSE(player.isPlaying());
+        EXPECT_TRUE(rig.engine.log().contains("video: cannot play " + path + ": " +
+                                                  error.substr(error.find(": ") + 2),
+                                              engine::LogLevel::Error));
+    }
+}

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -316,6 +319,74 @@ TEST(JsonStore, MembersOfAnUnknownShapeAreDroppedAndNamed) {
     EXPECT_EQ(reports.lines.size(), 7u);
     EXPECT_TRUE(store.setAside().empty()) << "a readable file stays where it is";
     EXPECT_FALSE(store.dirty());
+}
+
+// A store written by another version, or by hand, may hold what this one does not use: a save must not
+// lose it.
+TEST(JsonStore, MembersOfAnUnknownShapeAreWrittenBackAsTheyWere) {
+    TempDir dir;
+    const fs::path file = dir.path / "store.json";
+    const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+    writeBytes(file, R"({"flag": true, "list": [1, [2, {"x": null}]], "none": null, "odd": {"float": "huge"},
+                         "\u001fnot-escaped": "x", "replaced": false, "whole": 3, "deep": )" +
+                         deep + "}");
+    Reports reports;
+    {
+        JsonStore store(file, reports.reporter());
+        EXPECT_EQ(store.values().values().size(), 1u);
+        EXPECT_EQ(reports.lines.size(), 7u);
+        store.setFloat("whole", 4.0f);
+        store.setString("replaced", "now a string");
+        ASSERT_TRUE(store.trySave());
+    }
+    const nlohmann::json saved = nlohmann::json::parse(readBytes(file));
+    EXPECT_EQ(saved, nlohmann::json::parse(R"({"flag": true, "list": [1, [2, {"x": null}]], "none": null,
+                                               "odd": {"float": "huge"}, "\u001fnot-escaped": "x",
+                                               "replaced": "now a string", "whole": 4.0})"))
+        << "all kept but what the app set since, and the member too deep to write back";
+}
+
+// A store of millions of keys took half a minute and gigabytes before the first frame, and its save ran
+// out of memory; a pipe in its place held the start for ever.
+TEST(JsonStore, AStoreTooLargeOrNotAFileIsSetAsideWithoutReadingIt) {
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "a pipe" : "past the size limit");
+        TempDir dir;
+        const fs::path file = dir.path / "store.json";
+        if (pipe) {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        } else {
+            writeBytes(file, R"({"userFav": "/a.mp4"})");
+            fs::resize_file(file, platform::desktop::kMaxStoreBytes + 1); // sparse: nothing is written
+        }
+        Reports reports;
+        auto opening = std::async(std::launch::async,
+                                  [&] { return std::make_unique<JsonStore>(file, reports.reporter()); });
+        if (opening.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            // A writer lets the blocked open() return, so that the test fails instead of hanging.
+            const int writer = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+            opening.wait();
+            ::close(writer);
+            FAIL() << "the store waited on a pipe";
+        }
+        std::unique_ptr<JsonStore> store = opening.get();
+        EXPECT_TRUE(store->values().values().empty());
+        ASSERT_EQ(reports.lines.size(), 1u);
+        EXPECT_NE(reports.lines[0].find(pipe ? "it is a pipe, not a file" : "it is larger than 16 MiB"),
+                  std::string::npos)
+            << reports.lines[0];
+        EXPECT_EQ(store->setAside().filename().string().rfind("store.json.corrupt-", 0), 0u);
+        store->setFloat("firsttime", 0.0f);
+        EXPECT_TRUE(store->trySave());
+        EXPECT_TRUE(fs::is_regular_file(file));
+    }
+    // Up to the limit the file is read as ever.
+    TempDir dir;
+    const fs::path file = dir.path / "store.json";
+    std::string padded = R"({"userFav": "/a.mp4"})";
+    padded.resize(platform::desktop::kMaxStoreBytes, ' ');
+    writeBytes(file, padded);
+    EXPECT_EQ(JsonStore(file).getString("userFav"), "/a.mp4");
 }
 
 // As root every permission bit is ignored, so the directory is made impossible instead: its parent is

@@ -73,13 +73,20 @@ private:
     bool m_open = true;
 };
 
+/// The most bytes a subtitle file is read for by default: far above any film's subtitles (a feature's
+/// SubRip file is some 100 KiB), far below what an endless source would take before memory runs out.
+inline constexpr std::uint64_t kMaxSubtitleFileBytes = std::uint64_t{64} << 20;
+
 /// A stream over an open file descriptor's file: seekable when the file is (a regular file, not a pipe).
+/// It reads at most `maxBytes` bytes from the start: a read that would go past them throws `StreamError`.
 class FileStream final : public Stream {
 public:
-    /// Opens `path` for reading; throws `StreamError` with the system's reason when it cannot.
-    static FileStream open(const std::string& path);
+    /// Opens `path` for reading. Throws `StreamError` with the reason when it cannot, when it is not a
+    /// regular file (a folder, a pipe, a device: an endless source or one that blocks the opener) or
+    /// when it is larger than `maxBytes`.
+    static FileStream open(const std::string& path, std::uint64_t maxBytes = kMaxSubtitleFileBytes);
     /// Reads standard input without owning it.
-    static FileStream standardInput();
+    static FileStream standardInput(std::uint64_t maxBytes = kMaxSubtitleFileBytes);
 
     FileStream(FileStream&& other) noexcept;
     FileStream& operator=(FileStream&& other) noexcept;
@@ -94,12 +101,19 @@ public:
     std::uint64_t position() const override;
 
 private:
-    FileStream(int fd, bool owned);
+    FileStream(int fd, bool owned, std::uint64_t maxBytes, std::string name);
 
     int m_fd = -1;
     bool m_owned = false;
     bool m_seekable = false;
+    std::uint64_t m_maxBytes = kMaxSubtitleFileBytes;
+    /// Offset from the start: bytes read so far on a stream that cannot seek.
+    std::uint64_t m_offset = 0;
+    std::string m_name;
 };
+
+/// "64 MiB": a byte limit as people read it.
+std::string describeBytes(std::uint64_t bytes);
 
 /// Presents another stream as readable but not seekable, as a pipe or a network body would be.
 /// Does not own the wrapped stream.

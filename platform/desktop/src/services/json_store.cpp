@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace platform::desktop {
 
@@ -140,22 +142,60 @@ void syncDirectory(const fs::path& dir) {
     ::close(fd);
 }
 
-// The file's bytes, or none with errno set.
-std::optional<std::string> readFile(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info {};
-    int error = 0;
-    if (::fstat(fd, &info) != 0)
-        error = errno;
-    else if (!S_ISREG(info.st_mode))
-        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-    if (error != 0) {
-        ::close(fd);
-        errno = error;
-        return std::nullopt;
+// Deeper than this, a member the store does not understand is not kept: writing it back would recurse
+// once per level in the JSON library's serializer.
+constexpr std::size_t kMaxKeptDepth = 64;
+
+std::size_t depthAtMost(const json& v, std::size_t limit) {
+    std::vector<std::pair<const json*, std::size_t>> pending{{&v, 1}};
+    std::size_t deepest = 0;
+    while (!pending.empty()) {
+        const auto [value, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        if (deepest > limit)
+            return deepest;
+        if (value->is_structured())
+            for (const json& element : *value)
+                pending.emplace_back(&element, depth + 1);
     }
+    return deepest;
+}
+
+struct FileBytes {
+    std::optional<std::string> text;
+    /// errno of the failure, or 0 for one that has only a reason.
+    int error = 0;
+    std::string reason;
+};
+
+FileBytes failed(int error, std::string reason = {}) {
+    return {std::nullopt, error, reason.empty() ? errnoText(error) : std::move(reason)};
+}
+
+// The file's bytes, or why not. Opened without blocking, so that a pipe in its place is told rather
+// than waited on; only a regular file up to kMaxStoreBytes is read.
+FileBytes readFile(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return failed(errno);
+    struct stat info {};
+    FileBytes refusal;
+    if (::fstat(fd, &info) != 0)
+        refusal = failed(errno);
+    else if (S_ISDIR(info.st_mode))
+        refusal = failed(EISDIR);
+    else if (S_ISFIFO(info.st_mode))
+        refusal = failed(0, "it is a pipe, not a file");
+    else if (!S_ISREG(info.st_mode))
+        refusal = failed(0, "it is not a regular file");
+    else if (static_cast<std::uintmax_t>(info.st_size) > kMaxStoreBytes)
+        refusal = failed(0, "it is larger than 16 MiB, far more than the app ever writes");
+    if (!refusal.reason.empty()) {
+        ::close(fd);
+        return refusal;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::string text;
     text.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[1 << 16];
@@ -164,17 +204,21 @@ std::optional<std::string> readFile(const fs::path& path) {
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            error = errno;
+            const int error = errno;
             ::close(fd);
-            errno = error;
-            return std::nullopt;
+            return failed(error);
         }
         if (got == 0)
             break;
         text.append(buffer, static_cast<std::size_t>(got));
+        // A file that grows while it is read is cut off all the same.
+        if (text.size() > kMaxStoreBytes) {
+            ::close(fd);
+            return failed(0, "it is larger than 16 MiB, far more than the app ever writes");
+        }
     }
     ::close(fd);
-    return text;
+    return {std::move(text), 0, {}};
 }
 
 std::string timestamp() {
@@ -243,7 +287,7 @@ bool JsonStore::trySave() {
     }
     std::string text;
     try {
-        text = serialize(m_values);
+        text = serialize(m_values, m_unknownMembers);
     } catch (const std::exception& e) {
         // Every string is checked before it goes in, so this would be a fault of ours.
         problem(std::string("store: cannot encode the values: ") + e.what());
@@ -258,25 +302,35 @@ bool JsonStore::trySave() {
 }
 
 std::string JsonStore::serialize(const engine::MemoryStore& values) {
-    json object = json::object();
+    return serialize(values, {});
+}
+
+std::string JsonStore::serialize(const engine::MemoryStore& values, const std::string& unknownMembers) {
+    json object = unknownMembers.empty() ? json::object() : json::parse(unknownMembers);
+    // A key the app has written since wins over the member of the same name it could not read.
     for (const auto& [key, value] : values.values())
         object[encodeKey(key)] = encodeValue(value);
     return object.dump(2) + "\n";
 }
 
-std::optional<engine::MemoryStore> JsonStore::parse(std::string_view text,
-                                                    const std::function<void(std::string_view)>& dropped) {
+std::optional<engine::MemoryStore>
+JsonStore::parse(std::string_view text, const std::function<void(std::string_view name, bool kept)>& unused,
+                 std::string* unknownMembers) {
     json object = json::parse(text.begin(), text.end(), nullptr, false);
     if (object.is_discarded() || !object.is_object())
         return std::nullopt;
     engine::MemoryStore values;
+    json unknown = json::object();
     for (const auto& [name, value] : object.items()) {
         const std::optional<std::string> key = decodeKey(name);
         std::optional<engine::MemoryStore::Value> decoded =
             key ? decodeValue(value) : std::optional<engine::MemoryStore::Value>();
         if (!decoded) {
-            if (dropped)
-                dropped(name);
+            const bool kept = unknownMembers != nullptr && depthAtMost(value, kMaxKeptDepth) <= kMaxKeptDepth;
+            if (kept)
+                unknown[name] = value;
+            if (unused)
+                unused(name, kept);
             continue;
         }
         if (const float* number = std::get_if<float>(&*decoded))
@@ -284,6 +338,8 @@ std::optional<engine::MemoryStore> JsonStore::parse(std::string_view text,
         else
             values.setString(*key, std::get<std::string>(*decoded));
     }
+    if (unknownMembers != nullptr)
+        *unknownMembers = unknown.empty() ? std::string() : unknown.dump();
     return values;
 }
 
@@ -298,19 +354,22 @@ void JsonStore::load() {
             fs::remove(it->path(), ignored);
     }
 
-    std::optional<std::string> text = readFile(m_path);
-    if (!text && (errno == ENOENT || errno == ENOTDIR))
+    const FileBytes bytes = readFile(m_path);
+    if (!bytes.text && (bytes.error == ENOENT || bytes.error == ENOTDIR))
         return;
     std::string reason;
-    if (!text) {
-        reason = errnoText(errno);
+    if (!bytes.text) {
+        reason = bytes.reason;
     } else {
-        auto dropped = [this](std::string_view name) {
-            problem("store: dropped \"" + std::string(name) + "\" of " + inQuotes(m_path) +
-                    ": not a float or a string");
+        auto unused = [this](std::string_view name, bool kept) {
+            problem("store: \"" + std::string(name) + "\" of " + inQuotes(m_path) +
+                    " is not a float or a string: " +
+                    (kept ? "not used, and written back as it is" : "nested too deep to keep, dropped"));
         };
-        if (std::optional<engine::MemoryStore> values = parse(*text, dropped)) {
+        std::string unknown;
+        if (std::optional<engine::MemoryStore> values = parse(*bytes.text, unused, &unknown)) {
             m_values = std::move(*values);
+            m_unknownMembers = std::move(unknown);
             return;
         }
         reason = "not a JSON object";

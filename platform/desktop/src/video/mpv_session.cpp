@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <iterator>
 #include <limits>
+#include <sys/stat.h>
 #include <system_error>
 #include <vector>
 
@@ -130,6 +131,19 @@ std::string reasonFor(int error) {
     }
 }
 
+// Why what stands at `path` cannot be a film, when it is neither a regular file nor a folder (whose
+// refusal mpv words itself); null otherwise, and for a path that is not there.
+const char* notAFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))
+        return nullptr;
+    if (S_ISFIFO(info.st_mode))
+        return "it is a pipe, not a file";
+    if (S_ISSOCK(info.st_mode))
+        return "it is a socket, not a file";
+    return "it is a device, not a file";
+}
+
 void* resolveGl(void* context, const char* name) {
     return (*static_cast<const gles::GlProcResolver*>(context))(name);
 }
@@ -219,6 +233,11 @@ void MpvVideoPlayer::Impl::startLoad() {
     if (path.empty())
         path = std::filesystem::current_path(ignored) / owner.m_source;
     const std::string file = path.string();
+    // mpv would wait on a pipe for ever and read a device without end, with a blank screen meanwhile.
+    if (const char* refusal = notAFile(file)) {
+        fail(refusal);
+        return;
+    }
 
     phase = Phase::Loading;
     entry = -1;

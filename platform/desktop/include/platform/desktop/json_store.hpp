@@ -3,6 +3,7 @@
 #include "engine/log.hpp"
 #include "engine/store.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -17,6 +18,10 @@ namespace platform::desktop {
 std::optional<std::filesystem::path> defaultStorePath(const char* xdgDataHome, const char* home);
 /// The same, read from this process's environment.
 std::optional<std::filesystem::path> defaultStorePath();
+
+/// The largest store file that is read. The app writes a few kilobytes; one of millions of keys would
+/// take seconds and gigabytes to load and its save would run out of memory.
+inline constexpr std::uintmax_t kMaxStoreBytes = std::uintmax_t{16} << 20;
 
 /// The steps of JsonStore::save(), in order, at which a fault hook is asked whether to go on.
 enum class SaveStage {
@@ -40,13 +45,16 @@ enum class SaveStage {
 ///     byte sequence comes back as it went in;
 ///   - a member name is the key when the key is valid UTF-8 and does not begin with U+001F; any other
 ///     key is written as U+001F "bytes:" followed by the base64 of its bytes.
-/// A member of another shape is dropped at load, with a log line naming it.
+/// A member of another shape (true, null, an array, another object; a name that is not a key) is not
+/// used, with a log line naming it, but every save writes it back as it was, unless the app has set a
+/// key of that name since. Only a member nested deeper than 64 levels is dropped.
 ///
 /// Saving is atomic: the text goes to a temporary file in the same directory (0600), which is synced
 /// and renamed over the store file, and then the directory is synced; a crash at any point leaves
 /// either the old file or the new one whole. The directory is made (0700, parents too) when missing.
 /// Temporary files a crash left behind are removed at load. A file that cannot be read or parsed is
-/// renamed aside to "<name>.corrupt-YYYYMMDD-HHMMSS" and the store starts empty; if even that fails,
+/// renamed aside to "<name>.corrupt-YYYYMMDD-HHMMSS" and the store starts empty, and so is anything but a
+/// regular file (a pipe is not waited on) or a file larger than kMaxStoreBytes; if even that fails,
 /// the store never saves, so that it does not write over what it could not read. A failed save keeps
 /// every value in memory and is retried by the next save(). Problems go to the reporter, each distinct
 /// one once in a row.
@@ -99,10 +107,15 @@ public:
 
     /// The file's text for `values`, as save() writes it.
     static std::string serialize(const engine::MemoryStore& values);
+    /// The same, with the members `unknownMembers` holds (a JSON object's text, or empty) beside them.
+    static std::string serialize(const engine::MemoryStore& values, const std::string& unknownMembers);
     /// Values parsed from a file's text; none when the text is not a JSON object. Members of an unknown
-    /// shape are left out, their names given to `dropped`.
+    /// shape are left out, their names given to `unused` with whether they are kept: when
+    /// `unknownMembers` is given, it receives them as a JSON object's text (empty when there are none),
+    /// all but those nested deeper than 64 levels.
     static std::optional<engine::MemoryStore>
-    parse(std::string_view text, const std::function<void(std::string_view)>& dropped = {});
+    parse(std::string_view text, const std::function<void(std::string_view name, bool kept)>& unused = {},
+          std::string* unknownMembers = nullptr);
 
 private:
     void load();
@@ -113,6 +126,8 @@ private:
     Reporter m_reporter;
     FaultHook m_faultHook;
     engine::MemoryStore m_values;
+    /// Members of the file the store cannot use, as a JSON object's text; written back by every save.
+    std::string m_unknownMembers;
     std::filesystem::path m_setAside;
     std::string m_lastError;
     std::string m_lastReported;
