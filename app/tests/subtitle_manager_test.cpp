@@ -355,7 +355,7 @@ TEST_F(SubtitleManagerTest, OnlyARegularFileWithinTheLimitIsRead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         engine.log().clear();
-        StorageSceneManager::subPaths = std::vector{big, c.path};
+        evening(engine).subPaths = std::vector{big, c.path};
         enter();
         EXPECT_EQ(at(2000), "Hello");
         choose(1);
@@ -370,7 +370,7 @@ TEST_F(SubtitleManagerTest, OnlyARegularFileWithinTheLimitIsRead) {
 // it loads on a thread of its own while the theatre goes on, and says so under the screen.
 TEST_F(SubtitleManagerTest, ALargeFileLoadsInTheBackgroundWhileTheLabelSaysSo) {
     backgroundAbove = 0; // every file counts as large here
-    StorageSceneManager::subPaths = std::vector{write("a.srt", kHello), write("b.srt", kOther),
+    evening(engine).subPaths = std::vector{write("a.srt", kHello), write("b.srt", kOther),
                                                 write("junk.srt", "not subtitles at all\n")};
     enter();
     EXPECT_TRUE(manager->loading());
