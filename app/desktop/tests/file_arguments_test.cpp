@@ -103,18 +103,18 @@ TEST(FileArgumentsTest, FilmsAndSubtitleFilesAreSortedAndTheRunStartsInTheHeadse
 class ReadsAsSubtitlesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("matinee-file-arguments-" + std::to_string(::getpid()));
-        fs::create_directories(m_dir);
+        dir = fs::temp_directory_path() / ("matinee-file-arguments-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
     }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void TearDown() override { fs::remove_all(dir); }
 
     fs::path write(const std::string& name, const std::string& bytes) {
-        const fs::path path = m_dir / name;
+        const fs::path path = dir / name;
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
 
-    fs::path m_dir;
+    fs::path dir;
 };
 
 TEST_F(ReadsAsSubtitlesTest, TheContentDecidesNotTheName) {
@@ -137,8 +137,8 @@ TEST_F(ReadsAsSubtitlesTest, TheContentDecidesNotTheName) {
         {write("film.srt", std::string("\0\0\0\x20" "ftypisom\0\0\x02\0isomiso2avc1mp41", 32)), false},
         {write("noise.bin", std::string("\x01\x02 -> \x7f\x03\n\n\xff\xfe\x00 -> x", 17)), false},
         {write("empty.srt", ""), false},
-        {m_dir / "missing.srt", false},
-        {m_dir, false},
+        {dir / "missing.srt", false},
+        {dir, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.filename().string());

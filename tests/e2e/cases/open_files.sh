@@ -13,8 +13,11 @@ one=$(shot one-film)
 matinee_run "$(media clip-a.mp4)" "$disguised" --screenshot-after 1 "$one"
 expect_shot one-film TheatreSelection
 first=$(grep -E '^scene ' "$matinee_stdout" | head -n 1)
-[[ $first == "scene TheatreSelection" ]] && e2e_log "ok: no splash, no video selection" ||
+if [[ $first == "scene TheatreSelection" ]]; then
+    e2e_log "ok: no splash, no video selection"
+else
     e2e_fail "the first scene was '$first'"
+fi
 check "landscape window" landscape "$one" --width 1280 --height 720
 check "reticle in each eye" reticle "$one"
 
@@ -22,8 +25,11 @@ two=$(shot two-films)
 matinee_run "$(media clip-a.mp4)" "$(media clip-b.mkv)" --screenshot-after 2 "$two"
 expect_shot two-films MovieSelection
 first=$(grep -E '^scene ' "$matinee_stdout" | head -n 1)
-[[ $first == "scene MovieSelection" ]] && e2e_log "ok: the video selection first" ||
+if [[ $first == "scene MovieSelection" ]]; then
+    e2e_log "ok: the video selection first"
+else
     e2e_fail "the first scene was '$first'"
+fi
 
 # Seated at A5 of the classic hall as classic_hall.sh sits: the disguised file's one cue is there.
 seated=$(shot seated)
