@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A manual page and its program's --help list the same options:  man_page_test.sh PROGRAM PAGE.1
+# A manual page and its program's --help list the same options, and the page's title line carries the
+# version the program tells, if it tells one:  man_page_test.sh PROGRAM PAGE.1
 # --help lists each option on a line of its own, indented by two spaces; the page gives each one an
 # entry of its own, a .TP tag whose next line sets the option in bold.
 set -euo pipefail
@@ -15,6 +16,11 @@ fi
 if [[ $from_help != "$from_page" ]]; then
     echo "FAIL: the options of $page differ from $program --help (< help, > page):" >&2
     diff <(printf '%s\n' "$from_help") <(printf '%s\n' "$from_page") >&2 || true
+    exit 1
+fi
+# A program that tells its version has it in the page's title line.
+if version=$("$program" --version 2>/dev/null) && ! grep -q "^\.TH .*\"$version\"" "$page"; then
+    echo "FAIL: the title line of $page does not carry \"$version\"" >&2
     exit 1
 fi
 echo "$(wc -l <<<"$from_help") options agree: $(tr '\n' ' ' <<<"$from_help")"
