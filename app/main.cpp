@@ -1,6 +1,8 @@
 // The desktop entry point: reads the command line and the settings, then hands over to the shell.
 #include "desktop/command_line.hpp"
+#include "desktop/data_files.hpp"
 #include "desktop/desktop_app.hpp"
+#include "desktop/file_arguments.hpp"
 #include "desktop/settings_file.hpp"
 
 #include <cstdio>
@@ -19,15 +21,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "matinee: %s\n%s", parsed.error.c_str(), usage().c_str());
         return 2;
     }
-    const CommandLine& commandLine = *parsed.options;
-    if (commandLine.help) {
+    if (parsed.options->help) {
         std::fputs(usage().c_str(), stdout);
+        if (const auto self = runningExecutable()) {
+            const std::filesystem::path defaults = dataFolderFor(*self) / kDefaultSettingsName;
+            std::error_code error;
+            if (std::filesystem::exists(defaults, error))
+                std::printf("\nEvery setting with its default and what it does: %s\n", defaults.c_str());
+        }
         return 0;
     }
-    if (commandLine.version) {
+    if (parsed.options->version) {
         std::puts(kVersionLine);
         return 0;
     }
+    // Opened from a file manager: the films and their subtitle files, told apart by what they hold.
+    const CommandLine commandLine = withFileArguments(*parsed.options, [](const std::string& path) {
+        return readsAsSubtitles(path);
+    });
 
     std::optional<std::filesystem::path> settingsPath;
     if (commandLine.configFile) {

@@ -65,10 +65,14 @@ public:
                 readList(arg, cl.subtitles);
             else if (arg == "--sim-media")
                 cl.simMedia = true;
+            else if (arg == "--")
+                readFilesToEnd(cl);
             else if (isOption(arg))
                 m_error = "unknown option " + arg;
-            else
+            else if (arg.starts_with('-'))
                 m_error = "unexpected argument '" + arg + "'";
+            else
+                readFile(arg, cl);
         }
         if (!m_error.empty())
             return {std::nullopt, m_error};
@@ -192,6 +196,22 @@ private:
         into = std::move(files);
     }
 
+    // Films and subtitle files by name, as a file manager hands them over; what each is comes later,
+    // from its content.
+    void readFile(const std::string& arg, CommandLine& cl) {
+        if (arg.empty()) {
+            m_error = "an empty FILE name";
+            return;
+        }
+        cl.files.push_back(arg);
+    }
+
+    // After "--" every argument is a file, even one whose name starts with a dash.
+    void readFilesToEnd(CommandLine& cl) {
+        while (m_next < m_args.size() && m_error.empty())
+            readFile(m_args[m_next++], cl);
+    }
+
     const std::vector<std::string>& m_args;
     std::size_t m_next = 0;
     std::string m_error;
@@ -207,7 +227,12 @@ std::string usage() {
     return "usage: matinee [--config FILE] [--windowed WxH] [--screenshot-after SECONDS PATH]...\n"
            "               [--scene NAME] [--head YAW PITCH] [--quit-after SECONDS]\n"
            "               [--videos FILE...] [--subtitles FILE...] [--sim-media] [--help] [--version]\n"
+           "               [--] [FILM... SUBTITLE...]\n"
            "\n"
+           "  FILM... SUBTITLE...    films to watch and subtitle files for them, in any order (a file that\n"
+           "                         reads as subtitles is one); the program starts in the headset with\n"
+           "                         them picked, at the theatre selection for one film; they go before\n"
+           "                         --videos and --subtitles, or after --\n"
            "  --config FILE          settings file (JSON); default $XDG_CONFIG_HOME/matinee/settings.json\n"
            "                         when it exists, else the built-in defaults\n"
            "  --windowed WxH         size of the landscape (headset) window, default 1280x720; the flat\n"

@@ -37,6 +37,9 @@ struct CommandLine {
     /// Answers for the pickers; none when the option was not given.
     std::optional<std::vector<std::string>> videos;
     std::optional<std::vector<std::string>> subtitles;
+    /// The arguments that are no option nor an option's value: films and subtitle files, in order,
+    /// told apart later by their content (see file_arguments.hpp).
+    std::vector<std::string> files;
     /// --sim-media: simulated videos showing a test pattern instead of libmpv, and no file dialogs.
     bool simMedia = false;
     bool help = false;
@@ -52,9 +55,10 @@ struct ParsedCommandLine {
 /// Reads the arguments after the program name, left to right. Options take their values as separate
 /// arguments; --videos and --subtitles take every following argument up to the next one that starts
 /// with "--" (at least one). --screenshot-after may be repeated; other options given twice keep the
-/// last value, lists add up. Seconds are finite and not negative; sizes are WxH (or WXH) with whole
-/// numbers from 1 to kMaxWindowSide; seconds go up to kMaxSeconds, the head's yaw lies within
-/// ±kMaxYaw and its pitch within -90 to 90. Pure.
+/// last value, lists add up. Any other argument not starting with '-', and every argument after a
+/// "--", is a file for `files` (not empty). Seconds are finite and not negative; sizes are WxH (or
+/// WXH) with whole numbers from 1 to kMaxWindowSide; seconds go up to kMaxSeconds, the head's yaw lies
+/// within ±kMaxYaw and its pitch within -90 to 90. Pure.
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
 
 inline constexpr int kMaxWindowSide = 16384;

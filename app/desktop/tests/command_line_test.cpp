@@ -108,7 +108,6 @@ TEST(CommandLineTest, BadArgumentsAreRejectedNamingTheOption) {
     } cases[] = {
         {{"--no-such-option"}, "unknown option --no-such-option"},
         {{"-v"}, "unexpected argument '-v'"},
-        {{"film.mp4"}, "unexpected argument 'film.mp4'"},
         {{"--config"}, "--config needs FILE"},
         {{"--config", "--scene", "X"}, "--config needs FILE"},
         {{"--config", ""}, "--config needs a non-empty FILE"},
