@@ -24,11 +24,16 @@ TEST(VideoTimeLabels, ElapsedAndTotalFormats) {
         const char* total;
     };
     const Case cases[] = {
-        {0.0, "00:00", "00:00:00"},     {59.99, "00:59", "00:00:59"},
-        {60.0, "01:00", "00:01:00"},    {125.0, "02:05", "00:02:05"},
-        {3725.0, "62:05", "01:02:05"},  {3725.9, "62:05", "01:02:05"},
-        {6000.0, "100:00", "01:40:00"}, {59.9996, "00:59", "00:01:00"},
-        {59.9994, "00:59", "00:00:59"}, {25.0 * 3600.0, "1500:00", "25:00:00"},
+        {0.0, "00:00", "00:00:00"},
+        {59.99, "00:59", "00:00:59"},
+        {60.0, "01:00", "00:01:00"},
+        {125.0, "02:05", "00:02:05"},
+        {3725.0, "62:05", "01:02:05"},
+        {3725.9, "62:05", "01:02:05"},
+        {6000.0, "100:00", "01:40:00"},
+        {59.9996, "00:59", "00:01:00"},
+        {59.9994, "00:59", "00:00:59"},
+        {25.0 * 3600.0, "1500:00", "25:00:00"},
         // Past 2^31 ms, and past 2^31 s: no 32-bit wrap.
         {2147483.648, "35791:23", "596:31:23"},
         {2147483648.5, "35791394:08", "596523:14:08"},
@@ -57,10 +62,10 @@ TEST(VideoTimeLabels, EveryTextFitsItsFieldAndOrdinaryOnesKeepTheirSize) {
         bool ordinary;
     };
     const Case cases[] = {
-        {25 * 3725, 25.0, true},                      // an hour and a bit
-        {25ull * 3600 * 99, 25.0, true},              // 99 hours
-        {25ull * 3600 * 100'000, 25.0, false},        // 1e5 hours
-        {std::uint64_t{1} << 62, 0.001, false},       // far past a million hours
+        {25 * 3725, 25.0, true},                // an hour and a bit
+        {25ull * 3600 * 99, 25.0, true},        // 99 hours
+        {25ull * 3600 * 100'000, 25.0, false},  // 1e5 hours
+        {std::uint64_t{1} << 62, 0.001, false}, // far past a million hours
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frames);
@@ -72,8 +77,10 @@ TEST(VideoTimeLabels, EveryTextFitsItsFieldAndOrdinaryOnesKeepTheirSize) {
         player.setSource("/v/long.webm");
         player.prepare();
         auto& bar = engine::ui::makeCanvas(engine, {.name = "Bar"}).object();
-        auto& elapsed = engine::ui::makeTextLabel(bar, {.name = "Elapsed", .size = kField, .fontSize = kFontSize});
-        auto& total = engine::ui::makeTextLabel(bar, {.name = "Total", .size = kField, .fontSize = kFontSize});
+        auto& elapsed =
+            engine::ui::makeTextLabel(bar, {.name = "Elapsed", .size = kField, .fontSize = kFontSize});
+        auto& total =
+            engine::ui::makeTextLabel(bar, {.name = "Total", .size = kField, .fontSize = kFontSize});
         auto& manager = bar.addComponent<VideoManager>();
         manager.videoPlayer = &player;
         manager.elapsedTime = &elapsed;

@@ -32,7 +32,8 @@ void setFitted(engine::ui::TextLabel& label, std::string text, float fontSize) {
         return;
     const engine::ui::UiRect* field = label.rectTransform();
     const float width = engine::ui::textLayout(label.engine()).measure(text, fontSize);
-    label.fontSize = field != nullptr && width > field->size().x ? fontSize * field->size().x / width : fontSize;
+    label.fontSize =
+        field != nullptr && width > field->size().x ? fontSize * field->size().x / width : fontSize;
     label.text = std::move(text);
 }
 

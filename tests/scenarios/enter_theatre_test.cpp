@@ -172,9 +172,9 @@ float visibleShareOfTheNotice(Scenario& s) {
     const ui::TextBlock block = label.layout();
     if (block.lines.empty())
         return 0.0f;
-    const ui::PlacedLine& widest = *std::max_element(
-        block.lines.begin(), block.lines.end(),
-        [](const ui::PlacedLine& a, const ui::PlacedLine& b) { return a.width < b.width; });
+    const ui::PlacedLine& widest =
+        *std::max_element(block.lines.begin(), block.lines.end(),
+                          [](const ui::PlacedLine& a, const ui::PlacedLine& b) { return a.width < b.width; });
     const Vec3 eye = s.engine.findWithTag(Camera::kViewCameraTag)->transform().position();
     // Not there before a seat is chosen: nothing is drawn in front of the screen then.
     const Object* picture = s.engine.find("VideoPlayer");

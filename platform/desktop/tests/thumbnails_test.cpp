@@ -18,8 +18,8 @@
 #include <iostream>
 #include <set>
 #include <string>
-#include <thread>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
