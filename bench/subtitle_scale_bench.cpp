@@ -7,8 +7,9 @@
 //   - a theatre frame with the million cues showing, against one with the first thousand of them at
 //     the same pace (the lookup must not walk the list, so the two should cost the same) and one
 //     without subtitles;
-//   - the peak resident memory of loading the 200 MB file, as a ratio to its size (the load runs in
-//     a fresh process of this program, since a process's peak only grows).
+//   - the peak resident memory of loading the 200 MB file, and a million MicroDVD cues without text,
+//     as a ratio to the file's size (the load runs in a fresh process of this program, since a
+//     process's peak only grows).
 // The files are written at run time to a private temporary folder and removed at exit.
 //
 //   build/bin/subtitle_scale_bench                       everything
@@ -77,6 +78,14 @@ public:
     const std::string& ttml() {
         return made(m_ttml, "million.ttml", [](std::FILE* out) { writeTtml(out, kCues); });
     }
+    // A million MicroDVD cues without text, "{start}{end}" frame numbers only: the file is small for
+    // its cues, so the cues themselves are most of what loading it holds.
+    const std::string& microDvd() {
+        return made(m_microDvd, "million.sub", [](std::FILE* out) {
+            for (long long i = 0; i < kCues; ++i)
+                std::fprintf(out, "{%lld}{%lld}\r\n", i * 4, i * 4 + 3);
+        });
+    }
     // 200 MB, spread over the day as well.
     const std::string& huge() {
         return made(m_huge, "huge.srt", [](std::FILE* out) {
@@ -132,7 +141,7 @@ private:
     }
 
     fs::path m_dir;
-    std::string m_subRip, m_thousand, m_ttml, m_huge;
+    std::string m_subRip, m_thousand, m_ttml, m_huge, m_microDvd;
 };
 
 // The files here go beyond the limit the theatre reads a subtitle file for: what is measured is the
@@ -356,8 +365,7 @@ Peak peakInAFreshProcess(const std::string& path) {
     return peak;
 }
 
-void BM_PeakMemoryOfLoading200MB(benchmark::State& state) {
-    const std::string& path = Files::get().huge();
+void reportPeakOfLoading(benchmark::State& state, const std::string& path) {
     const double fileBytes = double(fs::file_size(path));
     Peak peak;
     for (auto _ : state)
@@ -369,7 +377,14 @@ void BM_PeakMemoryOfLoading200MB(benchmark::State& state) {
     state.counters["peak_MB"] = peak.bytes / 1e6;
     state.counters["peak_per_file_byte"] = peak.bytes / fileBytes;
 }
+void BM_PeakMemoryOfLoading200MB(benchmark::State& state) {
+    reportPeakOfLoading(state, Files::get().huge());
+}
+void BM_PeakMemoryOfLoadingAMillionMicroDvdCuesWithoutText(benchmark::State& state) {
+    reportPeakOfLoading(state, Files::get().microDvd());
+}
 BENCHMARK(BM_PeakMemoryOfLoading200MB)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PeakMemoryOfLoadingAMillionMicroDvdCuesWithoutText)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include "engine/texture.hpp"
 #include "engine/ui/ui.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <string>
@@ -167,6 +168,18 @@ void useCurvedScreen(const TheatreParts& parts, const CurvedScreenDef& def) {
     // Only the border is drawn: nothing need be drawn twice behind the picture.
     frame->mesh = curvedBorderMesh({frameSize.x, frameSize.y}, {pictureSize.x, pictureSize.y}, def.radius,
                                    gap, def.resolution);
+
+    // The notice is flat. Just before the picture's middle, it would stand behind the curve's nearer
+    // sides once the picture shows (at the seat), and only a column of it would be seen; it comes
+    // forward by the curve's depth at its own ends instead.
+    for (Transform* child : parts.screen->transform().children()) {
+        const auto* notice = child->object().getComponent<ui::UiRect>();
+        if (child->object().name() != "VideoNotice" || notice == nullptr)
+            continue;
+        const float half = std::min(notice->size().x * child->localScale().x * 0.5f, def.radius);
+        const float depth = def.radius - std::sqrt(def.radius * def.radius - half * half);
+        child->setLocalPosition(child->localPosition() - Vec3(0.0f, 0.0f, depth));
+    }
 }
 
 } // namespace app::scenes

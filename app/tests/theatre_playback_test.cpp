@@ -6,6 +6,8 @@
 #include "engine/ui/builder.hpp"
 #include "engine/ui/event_system.hpp"
 
+#include <limits>
+
 namespace app::test {
 namespace {
 
@@ -22,16 +24,80 @@ TEST(VideoTimeLabels, ElapsedAndTotalFormats) {
         const char* total;
     };
     const Case cases[] = {
-        {0.0, "00:00", "00:00:00"},     {59.99, "00:59", "00:00:59"},
-        {60.0, "01:00", "00:01:00"},    {125.0, "02:05", "00:02:05"},
-        {3725.0, "62:05", "01:02:05"},  {3725.9, "62:05", "01:02:05"},
-        {6000.0, "100:00", "01:40:00"}, {59.9996, "00:59", "00:01:00"},
-        {59.9994, "00:59", "00:00:59"}, {25.0 * 3600.0, "1500:00", "01:00:00"},
+        {0.0, "00:00", "00:00:00"},
+        {59.99, "00:59", "00:00:59"},
+        {60.0, "01:00", "00:01:00"},
+        {125.0, "02:05", "00:02:05"},
+        {3725.0, "62:05", "01:02:05"},
+        {3725.9, "62:05", "01:02:05"},
+        {6000.0, "100:00", "01:40:00"},
+        {59.9996, "00:59", "00:01:00"},
+        {59.9994, "00:59", "00:00:59"},
+        {25.0 * 3600.0, "1500:00", "25:00:00"},
+        // Past 2^31 ms, and past 2^31 s: no 32-bit wrap.
+        {2147483.648, "35791:23", "596:31:23"},
+        {2147483648.5, "35791394:08", "596523:14:08"},
+        // A start offset of 1e5 hours: the hours are not taken within the day.
+        {1e5 * 3600.0 + 61.0, "6000001:01", "100000:01:01"},
+        // Beyond a million hours, and what is no time at all, stay within bounds.
+        {1e300, "59999999:59", "999999:59:59"},
+        {std::numeric_limits<double>::infinity(), "59999999:59", "999999:59:59"},
+        {-5.5, "00:00", "00:00:00"},
+        {std::numeric_limits<double>::quiet_NaN(), "00:00", "00:00:00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
         EXPECT_EQ(VideoManager::elapsedText(c.seconds), c.elapsed);
         EXPECT_EQ(VideoManager::totalText(c.seconds), c.total);
+    }
+}
+
+TEST(VideoTimeLabels, EveryTextFitsItsFieldAndOrdinaryOnesKeepTheirSize) {
+    // The bar's fields: 124 by 34 units, 24-unit text.
+    constexpr engine::Vec2 kField{124.0f, 34.0f};
+    constexpr float kFontSize = 24.0f;
+    struct Case {
+        std::uint64_t frames;
+        double frameRate;
+        bool ordinary;
+    };
+    const Case cases[] = {
+        {25 * 3725, 25.0, true},                // an hour and a bit
+        {25ull * 3600 * 99, 25.0, true},        // 99 hours
+        {25ull * 3600 * 100'000, 25.0, false},  // 1e5 hours
+        {std::uint64_t{1} << 62, 0.001, false}, // far past a million hours
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frames);
+        engine::Engine engine;
+        platform::sim::SimPlatform sim{engine};
+        sim.media.addVideo("/v/long.webm", {.frameRate = c.frameRate, .frameCount = c.frames});
+        auto& screen = engine.createObject("Screen");
+        auto& player = static_cast<platform::sim::SimVideoPlayer&>(sim.videoPlayers.addVideoPlayer(screen));
+        player.setSource("/v/long.webm");
+        player.prepare();
+        auto& bar = engine::ui::makeCanvas(engine, {.name = "Bar"}).object();
+        auto& elapsed =
+            engine::ui::makeTextLabel(bar, {.name = "Elapsed", .size = kField, .fontSize = kFontSize});
+        auto& total =
+            engine::ui::makeTextLabel(bar, {.name = "Total", .size = kField, .fontSize = kFontSize});
+        auto& manager = bar.addComponent<VideoManager>();
+        manager.videoPlayer = &player;
+        manager.elapsedTime = &elapsed;
+        manager.totalTime = &total;
+        sim.step(0.1f);
+        player.setFrame(c.frames - 1);
+        sim.step(0.1f);
+        for (const engine::ui::TextLabel* label : {&elapsed, &total}) {
+            SCOPED_TRACE(label->text);
+            const engine::ui::TextBlock block = label->layout();
+            ASSERT_EQ(block.lines.size(), 1u) << "one line, never wrapped over the bar";
+            EXPECT_LE(block.lines.front().width, kField.x);
+            EXPECT_LE(block.height, kField.y);
+            if (c.ordinary) {
+                EXPECT_EQ(label->fontSize, kFontSize);
+            }
+        }
     }
 }
 

@@ -20,12 +20,13 @@ public:
     /// Index in the list of the cue showing at `milliseconds`, or none.
     std::optional<std::size_t> find(std::int64_t milliseconds) const;
     /// True when no cue shows at any position (no cues, or none that ends after it starts).
-    bool empty() const { return m_starts.empty(); }
+    bool empty() const { return m_startsBefore.empty(); }
 
 private:
-    // The timeline cut where the answer changes: from m_starts[k] up to the next start, cue m_cues[k]
-    // shows (-1: none). Positions before the first start show nothing.
-    std::vector<std::int64_t> m_starts;
+    // The timeline cut where the answer changes: from m_startsBefore[k] + 1 up to the next start, cue
+    // m_cues[k] shows (-1: none). Positions before the first start show nothing. Kept less one, a
+    // cue's start or end: 32 bits each.
+    std::vector<std::int32_t> m_startsBefore;
     std::vector<std::int32_t> m_cues;
 };
 

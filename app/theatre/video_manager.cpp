@@ -2,6 +2,8 @@
 
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/text_label.hpp"
+#include "engine/ui/text_layout.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "platform/video_player.hpp"
 
 #include <fmt/format.h>
@@ -11,14 +13,40 @@
 
 namespace app {
 
+namespace {
+
+// Far beyond any film, yet the bound of what the labels show: a broken file's length or a position
+// past it reads as this, and a label never grows without end.
+constexpr std::int64_t kLongestMs = 1'000'000LL * 3'600'000 - 1;
+
+// Milliseconds within [0, kLongestMs]; NaN and negatives read as 0.
+std::int64_t boundedMs(double milliseconds) {
+    if (!(milliseconds > 0.0))
+        return 0;
+    return milliseconds >= double(kLongestMs) ? kLongestMs : static_cast<std::int64_t>(milliseconds);
+}
+
+// `text` in `label` at `fontSize`, or smaller where it would be wider than the label's rectangle.
+void setFitted(engine::ui::TextLabel& label, std::string text, float fontSize) {
+    if (label.text == text && label.fontSize <= fontSize)
+        return;
+    const engine::ui::UiRect* field = label.rectTransform();
+    const float width = engine::ui::textLayout(label.engine()).measure(text, fontSize);
+    label.fontSize =
+        field != nullptr && width > field->size().x ? fontSize * field->size().x / width : fontSize;
+    label.text = std::move(text);
+}
+
+} // namespace
+
 std::string VideoManager::elapsedText(double seconds) {
-    const auto s = static_cast<std::int32_t>(seconds);
+    const std::int64_t s = boundedMs(std::trunc(seconds) * 1000.0) / 1000;
     return fmt::format("{:02}:{:02}", s / 60, s % 60);
 }
 
 std::string VideoManager::totalText(double seconds) {
-    const std::int64_t ms = std::llround(seconds * 1000.0);
-    const std::int64_t hours = ms / 3'600'000 % 24;
+    const std::int64_t ms = boundedMs(std::round(seconds * 1000.0));
+    const std::int64_t hours = ms / 3'600'000;
     const std::int64_t minutes = ms / 60'000 % 60;
     const std::int64_t secs = ms / 1000 % 60;
     return fmt::format("{:02}:{:02}:{:02}", hours, minutes, secs);
@@ -41,10 +69,17 @@ void VideoManager::playPause() {
 void VideoManager::onFrame() {
     if (!videoPlayer)
         return;
-    if (elapsedTime)
-        elapsedTime->text = elapsedText(videoPlayer->time());
-    if (totalTime)
-        totalTime->text = totalText(videoPlayer->length());
+    // The sizes the scene gave the labels, kept before any text is shrunk to fit.
+    if (elapsedTime) {
+        if (m_elapsedFontSize <= 0.0f)
+            m_elapsedFontSize = elapsedTime->fontSize;
+        setFitted(*elapsedTime, elapsedText(videoPlayer->time()), m_elapsedFontSize);
+    }
+    if (totalTime) {
+        if (m_totalFontSize <= 0.0f)
+            m_totalFontSize = totalTime->fontSize;
+        setFitted(*totalTime, totalText(videoPlayer->length()), m_totalFontSize);
+    }
 }
 
 } // namespace app

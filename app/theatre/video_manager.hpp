@@ -32,13 +32,20 @@ public:
     /// Pauses a playing video, resumes a paused one; otherwise nothing.
     void playPause();
 
-    /// "mm:ss" of whole seconds, minutes unbounded (3725 s gives "62:05").
+    /// "mm:ss" of whole seconds, minutes unbounded (3725 s gives "62:05"). Times below zero read as 0,
+    /// times past a million hours as just under it.
     static std::string elapsedText(double seconds);
-    /// "hh:mm:ss" of the length rounded to the millisecond, hours within the day.
+    /// "hh:mm:ss" of the length rounded to the millisecond, hours unbounded (25 h gives "25:00:00"),
+    /// bounded as elapsedText is.
     static std::string totalText(double seconds);
 
 protected:
+    /// Rewrites the labels; a text wider than its label's rectangle is set smaller to fit it.
     void onFrame() override;
+
+private:
+    float m_elapsedFontSize = 0.0f;
+    float m_totalFontSize = 0.0f;
 };
 
 } // namespace app

@@ -40,6 +40,19 @@ bool isUsableFrameRate(float frameRate) {
     return frameRate > 0.0f && std::isfinite(frameRate);
 }
 
+// The lines of `text` after `line` (a view into it) that may be cues: those opening with a frame's
+// bracket. Any other line that is not empty ends the parse with an error.
+std::size_t countFrameLines(std::string_view text, std::string_view line) {
+    LineSplitter rest(text.substr(static_cast<std::size_t>(line.data() + line.size() - text.data())));
+    std::size_t count = 0;
+    for (std::optional<std::string_view> next; (next = rest.next());) {
+        if (!next->empty() && (next->front() == '{' || next->front() == '[')) {
+            ++count;
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 std::vector<SubtitleItem> MicroDvdParser::parseStream(Stream& stream, Encoding encoding) const {
@@ -56,6 +69,9 @@ std::vector<SubtitleItem> MicroDvdParser::parseStream(Stream& stream, Encoding e
     while ((line = reader.readLine()) && !isMicroDvdLine(*line)) {
     }
     if (line) {
+        // Allocated once at its size: grown a cue at a time, the list would reach up to twice that,
+        // and half as much again while each step copies it.
+        items.reserve(countFrameLines(reader.text(), *line) + 1);
         SubtitleItem first = parseLine(*line, defaultFrameRate);
         float frameRate = defaultFrameRate;
         if (first.lines.empty()) {

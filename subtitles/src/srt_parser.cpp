@@ -9,16 +9,23 @@
 
 namespace subtitles {
 
-const std::vector<std::string_view>* SrtParser::SubTitleParts::next() {
-    m_block.clear();
+std::optional<SrtParser::SubTitleParts::Block> SrtParser::SubTitleParts::next() {
+    std::optional<Block> block;
     while (auto line = m_reader.readLine()) {
         if (!isBlank(*line)) {
-            m_block.push_back(*line);
-        } else if (!m_block.empty()) {
-            return &m_block;
+            if (!block) {
+                block = Block{*line, 0};
+            }
+            // The lines are views into one text, one after another.
+            block->text =
+                std::string_view(block->text.data(),
+                                 static_cast<std::size_t>(line->data() + line->size() - block->text.data()));
+            ++block->lineCount;
+        } else if (block) {
+            return block;
         }
     }
-    return m_block.empty() ? nullptr : &m_block;
+    return block;
 }
 
 std::vector<SubtitleItem> SrtParser::parseStream(Stream& srtStream, Encoding encoding) const {
@@ -34,12 +41,13 @@ std::vector<SubtitleItem> SrtParser::parseStream(Stream& srtStream, Encoding enc
     SubTitleParts parts = srtSubTitleParts(reader);
     bool anyBlock = false;
     std::vector<SubtitleItem> items;
-    while (const std::vector<std::string_view>* block = parts.next()) {
+    while (const std::optional<SubTitleParts::Block> block = parts.next()) {
         anyBlock = true;
         SubtitleItem item;
-        for (const std::string_view line : *block) {
+        LineSplitter lines(block->text);
+        while (const std::optional<std::string_view> line = lines.next()) {
             // Non-blank by construction, so trimming never leaves an empty line to drop.
-            const std::string_view text = trimWhiteSpace(line);
+            const std::string_view text = trimWhiteSpace(*line);
             if (item.startTime == 0 && item.endTime == 0) {
                 std::int32_t start = 0, end = 0;
                 if (tryParseTimecodeLine(text, start, end)) {
@@ -49,7 +57,7 @@ std::vector<SubtitleItem> SrtParser::parseStream(Stream& srtStream, Encoding enc
             } else {
                 if (item.lines.empty()) {
                     // At most every line but the timecode line is text: one allocation for the list.
-                    item.lines.reserve(block->size() - 1);
+                    item.lines.reserve(block->lineCount - 1);
                 }
                 item.lines.emplace_back(text);
             }

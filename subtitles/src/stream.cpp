@@ -19,6 +19,26 @@ std::string readToEnd(Stream& stream) {
     }
     constexpr std::size_t kChunk = 64 * 1024;
     std::size_t used = 0;
+    if (const std::optional<std::uint64_t> left = stream.bytesLeft(); left && *left > 0) {
+        // One allocation at the file's size. Grown by doubling, the text would pass through blocks of
+        // up to its own size again, which the allocator may keep when they are freed.
+        bytes.resize(static_cast<std::size_t>(*left));
+        for (std::size_t n = 1; used < bytes.size() && n > 0; used += n) {
+            n = stream.read(std::span<char>(bytes.data() + used, bytes.size() - used));
+        }
+        if (used < bytes.size()) {
+            bytes.resize(used);
+            return bytes;
+        }
+        // A file that grew since: the rest as any stream's.
+        char probe[256];
+        const std::size_t n = stream.read(std::span<char>(probe, sizeof probe));
+        if (n == 0) {
+            return bytes;
+        }
+        bytes.append(probe, n);
+        used += n;
+    }
     for (;;) {
         bytes.resize(used + kChunk);
         const std::size_t n = stream.read(std::span<char>(bytes.data() + used, kChunk));
@@ -212,6 +232,18 @@ std::uint64_t FileStream::position() const {
         throw StreamError("Stream does not support seeking.");
     }
     return static_cast<std::uint64_t>(lseek(m_fd, 0, SEEK_CUR));
+}
+
+std::optional<std::uint64_t> FileStream::bytesLeft() const {
+    struct stat info {};
+    if (!m_seekable || fstat(m_fd, &info) != 0) {
+        return std::nullopt;
+    }
+    const off_t at = lseek(m_fd, 0, SEEK_CUR);
+    if (at < 0 || info.st_size < at) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(info.st_size - at);
 }
 
 // ForwardOnlyStream

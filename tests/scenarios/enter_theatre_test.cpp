@@ -6,6 +6,8 @@
 #include "common/scene_names.hpp"
 #include "engine/camera.hpp"
 #include "engine/collider.hpp"
+#include "engine/mesh.hpp"
+#include "engine/mesh_renderer.hpp"
 #include "engine/ui/text_label.hpp"
 #include "gaze/gaze_pointer.hpp"
 #include "platform/sim/video.hpp"
@@ -13,6 +15,8 @@
 #include "theatre/select_seat.hpp"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
 
 namespace scenario {
 namespace {
@@ -159,6 +163,62 @@ TEST(EnterTheatre, AFilmThatCannotPlayIsToldOnTheScreenAndTheTheatreCarriesOn) {
     ASSERT_GT(s.dwellClick("Home"), 0);
     s.step(11.0f);
     EXPECT_EQ(s.engine.activeSceneName(), app::scenes::kStorageAccess);
+}
+
+// How much of the notice's widest line the view camera sees, as a fraction: points along the line count
+// when no part of the picture lies between the eye and them, as the renderer's depth test decides.
+float visibleShareOfTheNotice(Scenario& s) {
+    auto& label = s.component<ui::TextLabel>("VideoNoticeText");
+    const ui::TextBlock block = label.layout();
+    if (block.lines.empty())
+        return 0.0f;
+    const ui::PlacedLine& widest =
+        *std::max_element(block.lines.begin(), block.lines.end(),
+                          [](const ui::PlacedLine& a, const ui::PlacedLine& b) { return a.width < b.width; });
+    const Vec3 eye = s.engine.findWithTag(Camera::kViewCameraTag)->transform().position();
+    // Not there before a seat is chosen: nothing is drawn in front of the screen then.
+    const Object* picture = s.engine.find("VideoPlayer");
+    constexpr int kSamples = 200;
+    int seen = 0;
+    for (int i = 0; i < kSamples; ++i) {
+        const float along = (float(i) + 0.5f) / float(kSamples);
+        const Vec3 point = label.transform().transformPoint(
+            {widest.origin.x + along * widest.width, widest.origin.y + block.lineHeight * 0.3f, 0.0f});
+        bool hidden = false;
+        if (picture != nullptr) {
+            const Mat4 toPicture = picture->transform().worldToLocal();
+            const Vec3 from(toPicture * glm::vec4(eye, 1.0f));
+            const Vec3 to(toPicture * glm::vec4(point, 1.0f));
+            const auto hit = picture->getComponent<MeshRenderer>()->mesh->raycast(from, to - from, 1.0f);
+            hidden = hit && hit->distance < 1.0f - 1e-4f;
+        }
+        seen += hidden ? 0 : 1;
+    }
+    return float(seen) / float(kSamples);
+}
+
+TEST(EnterTheatre, TheNoticeOfAFilmThatCannotPlayIsSeenWholeBeforeAndAfterTheSeat) {
+    struct Case {
+        std::string_view theatre;
+        // Empty where the theatre seats the viewer itself.
+        std::string_view seat;
+    };
+    for (const Case& c : {Case{app::scenes::kClassicHall, "Seat C4"}, Case{app::scenes::kScreeningRoom, ""},
+                          Case{app::scenes::kVoid, "Seat A4"}, Case{app::scenes::kVoid, "Seat A1"}}) {
+        SCOPED_TRACE(std::string(c.theatre) + " " + std::string(c.seat));
+        Scenario s;
+        s.sim.media.addVideo(std::string(Scenario::kFilm), {.failure = "the file is damaged"});
+        s.enter(c.theatre);
+        s.frames(2);
+        if (!c.seat.empty()) {
+            EXPECT_FLOAT_EQ(visibleShareOfTheNotice(s), 1.0f) << "before the seat";
+            s.chooseSeat(c.seat);
+        }
+        s.frames(2);
+        ASSERT_NE(s.component<ui::TextLabel>("VideoNoticeText").text.find("the file is damaged"),
+                  std::string::npos);
+        EXPECT_FLOAT_EQ(visibleShareOfTheNotice(s), 1.0f) << "seated";
+    }
 }
 
 } // namespace

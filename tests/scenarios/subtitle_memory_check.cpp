@@ -1,7 +1,8 @@
-// Loads a very large SubRip file the way the theatre does (open, parse with every format tried, build
-// the cue index) and checks that the peak memory stays within a multiple of the file's size.
+// Loads a very large SubRip file, or with --microdvd a MicroDVD file of cues without text, the way the
+// theatre does (open, parse with every format tried, build the cue index) and checks that the peak
+// memory stays within a multiple of the file's size.
 //
-//   subtitle_memory_check [--megabytes N] [--max-ratio K]      defaults 200 and 5
+//   subtitle_memory_check [--microdvd] [--megabytes N] [--max-ratio K]      defaults 200 and 5
 //
 // The file is written to a private temporary folder in small pieces, so that writing it adds nothing
 // to the peak; the peak is the process's peak resident set (VmHWM) after the load, less the one
@@ -77,19 +78,40 @@ long long writeSubRip(const fs::path& path, long long bytes) {
     return std::fclose(out) == 0 ? cues : -1;
 }
 
+// Writes a MicroDVD frame-rate line, then cues without text ("{start}{end}" and nothing else) until
+// `path` holds `bytes` bytes; returns the cue count. Such cues are the most a file of its size can
+// hold, so the list of cues weighs most against the file here.
+long long writeMicroDvd(const fs::path& path, long long bytes) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr)
+        return -1;
+    long long written = std::fprintf(out, "{1}{1}25.000\n");
+    long long cues = 0;
+    for (; written < bytes; ++cues) {
+        const int n = std::fprintf(out, "{%lld}{%lld}\n", cues * 2, cues * 2 + 1);
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    return std::fclose(out) == 0 ? cues : -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     long long megabytes = 200;
     double maxRatio = 5.0;
+    bool microDvd = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--megabytes" && i + 1 < argc)
+        if (arg == "--microdvd")
+            microDvd = true;
+        else if (arg == "--megabytes" && i + 1 < argc)
             megabytes = std::atoll(argv[++i]);
         else if (arg == "--max-ratio" && i + 1 < argc)
             maxRatio = std::atof(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: %s [--megabytes N] [--max-ratio K]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--microdvd] [--megabytes N] [--max-ratio K]\n", argv[0]);
             return 2;
         }
     }
@@ -102,8 +124,9 @@ int main(int argc, char** argv) {
     const fs::path dir =
         fs::temp_directory_path(error) / ("matinee-subtitle-memory-" + std::to_string(::getpid()));
     fs::create_directories(dir, error);
-    const fs::path file = dir / "huge.srt";
-    const long long cues = writeSubRip(file, megabytes * 1000 * 1000);
+    const fs::path file = dir / (microDvd ? "huge.sub" : "huge.srt");
+    const long long cues =
+        microDvd ? writeMicroDvd(file, megabytes * 1000 * 1000) : writeSubRip(file, megabytes * 1000 * 1000);
     const auto fileBytes = static_cast<double>(fs::file_size(file, error));
     if (cues <= 0 || error) {
         std::fprintf(stderr, "cannot write %s\n", file.c_str());
@@ -137,11 +160,10 @@ int main(int argc, char** argv) {
 
     const double peak = after - before;
     const double ratio = peak / fileBytes;
-    std::printf(
-        "%.1f MB SubRip, %zu cues of %lld written, loaded in %.2f s; peak +%.1f MB resident = %.2f x the "
-        "file (bound %.1f); %.1f MB = %.2f x held once loaded\n",
-        fileBytes / 1e6, loaded, cues, seconds, peak / 1e6, ratio, maxRatio,
-        static_cast<double>(heapHeld) / 1e6, static_cast<double>(heapHeld) / fileBytes);
+    std::printf("%.1f MB %s, %zu cues of %lld written, loaded in %.2f s; peak +%.1f MB resident = %.2f x the "
+                "file (bound %.1f); %.1f MB = %.2f x held once loaded\n",
+                fileBytes / 1e6, microDvd ? "MicroDVD" : "SubRip", loaded, cues, seconds, peak / 1e6, ratio,
+                maxRatio, static_cast<double>(heapHeld) / 1e6, static_cast<double>(heapHeld) / fileBytes);
     if (loaded != static_cast<std::size_t>(cues)) {
         std::fprintf(stderr, "expected %lld cues\n", cues);
         return 1;

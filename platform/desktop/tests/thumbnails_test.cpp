@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <iostream>
 #include <set>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -297,6 +299,47 @@ TEST_F(Thumbnails, AnUnreadableCacheFileIsMadeAgain) {
     ThumbnailService again(queue, &log, options());
     auto texture = again.request(fixtures().wide, 80);
     ASSERT_TRUE(settle(again));
+    EXPECT_EQ(again.stats().decoded, 1u);
+    EXPECT_EQ(texture->revision, 2u);
+}
+
+// A disk that fills after `bytes` bytes of any file: the process's file size limit, its signal ignored
+// so that a write past it fails as on a full disk instead of ending the process.
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedSignal);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_savedSignal)(int) = SIG_DFL;
+};
+
+TEST_F(Thumbnails, AFullDiskCachesNothingAndTheThumbnailStillShows) {
+    {
+        const FullDisk full(512);
+        ThumbnailService service(queue, &log, options());
+        auto texture = service.request(fixtures().wide, 80);
+        ASSERT_TRUE(settle(service));
+        EXPECT_EQ(texture->revision, 2u) << "the picture shows from memory";
+        EXPECT_TRUE(!fs::exists(cacheDir) || fs::is_empty(cacheDir))
+            << "neither a cut picture nor its temporary is left in the cache";
+    }
+    ThumbnailService again(queue, &log, options());
+    auto texture = again.request(fixtures().wide, 80);
+    ASSERT_TRUE(settle(again));
+    EXPECT_EQ(again.stats().cacheHits, 0u);
     EXPECT_EQ(again.stats().decoded, 1u);
     EXPECT_EQ(texture->revision, 2u);
 }

@@ -16,12 +16,14 @@
 #include <stb_image.h>
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <numeric>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -936,6 +938,51 @@ TEST(RendererPng, WritesWhatItIsGivenAndReportsAPathItCannotWrite) {
 
     EXPECT_FALSE(writePng("/nonexistent-dir/x.png", 2, 2, rgba));
     EXPECT_FALSE(writePng(path, 3, 2, rgba)) << "fewer pixels than the size";
+}
+
+// A disk that fills after `bytes` bytes of any file: the process's file size limit, its signal ignored
+// so that a write past it fails as on a full disk instead of ending the process.
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedSignal);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_savedSignal)(int) = SIG_DFL;
+};
+
+TEST(RendererPng, AFileThatCannotBeWrittenWholeIsReportedAndLeftNoPart) {
+    // Noise, so that the PNG is far larger than the room left on the full disk.
+    std::vector<std::uint8_t> noise(64 * 64 * 4);
+    std::uint32_t state = 12345;
+    for (std::uint8_t& byte : noise) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    EXPECT_FALSE(writePng("/dev/full", 64, 64, noise));
+    EXPECT_TRUE(std::filesystem::exists("/dev/full")) << "a device is not ours to remove";
+
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("renderer_png_full_" + std::to_string(getpid()) + ".png"))
+            .string();
+    {
+        const FullDisk full(1024);
+        EXPECT_FALSE(writePng(path, 64, 64, noise));
+    }
+    EXPECT_FALSE(std::filesystem::exists(path)) << "no cut PNG left behind";
+    std::filesystem::remove(path);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace subtitles {
@@ -15,16 +16,23 @@ namespace subtitles {
 class SrtParser final : public CueParser {
 public:
     /// The text blocks of a reader's lines, produced one at a time on demand: a block is a run of
-    /// non-blank lines, held untrimmed as views into the reader's text. Blank lines only separate.
+    /// non-blank lines, untrimmed, in the reader's text. Blank lines only separate.
     class SubTitleParts {
     public:
+        /// One block: the reader's text from its first line's start to its last line's end (split it
+        /// with a LineSplitter for the lines), and how many lines it has. Held as a span rather than
+        /// a list of lines, so that a file without blank lines costs nothing beyond its text.
+        struct Block {
+            std::string_view text;
+            std::size_t lineCount = 0;
+        };
+
         explicit SubTitleParts(LineReader& reader) : m_reader(reader) {}
-        /// The next block's lines, or null when no block is left; valid until the next call.
-        const std::vector<std::string_view>* next();
+        /// The next block, or none when no block is left.
+        std::optional<Block> next();
 
     private:
         LineReader& m_reader;
-        std::vector<std::string_view> m_block;
     };
 
     std::vector<SubtitleItem> parseStream(Stream& srtStream, Encoding encoding) const override;

@@ -40,6 +40,9 @@ public:
     /// The bytes from the current position to the end, when the stream already holds them in
     /// memory; valid until the stream is next written, moved or destroyed. Lets readers skip a copy.
     virtual std::optional<std::string_view> bufferedRemainder() const { return std::nullopt; }
+    /// How many bytes are left from the current position, where the stream knows; a guide for
+    /// sizing a buffer, not a promise (a file may still grow).
+    virtual std::optional<std::uint64_t> bytesLeft() const { return std::nullopt; }
 };
 
 /// Reads every byte from the current position to the end.
@@ -99,6 +102,7 @@ public:
     std::size_t read(std::span<char> buffer) override;
     void seek(std::uint64_t position) override;
     std::uint64_t position() const override;
+    std::optional<std::uint64_t> bytesLeft() const override;
 
 private:
     FileStream(int fd, bool owned, std::uint64_t maxBytes, std::string name);

@@ -56,4 +56,13 @@ printf '{ "dwellTime": 2.0, "noSuchKey": 1 }\n' >"$E2E_WORK/unknown-key.json"
 park_pointer
 expect_status 0 --config "$E2E_WORK/unknown-key.json" --scene MovieSelection --quit-after 0.5
 expect_stderr "noSuchKey"
+
+# A screenshot the disk has no room for fails the run and is never reported as written.
+expect_status 1 --scene MovieSelection --screenshot-after 0.5 /dev/full
+expect_stderr "cannot write the screenshot /dev/full"
+if grep -q '^screenshot /dev/full' -- "$matinee_stdout"; then
+    e2e_fail "the screenshot to /dev/full was reported as written"
+else
+    e2e_log "ok: the screenshot to /dev/full was not reported as written"
+fi
 e2e_finish

@@ -1,10 +1,12 @@
 // The worker side of the thumbnails: one frame of a video through ffmpegthumbnailer's C API, and the PNG
-// files of the disk cache through stb (its implementation is in Debian's libstb).
+// files of the disk cache, read through stb (its implementation is in Debian's libstb) and written
+// through the renderer's checked PNG writer.
 #include "media/thumbnail_maker.hpp"
+
+#include "platform/gles/renderer.hpp"
 
 #include <libffmpegthumbnailer/videothumbnailerc.h>
 #include <stb_image.h>
-#include <stb_image_write.h>
 
 #include <atomic>
 #include <cstdio>
@@ -96,11 +98,10 @@ bool writePicture(const std::string& file, const Picture& picture) {
     // Unique per process and call, so two players sharing the cache never write the same temporary.
     static std::atomic<unsigned> serial{0};
     const std::string temporary = fmt::format("{}.{}.{}.tmp", file, ::getpid(), serial++);
-    if (stbi_write_png(temporary.c_str(), picture.width, picture.height, 4, picture.rgba.data(),
-                       picture.width * 4) == 0) {
-        std::remove(temporary.c_str());
+    // A full disk must not leave a cut picture under the cache's name: the writer checks every write
+    // and the close, and takes back what it wrote when one fails.
+    if (!gles::writePng(temporary, picture.width, picture.height, picture.rgba))
         return false;
-    }
     if (std::rename(temporary.c_str(), file.c_str()) != 0) {
         std::remove(temporary.c_str());
         return false;

@@ -88,7 +88,8 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-/// Writes RGBA pixels, rows from the top, as a PNG file; false when the file cannot be written.
+/// Writes RGBA pixels, rows from the top, as a PNG file; false when the file cannot be written whole
+/// (a full disk among the reasons), and then no part of it is left behind in a regular file.
 bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
 
 } // namespace platform::gles
