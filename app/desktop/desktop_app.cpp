@@ -4,6 +4,7 @@
 #include "desktop/log_text.hpp"
 #include "desktop/run_milestones.hpp"
 #include "desktop/run_schedule.hpp"
+#include "desktop/store_mergers.hpp"
 
 #include "common/scene_names.hpp"
 #include "engine/engine.hpp"
@@ -155,9 +156,12 @@ namespace gles = platform::gles;
 
 // The store, if there is a folder for it; what it says while loading waits in `lines`.
 std::unique_ptr<pd::JsonStore> openStore(std::vector<StoreReporting::Line>& lines) {
-    if (const auto storePath = storePathFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")))
-        return std::make_unique<pd::JsonStore>(*storePath, StoreReporting::keepIn(lines));
-    return nullptr;
+    const auto storePath = storePathFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (!storePath)
+        return nullptr;
+    auto store = std::make_unique<pd::JsonStore>(*storePath, StoreReporting::keepIn(lines));
+    addStoreMergers(*store);
+    return store;
 }
 
 // What the frame loop carries from one frame to the next, and the figures of the run.

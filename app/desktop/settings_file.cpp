@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <limits>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,8 +25,9 @@ using Json = nlohmann::json;
 using Reader = std::function<std::optional<std::string>(const Json&, DesktopSettings&)>;
 
 std::optional<std::string> seconds(const Json& v, float& into, bool zeroAllowed) {
+    // Beyond float's range the time would read as infinite, and the gaze would never click.
     if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0.0 ||
-        (!zeroAllowed && v.get<double>() == 0.0))
+        v.get<double>() > std::numeric_limits<float>::max() || (!zeroAllowed && v.get<double>() == 0.0))
         return zeroAllowed ? "a number of seconds, 0 or more" : "a number of seconds above 0";
     into = v.get<float>();
     return std::nullopt;

@@ -1,11 +1,17 @@
 #include "library/favourites_codec.hpp"
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
 
 // The plain form cannot carry a "," inside a path, and text that begins with the marker would be
 // read back as the escaped form.
+bool holds(const std::vector<std::string>& paths, const std::string& path) {
+    return std::find(paths.begin(), paths.end(), path) != paths.end();
+}
+
 bool needsEscaping(const std::vector<std::string>& paths) {
     bool first = true;
     for (const std::string& path : paths) {
@@ -74,6 +80,23 @@ std::vector<std::string> decodeFavourites(std::string_view text) {
     }
     flush();
     return paths;
+}
+
+MergedFavourites mergeFavourites(const std::vector<std::string>& saved, const std::vector<std::string>& ours,
+                                 const std::vector<std::string>& theirs, std::size_t capacity) {
+    MergedFavourites merged;
+    for (const std::string& path : theirs)
+        if (holds(ours, path) || !holds(saved, path))
+            merged.paths.push_back(path);
+    for (const std::string& path : ours) {
+        if (holds(saved, path) || holds(merged.paths, path))
+            continue;
+        if (merged.paths.size() < capacity)
+            merged.paths.push_back(path);
+        else
+            merged.noRoom.push_back(path);
+    }
+    return merged;
 }
 
 } // namespace app

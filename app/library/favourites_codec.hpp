@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,5 +20,19 @@ std::string encodeFavourites(const std::vector<std::string>& paths);
 
 /// The paths in stored order; empty entries (a missing key, a leading ",") are dropped.
 std::vector<std::string> decodeFavourites(std::string_view text);
+
+/// The favourites when this program and another both changed them since this one last read them.
+struct MergedFavourites {
+    std::vector<std::string> paths;
+    /// Paths added here that did not fit: the other program filled the list.
+    std::vector<std::string> noRoom;
+};
+
+/// `theirs` (the list the other program saved) less the paths removed here (in `saved`, not in `ours`),
+/// then the paths added here (in `ours`, not in `saved`), in their order, while the list holds fewer
+/// than `capacity`. The other program's own adds and removals stand: neither side's change is lost
+/// unless there is no room for it.
+MergedFavourites mergeFavourites(const std::vector<std::string>& saved, const std::vector<std::string>& ours,
+                                 const std::vector<std::string>& theirs, std::size_t capacity);
 
 } // namespace app

@@ -45,6 +45,39 @@ TEST(FavouritesCodec, WritesListsWithoutCommasInThePlainForm) {
     EXPECT_EQ(encodeFavourites({"", "/v/a.mp4"}), "/v/a.mp4");
 }
 
+// This program's changes since it last read the favourites (`saved` to `ours`) over another's
+// (`theirs`): each side's adds and removals stand, in the other's order, this one's adds after.
+TEST(FavouritesCodec, MergingKeepsTheChangesOfBothPrograms) {
+    const struct {
+        const char* name;
+        Paths saved, ours, theirs, merged;
+    } cases[] = {
+        {"each starred one", {}, {"/v/a.mp4"}, {"/v/b.mp4"}, {"/v/b.mp4", "/v/a.mp4"}},
+        {"both starred the same", {"/v/x"}, {"/v/x", "/v/a"}, {"/v/a", "/v/x"}, {"/v/a", "/v/x"}},
+        {"removed here, added there", {"/v/a", "/v/b"}, {"/v/b"}, {"/v/a", "/v/b", "/v/c"}, {"/v/b", "/v/c"}},
+        {"removed there, added here", {"/v/a", "/v/b"}, {"/v/a", "/v/b", "/v/c"}, {"/v/b"}, {"/v/b", "/v/c"}},
+        {"removed by both", {"/v/a", "/v/b"}, {"/v/b"}, {"/v/b"}, {"/v/b"}},
+        {"removed here, kept there", {"/v/a"}, {}, {"/v/a"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MergedFavourites merged = mergeFavourites(c.saved, c.ours, c.theirs, VideoSelect::kCapacity);
+        EXPECT_EQ(merged.paths, c.merged);
+        EXPECT_TRUE(merged.noRoom.empty());
+    }
+}
+
+TEST(FavouritesCodec, MergingNeverOverfillsTheListAndNamesWhatDidNotFit) {
+    Paths theirs;
+    for (int i = 0; i + 1 < static_cast<int>(VideoSelect::kCapacity); ++i)
+        theirs.push_back("/v/" + std::to_string(i) + ".mp4");
+    const MergedFavourites merged =
+        mergeFavourites({}, {"/v/a.mp4", "/v/b.mp4", "/v/c.mp4"}, theirs, VideoSelect::kCapacity);
+    EXPECT_EQ(merged.paths.size(), VideoSelect::kCapacity);
+    EXPECT_EQ(merged.paths.back(), "/v/a.mp4");
+    EXPECT_EQ(merged.noRoom, (Paths{"/v/b.mp4", "/v/c.mp4"}));
+}
+
 TEST(FavouritesCodec, AnyPathSurvivesTheRoundTrip) {
     const Paths cases[] = {
         {"/v/a,b.mp4"},

@@ -82,6 +82,9 @@ TEST(SettingsFileTest, AWrongValueIsAnErrorNamingTheFileAndTheKey) {
         {R"({"dwellTime": "long"})", R"("dwellTime" must be a number of seconds above 0, not "long")"},
         {R"({"dwellTime": 0})", R"("dwellTime" must be a number of seconds above 0, not 0)"},
         {R"({"dwellTime": -1.5})", "\"dwellTime\""},
+        // A double that no float holds: an endless dwell, or an endless splash.
+        {R"({"dwellTime": 1e300})", R"("dwellTime" must be a number of seconds above 0, not 1e+300)"},
+        {R"({"splashWait": 3.5e38})", "\"splashWait\""},
         {R"({"splashWait": -0.1})", R"("splashWait" must be a number of seconds, 0 or more)"},
         {R"({"splashWait": null})", "not null"},
         {R"({"adUnitId": 7})", R"("adUnitId" must be a string, not 7)"},

@@ -19,7 +19,9 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -346,6 +348,22 @@ TEST(JsonStore, MembersOfAnUnknownShapeAreWrittenBackAsTheyWere) {
         << "all kept but what the app set since, and the member too deep to write back";
 }
 
+// A save merges with the file as it is now, so members of another shape that another program wrote
+// since this one read the file are kept too.
+TEST(JsonStore, MembersOfAnUnknownShapeWrittenSinceTheLoadSurviveTheMerge) {
+    TempDir dir;
+    const fs::path file = dir.path / "store.json";
+    writeBytes(file, R"({"whole": 3, "old": [1]})");
+    Reports reports;
+    JsonStore store(file, reports.reporter());
+    writeBytes(file, R"({"whole": 3, "new": {"from": "another program"}})");
+    store.setString("mine", "set here");
+    ASSERT_TRUE(store.trySave());
+    EXPECT_EQ(nlohmann::json::parse(readBytes(file)),
+              nlohmann::json::parse(R"({"whole": 3.0, "new": {"from": "another program"}, "mine": "set here"})"))
+        << "the file's members of now, not those of the load";
+}
+
 // A store of millions of keys took half a minute and gigabytes before the first frame, and its save ran
 // out of memory; a pipe in its place held the start for ever.
 TEST(JsonStore, AStoreTooLargeOrNotAFileIsSetAsideWithoutReadingIt) {
@@ -448,6 +466,197 @@ TEST(JsonStore, SavesOnlyWhatChanged) {
         store.save();
     }
     EXPECT_FALSE(fs::exists(file)) << "nothing to write, no file";
+}
+
+// Two programs that loaded the same file change it and save in either order: a key only one of them
+// changed keeps that change, a key both changed gets the last save's value and a line naming it.
+TEST(JsonStore, TwoInstancesOnOneFileKeepEachOthersChanges) {
+    struct Case {
+        const char* name;
+        bool firstSavesFirst;
+    };
+    for (const Case& c : {Case{"first saves first", true}, Case{"second saves first", false}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir.path / "store.json";
+        {
+            JsonStore seed(file);
+            seed.setFloat("firsttime", 1.0f);
+            seed.setString("gone", "deleted by one");
+            seed.setString("both", "before");
+            seed.setString("untouched", "kept");
+            ASSERT_TRUE(seed.trySave());
+        }
+        Reports firstReports;
+        Reports secondReports;
+        JsonStore first(file, firstReports.reporter());
+        JsonStore second(file, secondReports.reporter());
+        first.setString("a", "from the first");
+        first.deleteKey("gone");
+        first.setFloat("firsttime", 0.0f);
+        first.setString("both", "first's");
+        second.setString("b", "from the second");
+        second.setFloat("firsttime", 0.0f);
+        second.setString("both", "second's");
+        JsonStore& early = c.firstSavesFirst ? first : second;
+        JsonStore& late = c.firstSavesFirst ? second : first;
+        ASSERT_TRUE(early.trySave());
+        ASSERT_TRUE(late.trySave());
+
+        JsonStore after(file);
+        EXPECT_EQ(after.getString("a"), "from the first");
+        EXPECT_EQ(after.getString("b"), "from the second");
+        EXPECT_FALSE(after.hasKey("gone"));
+        EXPECT_EQ(after.getFloat("firsttime", -1.0f), 0.0f);
+        EXPECT_EQ(after.getString("untouched"), "kept");
+        EXPECT_EQ(after.getString("both"), c.firstSavesFirst ? "second's" : "first's");
+        EXPECT_TRUE(sameValues(late.values(), after.values())) << "the late saver now holds what it wrote";
+
+        Reports& lateReports = c.firstSavesFirst ? secondReports : firstReports;
+        EXPECT_TRUE((c.firstSavesFirst ? firstReports : secondReports).lines.empty());
+        ASSERT_EQ(lateReports.lines.size(), 1u) << "the same flag set by both is no conflict";
+        EXPECT_NE(lateReports.lines[0].find("\"both\""), std::string::npos) << lateReports.lines[0];
+
+        // A later save of the early one counts its changes from its own save, not from its load.
+        early.setString("c", "later");
+        ASSERT_TRUE(early.trySave());
+        JsonStore last(file);
+        EXPECT_EQ(last.getString("a"), "from the first");
+        EXPECT_EQ(last.getString("b"), "from the second");
+        EXPECT_EQ(last.getString("c"), "later");
+        EXPECT_EQ(last.getString("both"), c.firstSavesFirst ? "second's" : "first's");
+    }
+}
+
+TEST(JsonStore, AMergerSettlesAKeyBothChangedAndOnlyThatKey) {
+    TempDir dir;
+    const fs::path file = dir.path / "store.json";
+    {
+        JsonStore seed(file);
+        seed.setString("list", "s");
+        ASSERT_TRUE(seed.trySave());
+    }
+    using Value = JsonStore::Value;
+    int calls = 0;
+    Reports reports;
+    JsonStore first(file);
+    JsonStore second(file, reports.reporter());
+    second.setMerger("list", [&](const std::optional<Value>& saved, const std::optional<Value>& ours,
+                                 const std::optional<Value>& theirs) {
+        ++calls;
+        EXPECT_EQ(saved, std::optional<Value>("s"));
+        EXPECT_EQ(ours, std::optional<Value>("s+b"));
+        EXPECT_EQ(theirs, std::optional<Value>("s+a"));
+        return JsonStore::Merged{Value("s+a+b"), "told"};
+    });
+    second.setString("list", "s");
+    second.setString("other", "x");
+    ASSERT_TRUE(second.trySave());
+    first.setString("list", "s+a");
+    ASSERT_TRUE(first.trySave());
+    EXPECT_EQ(calls, 0) << "only one program changed it";
+    second.setString("list", "s+b");
+    ASSERT_TRUE(second.trySave());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(JsonStore(file).getString("list"), "s+a+b");
+    EXPECT_EQ(reports.lines, std::vector<std::string>{"told"});
+}
+
+// Processes that each save their own keys many times over on one file: with the lock, every save's
+// read and write are one step, and no process's key is lost to another's save.
+TEST(JsonStore, ProcessesSavingAtOnceLoseNoKey) {
+    TempDir dir;
+    const fs::path file = dir.path / "store.json";
+    constexpr int kProcesses = 4;
+    constexpr int kSaves = 25;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool saved = true;
+            {
+                JsonStore store(file, [](auto, auto) {});
+                for (int n = 0; n < kSaves; ++n) {
+                    store.setFloat("p" + std::to_string(p) + "-" + std::to_string(n), static_cast<float>(n));
+                    saved = store.trySave() && saved;
+                }
+            }
+            ::_exit(saved ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    JsonStore after(file);
+    EXPECT_EQ(after.values().values().size(), static_cast<std::size_t>(kProcesses * kSaves));
+    EXPECT_EQ(namesIn(dir.path), std::vector<std::string>{"store.json"}) << "no lock file between saves";
+}
+
+TEST(JsonStore, ASaveHoldsTheLockFromItsReadToItsRename) {
+    TempDir dir;
+    const fs::path file = dir.path / "store.json";
+    JsonStore store(file);
+    store.setString("a", "b");
+    std::vector<SaveStage> locked;
+    store.setFaultHook([&](SaveStage stage) {
+        const int fd = ::open(store.lockPath().c_str(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+                locked.push_back(stage);
+            ::close(fd);
+        }
+        return true;
+    });
+    ASSERT_TRUE(store.trySave());
+    EXPECT_EQ(locked,
+              (std::vector<SaveStage>{SaveStage::TempCreated, SaveStage::TempWritten, SaveStage::Renamed}));
+    EXPECT_FALSE(fs::exists(store.lockPath()));
+}
+
+TEST(JsonStore, ALockHeldTooLongDelaysTheSaveButDoesNotStopIt) {
+    TempDir dir;
+    const fs::path file = dir.path / "store.json";
+    Reports reports;
+    JsonStore store(file, reports.reporter());
+    const int holder = ::open(store.lockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    store.setLockWait(std::chrono::milliseconds(0));
+    store.setString("a", "b");
+    EXPECT_TRUE(store.trySave());
+    ASSERT_EQ(reports.lines.size(), 1u);
+    EXPECT_NE(reports.lines[0].find("saving without the lock"), std::string::npos) << reports.lines[0];
+    EXPECT_TRUE(fs::exists(store.lockPath())) << "the lock file is its holder's to remove";
+    ::close(holder);
+    EXPECT_EQ(JsonStore(file).getString("a"), "b");
+}
+
+// Another program, or a person, spoilt the file after this one read it: it goes aside as at load, and
+// the save keeps what this program knew of the file with its own changes.
+TEST(JsonStore, AFileSpoiltSinceTheLoadIsMovedAsideBySave) {
+    TempDir dir;
+    const fs::path file = dir.path / "store.json";
+    {
+        JsonStore seed(file);
+        seed.setString("known", "before");
+        ASSERT_TRUE(seed.trySave());
+    }
+    Reports reports;
+    JsonStore store(file, reports.reporter());
+    writeBytes(file, "{\"known\": ");
+    store.setString("new", "mine");
+    ASSERT_TRUE(store.trySave());
+    ASSERT_FALSE(store.setAside().empty());
+    EXPECT_EQ(readBytes(store.setAside()), "{\"known\": ");
+    ASSERT_EQ(reports.lines.size(), 1u);
+    EXPECT_NE(reports.lines[0].find("moved it to"), std::string::npos) << reports.lines[0];
+    JsonStore after(file);
+    EXPECT_EQ(after.getString("known"), "before");
+    EXPECT_EQ(after.getString("new"), "mine");
 }
 
 TEST(JsonStore, DefaultPathFollowsTheBaseDirectoryRules) {

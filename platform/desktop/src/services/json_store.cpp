@@ -1,6 +1,6 @@
 // The desktop's key-value store: a JSON file under the XDG data directory, replaced atomically.
-// Limitations: one writer at a time; the whole file is rewritten by every save. Depends on
-// nlohmann-json and POSIX file calls.
+// Limitations: the whole file is rewritten by every save; programs sharing it must all take the lock
+// for their saves to merge. Depends on nlohmann-json and POSIX file calls.
 #include "platform/desktop/json_store.hpp"
 
 #include "services/text_bytes.hpp"
@@ -15,7 +15,9 @@
 #include <ctime>
 #include <fcntl.h>
 #include <limits>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -31,6 +33,8 @@ constexpr char kEscapedKey = '\x1f';
 constexpr std::string_view kEscapedKeyPrefix = "\x1f"
                                                "bytes:";
 constexpr std::string_view kTempInfix = ".tmp-";
+constexpr std::string_view kLockSuffix = ".lock";
+constexpr std::chrono::milliseconds kLockPoll{10};
 
 std::string errnoText(int error) {
     return std::strerror(error);
@@ -221,6 +225,103 @@ FileBytes readFile(const fs::path& path) {
     return {std::move(text), 0, {}};
 }
 
+// Equal values, NaN equal to itself and none equal to none: a NaN read back is no change.
+bool sameValue(const engine::MemoryStore::Value* a, const engine::MemoryStore::Value* b) {
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    if (a->index() != b->index())
+        return false;
+    if (const float* f = std::get_if<float>(a)) {
+        const float g = std::get<float>(*b);
+        return std::isnan(*f) ? std::isnan(g) : std::memcmp(f, &g, sizeof g) == 0;
+    }
+    return std::get<std::string>(*a) == std::get<std::string>(*b);
+}
+
+const engine::MemoryStore::Value* find(const engine::MemoryStore& values, const std::string& key) {
+    const auto it = values.values().find(key);
+    return it == values.values().end() ? nullptr : &it->second;
+}
+
+std::optional<engine::MemoryStore::Value> copyOf(const engine::MemoryStore::Value* value) {
+    return value != nullptr ? std::optional<engine::MemoryStore::Value>(*value) : std::nullopt;
+}
+
+void put(engine::MemoryStore& values, const std::string& key,
+         const std::optional<engine::MemoryStore::Value>& value) {
+    if (!value)
+        values.deleteKey(key);
+    else if (const float* number = std::get_if<float>(&*value))
+        values.setFloat(key, *number);
+    else
+        values.setString(key, std::get<std::string>(*value));
+}
+
+// The advisory lock of a save or a load. Taken by polling, so that a program stopped in the middle of its
+// save delays this one's by a bounded time instead of hanging it. The lock file is removed while still held,
+// so that none is left between saves; a program that opened it before the removal finds that its file is no
+// longer the one named and tries again.
+class StoreLock {
+public:
+    StoreLock(const fs::path& path, std::chrono::milliseconds wait) : m_path(path) {
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (m_fd < 0) {
+                // A place where no lock file can be made takes no temporary file either, and the write
+                // says so; anything else is worth a line of its own.
+                if (errno != EACCES && errno != EROFS && errno != ENOENT && errno != ENOTDIR &&
+                    errno != EPERM)
+                    m_failure = "cannot open " + inQuotes(path) + ": " + errnoText(errno);
+                return;
+            }
+            while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+                if (errno == EINTR)
+                    continue;
+                if (errno != EWOULDBLOCK) {
+                    m_failure = "cannot lock " + inQuotes(path) + ": " + errnoText(errno);
+                    closeFile();
+                    return;
+                }
+                if (std::chrono::steady_clock::now() >= deadline) {
+                    m_failure = "another program has held " + inQuotes(path) + " for " +
+                                std::to_string(wait.count()) + " ms";
+                    closeFile();
+                    return;
+                }
+                std::this_thread::sleep_for(kLockPoll);
+            }
+            struct stat mine {};
+            struct stat named {};
+            if (::fstat(m_fd, &mine) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+                mine.st_dev == named.st_dev && mine.st_ino == named.st_ino)
+                return;
+            closeFile();
+        }
+    }
+    ~StoreLock() {
+        if (m_fd < 0)
+            return;
+        ::unlink(m_path.c_str());
+        closeFile();
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+    /// Why the lock is not held, when that is not a problem the write will report anyway.
+    const std::string& failure() const { return m_failure; }
+
+private:
+    void closeFile() {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+
+    fs::path m_path;
+    int m_fd = -1;
+    std::string m_failure;
+};
+
 std::string timestamp() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -249,7 +350,19 @@ std::optional<fs::path> defaultStorePath() {
 
 JsonStore::JsonStore(fs::path path, Reporter reporter)
     : m_path(std::move(path)), m_reporter(std::move(reporter)) {
-    load();
+    {
+        // Under the lock, the load neither removes the temporary file of a save in progress nor moves
+        // aside a file that such a save has just put in place of an unreadable one.
+        const StoreLock lock(lockPath(), m_lockWait);
+        if (!lock.failure().empty())
+            problem("store: " + lock.failure() + "; loading without the lock");
+        load();
+    }
+    m_saved = m_values;
+}
+
+fs::path JsonStore::lockPath() const {
+    return m_path.string() + std::string(kLockSuffix);
 }
 
 JsonStore::~JsonStore() {
@@ -285,9 +398,23 @@ bool JsonStore::trySave() {
         problem("store: not saving over " + inQuotes(m_path) + ", which could not be read nor moved aside");
         return false;
     }
+    // Read, merged and written under the lock, so that no other save comes between the read and the
+    // rename. Without the lock (it timed out, or the file system has none) the merge is still made,
+    // only not shielded from a save at the same moment.
+    const fs::path dir = m_path.parent_path();
+    std::optional<StoreLock> lock;
+    if (makeDirectories(dir)) {
+        lock.emplace(lockPath(), m_lockWait);
+        if (!lock->failure().empty())
+            problem("store: " + lock->failure() + "; saving without the lock");
+    }
+    std::optional<engine::MemoryStore> onDisk = readForMerge();
+    if (!onDisk)
+        return false;
+    engine::MemoryStore merged = merge(*onDisk);
     std::string text;
     try {
-        text = serialize(m_values, m_unknownMembers);
+        text = serialize(merged, m_unknownMembers);
     } catch (const std::exception& e) {
         // Every string is checked before it goes in, so this would be a fault of ours.
         problem(std::string("store: cannot encode the values: ") + e.what());
@@ -295,6 +422,8 @@ bool JsonStore::trySave() {
     }
     if (!write(text))
         return false;
+    m_values = merged;
+    m_saved = std::move(merged);
     m_dirty = false;
     m_lastError.clear();
     m_lastReported.clear();
@@ -376,20 +505,92 @@ void JsonStore::load() {
     }
 
     // Kept aside, not deleted: a person may want it back, and the next save must not destroy it.
-    const std::string base = m_path.string() + ".corrupt-" + timestamp();
-    fs::path aside = base;
-    for (int n = 2; n < 1000 && fs::symlink_status(aside, ignored).type() != fs::file_type::not_found; ++n)
-        aside = base + "-" + std::to_string(n);
-    if (std::rename(m_path.c_str(), aside.c_str()) == 0) {
-        m_setAside = aside;
-        syncDirectory(dir);
+    if (moveAside()) {
         problem("store: cannot read " + inQuotes(m_path) + " (" + reason + "); moved it to " +
-                inQuotes(aside) + " and started empty");
+                inQuotes(m_setAside) + " and started empty");
     } else {
         m_saveDisabled = true;
         problem("store: cannot read " + inQuotes(m_path) + " (" + reason + ") nor move it aside (" +
                 errnoText(errno) + "); starting empty and not saving");
     }
+}
+
+bool JsonStore::moveAside() {
+    const std::string base = m_path.string() + ".corrupt-" + timestamp();
+    fs::path aside = base;
+    std::error_code ignored;
+    for (int n = 2; n < 1000 && fs::symlink_status(aside, ignored).type() != fs::file_type::not_found; ++n)
+        aside = base + "-" + std::to_string(n);
+    if (std::rename(m_path.c_str(), aside.c_str()) != 0)
+        return false;
+    m_setAside = aside;
+    syncDirectory(m_path.parent_path());
+    return true;
+}
+
+std::optional<engine::MemoryStore> JsonStore::readForMerge() {
+    const FileBytes bytes = readFile(m_path);
+    if (!bytes.text && (bytes.error == ENOENT || bytes.error == ENOTDIR))
+        return engine::MemoryStore();
+    std::string reason;
+    if (!bytes.text) {
+        reason = bytes.reason;
+    } else {
+        // Members of another shape are the file's as it is now: another program may have written them.
+        auto unused = [this](std::string_view name, bool kept) {
+            if (!kept)
+                problem("store: \"" + std::string(name) + "\" of " + inQuotes(m_path) +
+                        " is not a float or a string and nested too deep to keep, dropped");
+        };
+        std::string unknown;
+        if (std::optional<engine::MemoryStore> values = parse(*bytes.text, unused, &unknown)) {
+            m_unknownMembers = std::move(unknown);
+            return values;
+        }
+        reason = "not a JSON object";
+    }
+    // Another program, or a person, left it so since this instance read it. What this instance knew
+    // of the file stands in for it, so that its values are not all lost with it.
+    if (moveAside()) {
+        problem("store: " + inQuotes(m_path) + " became unreadable (" + reason + "); moved it to " +
+                inQuotes(m_setAside) + " and saved this program's values in its place");
+        return m_saved;
+    }
+    const int error = errno;
+    problem("store: cannot read " + inQuotes(m_path) + " (" + reason + ") nor move it aside (" +
+            errnoText(error) + "); not saving over it");
+    return std::nullopt;
+}
+
+engine::MemoryStore JsonStore::merge(const engine::MemoryStore& onDisk) {
+    engine::MemoryStore merged = onDisk;
+    auto settle = [&](const std::string& key) {
+        const engine::MemoryStore::Value* saved = find(m_saved, key);
+        const engine::MemoryStore::Value* ours = find(m_values, key);
+        if (sameValue(saved, ours))
+            return; // not changed here: the file's value stands
+        const engine::MemoryStore::Value* theirs = find(onDisk, key);
+        if (sameValue(theirs, saved) || sameValue(theirs, ours)) {
+            put(merged, key, copyOf(ours));
+            return;
+        }
+        if (const auto merger = m_mergers.find(key); merger != m_mergers.end()) {
+            Merged result = merger->second(copyOf(saved), copyOf(ours), copyOf(theirs));
+            put(merged, key, result.value);
+            if (!result.problem.empty())
+                problem(std::move(result.problem));
+            return;
+        }
+        put(merged, key, copyOf(ours));
+        problem("store: another program changed \"" + key + "\" of " + inQuotes(m_path) +
+                " too; kept this one's value");
+    };
+    for (const auto& entry : m_values.values())
+        settle(entry.first);
+    for (const auto& entry : m_saved.values())
+        if (!m_values.hasKey(entry.first))
+            settle(entry.first);
+    return merged;
 }
 
 bool JsonStore::write(const std::string& text) {

@@ -3,9 +3,11 @@
 #include "engine/log.hpp"
 #include "engine/store.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,10 +61,30 @@ enum class SaveStage {
 /// every value in memory and is retried by the next save(). Problems go to the reporter, each distinct
 /// one once in a row.
 ///
-/// Two processes on one file do not merge: the last save wins. Main thread only.
+/// Two programs may share the file. Loads and saves hold an advisory lock (flock on "<name>.lock"
+/// beside the file, which exists only while it is held), waiting kLockWait at most for another program
+/// to let go and going on without it after that (with a log line). Under it a save reads the file again
+/// and writes it with the keys this instance changed since it last read or wrote the file, and every
+/// other key as the file holds it now: another program's changes survive. A key both changed gets this
+/// instance's value, with a log line, unless a merger was set for it (setMerger). A file that became
+/// unreadable since is moved aside as at load, and this instance's values are written. Main thread
+/// only.
 class JsonStore : public engine::KeyValueStore {
 public:
     using Reporter = std::function<void(engine::LogLevel, std::string_view)>;
+    using Value = engine::MemoryStore::Value;
+    /// What a merger makes of a key: the value to write (none deletes the key) and, when something of
+    /// this instance's could not be kept, a line saying what, for the log.
+    struct Merged {
+        std::optional<Value> value;
+        std::string problem;
+    };
+    /// Settles a key that this instance and another program both changed: given its value when this
+    /// instance last read or wrote the file, this instance's value and the file's now (none: no key).
+    using Merger = std::function<Merged(const std::optional<Value>& saved, const std::optional<Value>& ours,
+                                        const std::optional<Value>& theirs)>;
+    /// How long a save waits for another program's save to let go of the lock before it saves without.
+    static constexpr std::chrono::milliseconds kLockWait{5000};
     /// Called at each stage of a save; returning false stops the save right there, as a crash would
     /// (nothing is cleaned up). For tests.
     using FaultHook = std::function<bool(SaveStage)>;
@@ -94,7 +116,7 @@ public:
     bool dirty() const { return m_dirty; }
     /// The last problem met (load or save); empty when the last save succeeded.
     const std::string& lastError() const { return m_lastError; }
-    /// Where an unreadable file was moved at load; empty when it was not.
+    /// Where an unreadable file was last moved, at load or by a save; empty when it was not.
     const std::filesystem::path& setAside() const { return m_setAside; }
     const std::filesystem::path& path() const { return m_path; }
     const engine::MemoryStore& values() const { return m_values; }
@@ -104,6 +126,12 @@ public:
     /// the engine whose log it writes to goes.
     void setReporter(Reporter reporter) { m_reporter = std::move(reporter); }
     void setFaultHook(FaultHook hook) { m_faultHook = std::move(hook); }
+    /// The merger of `key` for saves from now on.
+    void setMerger(std::string key, Merger merger) { m_mergers[std::move(key)] = std::move(merger); }
+    /// How long saves wait for the lock (kLockWait unless changed). For tests.
+    void setLockWait(std::chrono::milliseconds wait) { m_lockWait = wait; }
+    /// The lock file's path.
+    std::filesystem::path lockPath() const;
 
     /// The file's text for `values`, as save() writes it.
     static std::string serialize(const engine::MemoryStore& values);
@@ -119,6 +147,11 @@ public:
 
 private:
     void load();
+    // Renames the file aside to a name of its own, in m_setAside; false with errno set when it cannot.
+    bool moveAside();
+    // The file's values now, for a save to merge into; none when it is unreadable and stays in place.
+    std::optional<engine::MemoryStore> readForMerge();
+    engine::MemoryStore merge(const engine::MemoryStore& onDisk);
     bool write(const std::string& text);
     void problem(std::string message);
 
@@ -128,6 +161,10 @@ private:
     engine::MemoryStore m_values;
     /// Members of the file the store cannot use, as a JSON object's text; written back by every save.
     std::string m_unknownMembers;
+    // The values as this instance last read or wrote the file: what it changed since is what differs.
+    engine::MemoryStore m_saved;
+    std::map<std::string, Merger, std::less<>> m_mergers;
+    std::chrono::milliseconds m_lockWait = kLockWait;
     std::filesystem::path m_setAside;
     std::string m_lastError;
     std::string m_lastReported;
