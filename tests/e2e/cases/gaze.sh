@@ -29,11 +29,11 @@ must wait_line "scene ClassicHall"
 # Seat A5 as the left eye sees it from the home view (20 degrees down, 4.5 m above, 6.5 m behind it).
 read -r x y < <(project left 0.35 -4.5 6.5 -20)
 xdotool mousemove --window "$window" "$x" "$y"
-must wait_ticks 1
-keep_tick seat-in-sight
-# The head turned onto the seat: it is in the middle of each eye now.
-check "seat indicator in sight" region "$last_tick" 290 330 350 390 \
+# The head turned onto the seat: it is in the middle of each eye now. On a loaded machine the pointer's
+# move may reach the program after the next tick, so the indicator gets a few ticks to show.
+must wait_shot 3 "seat indicator in sight" region 290 330 350 390 \
     --rgb 77,230,102 --tolerance 70 --min-fraction 0.02
+keep_tick seat-in-sight
 # Dwell, and a little more; then the pointer to the eye's middle: the seated home view, the screen ahead.
 must wait_ticks 3
 read -r x y < <(project left 0 0 1)
