@@ -25,9 +25,9 @@ std::string sampleText(std::size_t characters, bool spaces) {
 }
 
 void perCharacter(benchmark::State& state, std::size_t characters) {
-    state.counters["per_char"] = benchmark::Counter(static_cast<double>(characters),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+    state.counters["per_char"] =
+        benchmark::Counter(static_cast<double>(characters),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_BreakLines(benchmark::State& state) {
@@ -43,8 +43,8 @@ void BM_LabelFrame(benchmark::State& state) {
     const auto characters = static_cast<std::size_t>(state.range(0));
     Engine engine;
     ui::Canvas& canvas = ui::makeCanvas(engine, {.name = "Canvas", .size = {2000, 2000}});
-    ui::TextLabel& label = ui::makeTextLabel(
-        canvas.object(), {.name = "Cue", .size = {kWidth, 100}, .fontSize = kFontSize});
+    ui::TextLabel& label =
+        ui::makeTextLabel(canvas.object(), {.name = "Cue", .size = {kWidth, 100}, .fontSize = kFontSize});
     label.text = sampleText(characters, state.range(1) != 0);
     for (auto _ : state)
         benchmark::DoNotOptimize(label.layout().lines.size());

@@ -47,8 +47,8 @@ const TextBlock& TextLabel::layout() const {
         const float baseline = top - (static_cast<float>(i) + kBaseline) * block.lineHeight;
         block.lines.push_back({std::move(lines[i].text), {x, baseline}, lines[i].width});
     }
-    m_laidOut = LayoutInputs{text,     fontSize,  r,         horizontalAlignment, verticalAlignment,
-                             wrap,     maxLines,  &facility, revision};
+    m_laidOut = LayoutInputs{text,     fontSize,  r,       horizontalAlignment, verticalAlignment, wrap,
+                             maxLines, &facility, revision};
     return block;
 }
 

@@ -33,7 +33,8 @@ class LineBreaker {
 public:
     LineBreaker(const TextLayout& layout, float fontSize, float maxWidth, std::size_t maxLines,
                 std::vector<TextLine>& lines)
-        : m_layout(layout), m_fontSize(fontSize), m_maxWidth(maxWidth), m_maxLines(maxLines), m_lines(lines) {}
+        : m_layout(layout), m_fontSize(fontSize), m_maxWidth(maxWidth), m_maxLines(maxLines), m_lines(lines) {
+    }
 
     // False once the lines past maxLines are reached: there is no need to break any further.
     bool paragraph(std::string_view text) {

@@ -20,12 +20,12 @@ const std::vector<GlyphQuad>& TextQuads::of(const engine::ui::TextLabel& label) 
     const engine::ui::Rect rect = rt ? rt->rect() : engine::ui::Rect{};
     const void* layout = &engine::ui::textLayout(label.engine());
     const std::uint64_t layoutRevision = engine::ui::textLayoutRevision(label.engine());
-    const bool same = entry.text == label.text && entry.fontSize == label.fontSize &&
-                      entry.rect.min == rect.min && entry.rect.max == rect.max &&
-                      entry.horizontal == label.horizontalAlignment &&
-                      entry.vertical == label.verticalAlignment && entry.wrap == label.wrap &&
-                      entry.maxLines == label.maxLines && entry.layout == layout &&
-                      entry.layoutRevision == layoutRevision && entry.atlasRevision == m_font->atlas().revision;
+    const bool same =
+        entry.text == label.text && entry.fontSize == label.fontSize && entry.rect.min == rect.min &&
+        entry.rect.max == rect.max && entry.horizontal == label.horizontalAlignment &&
+        entry.vertical == label.verticalAlignment && entry.wrap == label.wrap &&
+        entry.maxLines == label.maxLines && entry.layout == layout &&
+        entry.layoutRevision == layoutRevision && entry.atlasRevision == m_font->atlas().revision;
     if (!same) {
         entry.text = label.text;
         entry.fontSize = label.fontSize;

@@ -29,9 +29,9 @@ struct GlyphQuad {
 
 /// Lays labels out with TextLabel::layout() and sets each line with Font::placeLine(), the rule the
 /// labels were measured by. The result is kept per label while its text, size, rectangle,
-/// alignment, wrap, line bound, the active text layout and the atlas revision stay the same, so a still label costs
-/// no layout and no allocation. Labels not asked for during a frame are forgotten by endFrame().
-/// Main thread only.
+/// alignment, wrap, line bound, the active text layout and the atlas revision stay the same, so a still label
+/// costs no layout and no allocation. Labels not asked for during a frame are forgotten by endFrame(). Main
+/// thread only.
 class TextQuads {
 public:
     /// `font` must outlive this.
