@@ -28,7 +28,8 @@ std::size_t characterEnd(std::string_view text, std::size_t pos) {
 // Greedy line breaking with a running width per line. Every character is set at most twice (once
 // trying its word on the current line, once on a line of its own), and every line is measured once
 // for its width. The cuts are those of measuring each candidate line whole, as long as a line does not
-// get narrower when it grows (what kerning does to real text is far too small for that).
+// get narrower when it grows (what kerning does to real text is far too small for that): so a word
+// stops being tried on a line at its first character past the width.
 class LineBreaker {
 public:
     LineBreaker(const TextLayout& layout, float fontSize, float maxWidth, std::size_t maxLines,
@@ -50,8 +51,7 @@ public:
             if (lineStarted) {
                 LinePen candidate = pen;
                 m_layout.extend(candidate, text.substr(lineEnd, 1), m_fontSize);
-                setRun(candidate, text, wordStart, wordEnd);
-                if (candidate.width <= m_maxWidth) {
+                if (candidate.width <= m_maxWidth && fitsWith(candidate, text, wordStart, wordEnd)) {
                     pen = candidate;
                     lineEnd = wordEnd;
                     wordStart = wordEnd + 1;
@@ -86,12 +86,16 @@ public:
     }
 
 private:
-    void setRun(LinePen& pen, std::string_view text, std::size_t begin, std::size_t end) const {
+    // Sets text[begin, end) on the line; false as soon as that takes it past the width.
+    bool fitsWith(LinePen& pen, std::string_view text, std::size_t begin, std::size_t end) const {
         for (std::size_t pos = begin; pos < end;) {
             const std::size_t next = characterEnd(text, pos);
             m_layout.extend(pen, text.substr(pos, next - pos), m_fontSize);
+            if (pen.width > m_maxWidth)
+                return false;
             pos = next;
         }
+        return true;
     }
 
     bool push(std::string_view line) {

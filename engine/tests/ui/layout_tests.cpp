@@ -300,7 +300,8 @@ TEST(TextLayoutTest, LinesPastTheBoundAreDroppedAndTheLastKeptEndsInAnEllipsis) 
 }
 
 TEST(TextLayoutTest, BoundedLinesMeasureOnlyWhatTheyKeep) {
-    for (const std::string& text : {std::string(1000000, 'x'), wordsOf(1000000)}) {
+    for (const std::string& text :
+         {std::string(1000000, 'x'), wordsOf(1000000), "ab " + std::string(1000000, 'x')}) {
         const CountingLayout counting;
         const std::vector<TextLine> lines = counting.breakLines(text, 10.0f, 100, 3);
         ASSERT_EQ(lines.size(), 3u);

@@ -59,7 +59,7 @@ public:
     /// overflows; a single word wider than `maxWidth` is broken between characters. Spaces at a soft
     /// break are dropped. An empty text gives no lines. When the text makes more than `maxLines` lines,
     /// only the first `maxLines` are given, the last of them cut to end in kEllipsis within `maxWidth`.
-    /// Takes time linear in the text's length (in what the kept lines need when `maxLines` is set).
+    /// Takes time linear in the text's length; with `maxLines`, little more than the lines kept need.
     std::vector<TextLine> breakLines(std::string_view text, float fontSize, float maxWidth,
                                      std::size_t maxLines = kAllLines) const;
 };
