@@ -66,16 +66,14 @@ public:
             for (std::size_t pos = wordStart; pos < wordEnd;) {
                 const std::size_t next = characterEnd(text, pos);
                 const std::string_view character = text.substr(pos, next - pos);
-                LinePen longer = pen;
-                m_layout.extend(longer, character, m_fontSize);
-                if (pos > lineStart && longer.width > m_maxWidth) {
+                m_layout.extend(pen, character, m_fontSize);
+                if (pos > lineStart && pen.width > m_maxWidth) {
                     if (!push(text.substr(lineStart, pos - lineStart)))
                         return false;
                     lineStart = pos;
-                    longer = LinePen{};
-                    m_layout.extend(longer, character, m_fontSize);
+                    pen = LinePen{};
+                    m_layout.extend(pen, character, m_fontSize);
                 }
-                pen = longer;
                 pos = next;
             }
             lineEnd = wordEnd;
