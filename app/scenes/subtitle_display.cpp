@@ -16,6 +16,9 @@ namespace {
 constexpr float kUnitsPerMetre = 1000.0f;
 constexpr float kLineSpacing = 1.25f;
 const engine::Vec2 kDropdownSize{520.0f, 110.0f};
+// A cue longer than this is cut with an ellipsis: lines past it would cover the drop-down and the film
+// and take longer to read than the cue is shown.
+constexpr std::size_t kCueLines = 3;
 
 } // namespace
 
@@ -53,7 +56,8 @@ engine::Object& addSubtitleDisplay(engine::Engine& engine, engine::Object& paren
                                                       .colour = {1.0f, 1.0f, 1.0f, 1.0f},
                                                       .horizontalAlignment = ui::HorizontalAlignment::Centre,
                                                       .verticalAlignment = ui::VerticalAlignment::Top,
-                                                      .wrap = true});
+                                                      .wrap = true,
+                                                      .maxLines = kCueLines});
 
     ui::TransitionColours colours;
     colours.normal = settings.idleColour;

@@ -401,6 +401,41 @@ TEST_F(SubtitleManagerTest, ALargeFileLoadsInTheBackgroundWhileTheLabelSaysSo) {
     EXPECT_EQ((*manager->items)[0].lines, std::vector<std::string>{"Other file"});
 }
 
+TEST_F(SubtitleManagerTest, AVeryLongCueShowsAsThreeLinesEndingInAnEllipsis) {
+    std::string words;
+    while (words.size() < 200000)
+        words += "all work and no play ";
+    words.pop_back();
+    const struct {
+        const char* name;
+        std::string cue;
+    } cases[] = {
+        {"words", words},
+        {"one unbroken word", std::string(200000, ',')},
+        {"many short lines",
+         [] {
+             std::string lines;
+             for (int i = 0; i < 40; ++i)
+                 lines += "Line " + std::to_string(i) + "\n";
+             return lines + "end";
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        evening(engine).subPaths =
+            std::vector{write("long.srt", "1\n00:00:01,000 --> 00:00:03,000\n" + c.cue + "\n")};
+        enter();
+        ASSERT_TRUE(at(2000) == c.cue) << "the label holds the whole cue; only what it shows is cut";
+        const engine::ui::TextBlock& block = label->layout();
+        ASSERT_EQ(block.lines.size(), 3u);
+        const std::string& last = block.lines.back().text;
+        EXPECT_EQ(last.substr(last.size() - 3), "\xE2\x80\xA6");
+        EXPECT_EQ(c.cue.substr(0, block.lines[0].text.size()), block.lines[0].text);
+        for (const engine::ui::PlacedLine& line : block.lines)
+            EXPECT_LE(line.width, label->rectTransform()->size().x) << line.text;
+    }
+}
+
 // The index must give exactly what a walk over the whole list gives: the last cue that holds the
 // position, start exclusive and end inclusive.
 std::optional<std::size_t> linearLookup(const std::vector<SubtitleItem>& cues, std::int64_t ms) {

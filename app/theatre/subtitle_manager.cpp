@@ -56,6 +56,23 @@ std::string joinLines(const std::vector<std::string>& lines) {
     return text;
 }
 
+// Whether `text` is what joinLines(lines) gives, without building it: a cue on show is checked every
+// frame, and a long one would be copied every frame.
+bool isJoinOf(std::string_view text, const std::vector<std::string>& lines) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            if (at >= text.size() || text[at] != '\n')
+                return false;
+            ++at;
+        }
+        if (text.substr(at, lines[i].size()) != lines[i])
+            return false;
+        at += lines[i].size();
+    }
+    return at == text.size();
+}
+
 bool noFilesPicked(const Evening& picks) {
     return !picks.subPaths || picks.subPaths->empty();
 }
@@ -238,7 +255,7 @@ void SubtitleManager::onFrame() {
     const subtitles::SubtitleItem& cue = (*items)[*showing];
     startTime = std::chrono::milliseconds(cue.startTime);
     endTime = std::chrono::milliseconds(cue.endTime);
-    if (engine::ui::TextLabel* label = sub.get())
+    if (engine::ui::TextLabel* label = sub.get(); label != nullptr && !isJoinOf(label->text, cue.lines))
         label->text = joinLines(cue.lines);
 }
 

@@ -82,6 +82,7 @@ TextLabel& makeTextLabel(Object& parent, const TextLabelDef& def) {
     label.horizontalAlignment = def.horizontalAlignment;
     label.verticalAlignment = def.verticalAlignment;
     label.wrap = def.wrap;
+    label.maxLines = def.maxLines;
     label.raycastTarget = def.raycastTarget;
     return label;
 }

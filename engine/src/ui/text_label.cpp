@@ -9,14 +9,26 @@ namespace {
 constexpr float kBaseline = 0.8f;
 } // namespace
 
-TextBlock TextLabel::layout() const {
+bool TextLabel::laidOutFrom(const Rect& rect, const TextLayout& layout, std::uint64_t layoutRevision) const {
+    return m_laidOut && m_laidOut->fontSize == fontSize && m_laidOut->rect.min == rect.min &&
+           m_laidOut->rect.max == rect.max && m_laidOut->horizontal == horizontalAlignment &&
+           m_laidOut->vertical == verticalAlignment && m_laidOut->wrap == wrap &&
+           m_laidOut->maxLines == maxLines && m_laidOut->layout == &layout &&
+           m_laidOut->layoutRevision == layoutRevision && m_laidOut->text == text;
+}
+
+const TextBlock& TextLabel::layout() const {
     const UiRect* rt = rectTransform();
     const Rect r = rt ? rt->rect() : Rect{};
     const TextLayout& facility = textLayout(engine());
-    TextBlock block;
+    const std::uint64_t revision = textLayoutRevision(engine());
+    if (laidOutFrom(r, facility, revision))
+        return m_block;
+    TextBlock& block = m_block;
+    block = TextBlock{};
     block.lineHeight = facility.lineHeight(fontSize);
     const float maxWidth = wrap && rt ? r.size().x : TextLayout::kNoWrap;
-    std::vector<TextLine> lines = facility.breakLines(text, fontSize, maxWidth);
+    std::vector<TextLine> lines = facility.breakLines(text, fontSize, maxWidth, maxLines);
     block.height = block.lineHeight * static_cast<float>(lines.size());
 
     float top = r.max.y;
@@ -35,6 +47,8 @@ TextBlock TextLabel::layout() const {
         const float baseline = top - (static_cast<float>(i) + kBaseline) * block.lineHeight;
         block.lines.push_back({std::move(lines[i].text), {x, baseline}, lines[i].width});
     }
+    m_laidOut = LayoutInputs{text,     fontSize,  r,       horizontalAlignment, verticalAlignment, wrap,
+                             maxLines, &facility, revision};
     return block;
 }
 

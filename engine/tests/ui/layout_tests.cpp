@@ -1,4 +1,5 @@
 #include "ui_fixture.hpp"
+#include "whole_line_breaks.hpp"
 
 namespace engine::ui::testing {
 namespace {
@@ -178,6 +179,173 @@ TEST_F(LabelTest, EachEngineHasItsOwnLayout) {
     EXPECT_EQ(label.layout().lines.size(), 1u) << "the other engine's layout leaves this one's alone";
     EXPECT_EQ(&textLayout(engine), &textLayout(engine));
     EXPECT_NE(&textLayout(engine), &textLayout(other));
+}
+
+// Monospace widths through the default TextLayout::extend(), counting what it is asked to measure.
+struct CountingLayout final : TextLayout {
+    float measure(std::string_view text, float fontSize) const override {
+        ++calls;
+        measured += codePointCount(text);
+        return static_cast<float>(codePointCount(text)) * fontSize * 0.5f;
+    }
+    float lineHeight(float fontSize) const override { return fontSize * 1.25f; }
+
+    mutable std::size_t calls = 0;
+    mutable std::size_t measured = 0; // code points
+};
+
+std::string wordsOf(std::size_t characters) {
+    std::string text;
+    for (std::size_t i = 0; i < characters; ++i)
+        text += i % 6 == 5 ? ' ' : static_cast<char>('a' + i % 26);
+    return text;
+}
+
+std::vector<std::string> textsOf(const std::vector<TextLine>& lines) {
+    std::vector<std::string> texts;
+    for (const TextLine& line : lines)
+        texts.push_back(line.text);
+    return texts;
+}
+
+TEST(TextLayoutTest, MeasuringGrowsWithTheTextNotWithItsSquare) {
+    struct Case {
+        const char* name;
+        std::string (*text)(std::size_t);
+        float maxWidth;
+    } cases[] = {
+        {"one unbroken word", [](std::size_t n) { return std::string(n, 'x'); }, 100},
+        {"words", wordsOf, 100},
+        {"words on one line", wordsOf, TextLayout::kNoWrap},
+        {"words on lines of their own", wordsOf, 1},
+        {"short paragraphs",
+         [](std::size_t n) {
+             std::string text = wordsOf(n);
+             for (std::size_t i = 29; i < n; i += 30)
+                 text[i] = '\n';
+             return text;
+         },
+         100},
+    };
+    for (const Case& c : cases)
+        for (const std::size_t characters : {1000u, 10000u, 100000u}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(characters) + " characters");
+            const std::string text = c.text(characters);
+            const CountingLayout counting;
+            const std::vector<TextLine> lines = counting.breakLines(text, 10.0f, c.maxWidth);
+            EXPECT_LE(counting.calls, 4 * characters + 8);
+            EXPECT_LE(counting.measured, 4 * characters + 8);
+            if (characters == 1000u) {
+                const std::vector<TextLine> whole = wholeLineBreaks(counting, text, 10.0f, c.maxWidth);
+                EXPECT_EQ(textsOf(lines), textsOf(whole));
+            }
+        }
+}
+
+TEST(TextLayoutTest, TheLinesAreThoseOfMeasuringEveryCandidateWhole) {
+    // The default running width (a sum of characters) and the monospace one (a count) cut alike.
+    const std::string texts[] = {
+        "the quick brown fox jumps over the lazy dog",
+        "  two  spaces \r\n and\n\na feed",
+        "abcdefghijklmnopqrstuvwxyz0123456789 tail",
+        "h\xC3\xA9llo w\xC3\xB6rld \xE2\x80\xA6\xE2\x80\xA6\xE2\x80\xA6 \xF0\x9F\x98\x80\xF0\x9F\x98\x80",
+        "\x80\x80stray \xC3 bytes\xBF\xBF\xBF and \xE2\x82 cuts",
+    };
+    const MonospaceTextLayout monospace;
+    const CountingLayout counting;
+    for (const std::string& text : texts)
+        for (const float maxWidth : {1.0f, 5.0f, 12.0f, 25.0f, 50.0f, 100.0f, TextLayout::kNoWrap}) {
+            SCOPED_TRACE(text + " at " + std::to_string(maxWidth));
+            for (const TextLayout* layout :
+                 {static_cast<const TextLayout*>(&monospace), static_cast<const TextLayout*>(&counting)}) {
+                const std::vector<TextLine> lines = layout->breakLines(text, 10.0f, maxWidth);
+                const std::vector<TextLine> whole = wholeLineBreaks(*layout, text, 10.0f, maxWidth);
+                ASSERT_EQ(textsOf(lines), textsOf(whole));
+                for (std::size_t i = 0; i < lines.size(); ++i)
+                    EXPECT_EQ(lines[i].width, whole[i].width) << lines[i].text;
+            }
+        }
+}
+
+TEST(TextLayoutTest, LinesPastTheBoundAreDroppedAndTheLastKeptEndsInAnEllipsis) {
+    const MonospaceTextLayout layout; // 5 units a character at font size 10
+    const std::string dots(TextLayout::kEllipsis);
+    struct Case {
+        std::string text;
+        float maxWidth;
+        std::size_t maxLines;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"the quick brown fox jumps", 50, 2, {"the quick", "brown fox" + dots}},
+        {"the quick brown fox jumps over the lazy dog",
+         50,
+         3,
+         {"the quick", "brown fox", "jumps ove" + dots}},
+        {"abcdefgh i jk", 50, 1, {"abcdefgh" + dots}}, // no space before the ellipsis
+        {"abcdefghijklmnopqrstuvwxyz", 25, 3, {"abcde", "fghij", "klmn" + dots}},
+        {"a\nb\nc", TextLayout::kNoWrap, 3, {"a", "b", "c"}},
+        {"a\nb\nc\nd", TextLayout::kNoWrap, 3, {"a", "b", "c" + dots}},
+        {"first\nsecond", TextLayout::kNoWrap, 1, {"first" + dots}},
+        {"the quick", 50, 1, {"the quick"}},
+        {"ab", 3, 1, {dots}}, // not even the ellipsis fits
+        {"abc", 100, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " in " + std::to_string(c.maxLines));
+        const std::vector<TextLine> lines = layout.breakLines(c.text, 10.0f, c.maxWidth, c.maxLines);
+        EXPECT_EQ(textsOf(lines), c.lines);
+        for (const TextLine& line : lines)
+            EXPECT_FLOAT_EQ(line.width, 5.0f * static_cast<float>(codePointCount(line.text)));
+    }
+}
+
+TEST(TextLayoutTest, BoundedLinesMeasureOnlyWhatTheyKeep) {
+    for (const std::string& text :
+         {std::string(1000000, 'x'), wordsOf(1000000), "ab " + std::string(1000000, 'x')}) {
+        const CountingLayout counting;
+        const std::vector<TextLine> lines = counting.breakLines(text, 10.0f, 100, 3);
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_LE(counting.measured, 500u) << "a million characters, three lines of twenty kept";
+    }
+}
+
+TEST_F(LabelTest, LaysOutAgainOnlyWhenWhatItShowsChanges) {
+    CountingLayout counting;
+    setTextLayout(engine, &counting);
+    label.text = "abcde fghij"; // 55 units in a label 100 wide
+    EXPECT_EQ(label.layout().lines.size(), 1u);
+    const std::size_t once = counting.calls;
+    EXPECT_EQ(label.layout().lines.size(), 1u);
+    EXPECT_EQ(counting.calls, once) << "a frame showing the same text measures nothing";
+
+    struct Case {
+        const char* name;
+        void (*change)(TextLabel&, Engine&, CountingLayout&);
+        std::size_t lines;
+    } cases[] = {
+        {"text", [](TextLabel& l, Engine&, CountingLayout&) { l.text = std::string(30, 'x'); }, 2},
+        {"font size", [](TextLabel& l, Engine&, CountingLayout&) { l.fontSize = 20; }, 3},
+        {"width",
+         [](TextLabel& l, Engine&, CountingLayout&) {
+             l.rectTransform()->setSize({50, 100});
+         },
+         6},
+        {"line bound", [](TextLabel& l, Engine&, CountingLayout&) { l.maxLines = 2; }, 2},
+        {"wrap", [](TextLabel& l, Engine&, CountingLayout&) { l.wrap = false; }, 1},
+        {"layout set again", [](TextLabel&, Engine& e, CountingLayout& c) { setTextLayout(e, &c); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = counting.calls;
+        c.change(label, engine, counting);
+        EXPECT_EQ(label.layout().lines.size(), c.lines);
+        EXPECT_GT(counting.calls, before);
+        const std::size_t after = counting.calls;
+        label.layout();
+        EXPECT_EQ(counting.calls, after);
+    }
+    setTextLayout(engine, nullptr);
+    EXPECT_EQ(label.layout().lines.size(), 1u);
 }
 
 } // namespace

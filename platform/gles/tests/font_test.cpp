@@ -2,6 +2,7 @@
 
 #include "engine/ui/text_layout.hpp"
 #include "test_font.hpp"
+#include "whole_line_breaks.hpp"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,46 @@ TEST_F(FontTest, LongSubtitleLinesBreakBetweenWordsByTheirRealWidths) {
     for (const TextLine& line : lines)
         realLines.push_back(line.text);
     EXPECT_NE(realLines, monospaceLines);
+}
+
+TEST_F(FontTest, ALineSetACharacterAtATimeIsAsWideAsMeasuredWhole) {
+    // Kerning pairs, non-ASCII, controls and ill-formed bytes (a stray continuation, a cut sequence).
+    const std::string texts[] = {
+        "AVATAR WAVY To Tea LT Yo",
+        "h\xC3\xA9llo w\xC3\xB6rld \xE2\x80\xA6 \xF0\x9F\x98\x80!",
+        "tab\tand\x7F del",
+        "\x80\x80x\xE2\x82y\xC0\xAFz\xED\xA0\x80!",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        for (const float fontSize : {1.0f, 13.7f, 60.0f}) {
+            engine::ui::LinePen pen;
+            for (std::size_t pos = 0; pos < text.size();) {
+                std::size_t next = pos + 1;
+                while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80)
+                    ++next;
+                layout->extend(pen, std::string_view(text).substr(pos, next - pos), fontSize);
+                pos = next;
+            }
+            EXPECT_EQ(pen.width, layout->measure(text, fontSize)) << "to the last bit, at " << fontSize;
+        }
+    }
+}
+
+TEST_F(FontTest, ALongCueIsCutWhereMeasuringEveryCandidateWholeCutsIt) {
+    std::string text;
+    for (int i = 0; text.size() < 3000; ++i)
+        text += i % 7 == 3 ? "WAVY-AVATAR-Tokyo-LT-Type" : i % 5 == 0 ? "\xC3\xA9t\xC3\xA9 " : "illicit Wo ";
+    const float fontSize = 20.0f;
+    for (const float maxWidth : {15.0f, 9.0f * fontSize, 30.0f * fontSize}) {
+        SCOPED_TRACE(maxWidth);
+        std::vector<std::string> got, expected;
+        for (const TextLine& line : layout->breakLines(text, fontSize, maxWidth))
+            got.push_back(line.text);
+        for (const TextLine& line : engine::ui::testing::wholeLineBreaks(*layout, text, fontSize, maxWidth))
+            expected.push_back(line.text);
+        EXPECT_EQ(got, expected);
+    }
 }
 
 TEST_F(FontTest, MissingCodePointsGiveTheMissingGlyphBox) {

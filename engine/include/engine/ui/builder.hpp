@@ -88,6 +88,7 @@ struct TextLabelDef {
     HorizontalAlignment horizontalAlignment = HorizontalAlignment::Left;
     VerticalAlignment verticalAlignment = VerticalAlignment::Top;
     bool wrap = true;
+    std::size_t maxLines = TextLayout::kAllLines;
     bool raycastTarget = false;
 };
 

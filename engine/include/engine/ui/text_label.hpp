@@ -3,6 +3,8 @@
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/text_layout.hpp"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,8 @@ struct TextBlock {
 };
 
 /// Text drawn in a rectangle. Lines break at line feeds, and at the rectangle's width when `wrap` is
-/// set; text that does not fit is still laid out (it overflows). Main thread only.
+/// set; text that does not fit is still laid out (it overflows), unless it makes more than `maxLines`
+/// lines: then only those are shown, the last ending in an ellipsis. Main thread only.
 class TextLabel : public Graphic {
 public:
     /// UTF-8.
@@ -38,9 +41,31 @@ public:
     HorizontalAlignment horizontalAlignment = HorizontalAlignment::Left;
     VerticalAlignment verticalAlignment = VerticalAlignment::Top;
     bool wrap = true;
+    std::size_t maxLines = TextLayout::kAllLines;
 
-    /// Lays the current text out with its engine's textLayout(); computed on every call.
-    TextBlock layout() const;
+    /// The current text laid out with its engine's textLayout(). Laid out again only when the text,
+    /// the rectangle, the font size, the alignment, `wrap`, `maxLines` or the engine's layout changed
+    /// since the last call; valid until the next call.
+    const TextBlock& layout() const;
+
+private:
+    // What the last layout was made of.
+    struct LayoutInputs {
+        std::string text;
+        float fontSize = 0.0f;
+        Rect rect{};
+        HorizontalAlignment horizontal = HorizontalAlignment::Left;
+        VerticalAlignment vertical = VerticalAlignment::Top;
+        bool wrap = true;
+        std::size_t maxLines = 0;
+        const TextLayout* layout = nullptr;
+        std::uint64_t layoutRevision = 0;
+    };
+    bool laidOutFrom(const Rect& rect, const TextLayout& layout, std::uint64_t layoutRevision) const;
+
+    // A frame draws the same text as the last, and laying out a long one is not cheap.
+    mutable std::optional<LayoutInputs> m_laidOut;
+    mutable TextBlock m_block;
 };
 
 } // namespace engine::ui

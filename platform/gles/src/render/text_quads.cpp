@@ -19,11 +19,13 @@ const std::vector<GlyphQuad>& TextQuads::of(const engine::ui::TextLabel& label) 
     const engine::ui::UiRect* rt = label.rectTransform();
     const engine::ui::Rect rect = rt ? rt->rect() : engine::ui::Rect{};
     const void* layout = &engine::ui::textLayout(label.engine());
-    const bool same = entry.text == label.text && entry.fontSize == label.fontSize &&
-                      entry.rect.min == rect.min && entry.rect.max == rect.max &&
-                      entry.horizontal == label.horizontalAlignment &&
-                      entry.vertical == label.verticalAlignment && entry.wrap == label.wrap &&
-                      entry.layout == layout && entry.atlasRevision == m_font->atlas().revision;
+    const std::uint64_t layoutRevision = engine::ui::textLayoutRevision(label.engine());
+    const bool same =
+        entry.text == label.text && entry.fontSize == label.fontSize && entry.rect.min == rect.min &&
+        entry.rect.max == rect.max && entry.horizontal == label.horizontalAlignment &&
+        entry.vertical == label.verticalAlignment && entry.wrap == label.wrap &&
+        entry.maxLines == label.maxLines && entry.layout == layout &&
+        entry.layoutRevision == layoutRevision && entry.atlasRevision == m_font->atlas().revision;
     if (!same) {
         entry.text = label.text;
         entry.fontSize = label.fontSize;
@@ -31,7 +33,9 @@ const std::vector<GlyphQuad>& TextQuads::of(const engine::ui::TextLabel& label) 
         entry.horizontal = label.horizontalAlignment;
         entry.vertical = label.verticalAlignment;
         entry.wrap = label.wrap;
+        entry.maxLines = label.maxLines;
         entry.layout = layout;
+        entry.layoutRevision = layoutRevision;
         // Glyphs met for the first time may grow the atlas midway, which moves the coordinates of
         // those placed before: the entry keeps the revision it started from, so it is built again.
         entry.atlasRevision = m_font->atlas().revision;
@@ -45,7 +49,7 @@ void TextQuads::build(const engine::ui::TextLabel& label, Entry& entry) {
     if (label.text.empty() || label.fontSize <= 0.0f)
         return;
     const float size = label.fontSize;
-    const engine::ui::TextBlock block = label.layout();
+    const engine::ui::TextBlock& block = label.layout();
     // Each quad takes in the empty border the atlas keeps around a bitmap. Seen small, a glyph's
     // filtered ink spreads past its bitmap, and a thin one (an i at 8 pixels an em) would otherwise be
     // narrower than a pixel and fall between pixel centres.

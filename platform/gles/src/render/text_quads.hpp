@@ -29,9 +29,9 @@ struct GlyphQuad {
 
 /// Lays labels out with TextLabel::layout() and sets each line with Font::placeLine(), the rule the
 /// labels were measured by. The result is kept per label while its text, size, rectangle,
-/// alignment, wrap, the active text layout and the atlas revision stay the same, so a still label costs
-/// no layout and no allocation. Labels not asked for during a frame are forgotten by endFrame().
-/// Main thread only.
+/// alignment, wrap, line bound, the active text layout and the atlas revision stay the same, so a still label
+/// costs no layout and no allocation. Labels not asked for during a frame are forgotten by endFrame(). Main
+/// thread only.
 class TextQuads {
 public:
     /// `font` must outlive this.
@@ -49,7 +49,9 @@ private:
         engine::ui::HorizontalAlignment horizontal{};
         engine::ui::VerticalAlignment vertical{};
         bool wrap = false;
+        std::size_t maxLines = 0;
         const void* layout = nullptr;
+        std::uint64_t layoutRevision = 0;
         std::uint64_t atlasRevision = 0;
         bool used = false;
         std::vector<GlyphQuad> quads;

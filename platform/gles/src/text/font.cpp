@@ -211,19 +211,23 @@ struct Font::Impl {
         return static_cast<float>(delta.x) / static_cast<float>(face->units_per_EM);
     }
 
-    // The one pen rule, shared by placing and measuring.
-    template <typename OnGlyph> float setLine(std::string_view text, float fontSize, OnGlyph&& onGlyph) {
-        float pen = 0.0f;
-        const Entry* previous = nullptr;
+    // The one pen rule, shared by placing, measuring and extending a line; `previous` is the glyph index
+    // set last, 0 at the line's start (kerning with glyph 0 is none either way).
+    template <typename OnGlyph>
+    float setLine(std::string_view text, float fontSize, float pen, FT_UInt& previous, OnGlyph&& onGlyph) {
         for (std::size_t pos = 0; pos < text.size();) {
             const char32_t codePoint = decodeUtf8(text, pos);
             const Entry& current = entry(codePoint);
-            const float kern = previous != nullptr ? kerning(previous->index, current.index) : 0.0f;
+            const float kern = previous != 0 ? kerning(previous, current.index) : 0.0f;
             onGlyph(codePoint, current.glyph, pen + kern * fontSize);
             pen += (current.glyph.advance + kern) * fontSize;
-            previous = &current;
+            previous = current.index;
         }
         return pen;
+    }
+    template <typename OnGlyph> float setLine(std::string_view text, float fontSize, OnGlyph&& onGlyph) {
+        FT_UInt previous = 0;
+        return setLine(text, fontSize, 0.0f, previous, onGlyph);
     }
 };
 
@@ -313,12 +317,23 @@ float Font::measure(std::string_view text, float fontSize) {
     return m_impl->setLine(text, fontSize, [](char32_t, const Glyph&, float) {});
 }
 
+void Font::extendLine(engine::ui::LinePen& pen, std::string_view text, float fontSize) {
+    FT_UInt previous = pen.previous;
+    pen.width = m_impl->setLine(text, fontSize, pen.width, previous, [](char32_t, const Glyph&, float) {});
+    pen.previous = previous;
+    ++pen.codePoints;
+}
+
 const GlyphAtlas& Font::atlas() const {
     return m_impl->atlas;
 }
 
 float FontTextLayout::measure(std::string_view text, float fontSize) const {
     return m_font->measure(text, fontSize);
+}
+
+void FontTextLayout::extend(engine::ui::LinePen& pen, std::string_view character, float fontSize) const {
+    m_font->extendLine(pen, character, fontSize);
 }
 
 float FontTextLayout::lineHeight(float fontSize) const {

@@ -85,6 +85,9 @@ public:
     std::vector<PlacedGlyph> placeLine(std::string_view text, float fontSize, float* width = nullptr);
     /// The width placeLine() gives, without the glyph list.
     float measure(std::string_view text, float fontSize);
+    /// Sets `text` after the line `pen` holds (its `previous` is the last glyph's index), so that
+    /// setting a line in pieces gives the width measure() gives for it whole.
+    void extendLine(engine::ui::LinePen& pen, std::string_view text, float fontSize);
 
     const GlyphAtlas& atlas() const;
 
@@ -102,6 +105,7 @@ public:
     explicit FontTextLayout(Font& font) : m_font(&font) {}
     float measure(std::string_view text, float fontSize) const override;
     float lineHeight(float fontSize) const override;
+    void extend(engine::ui::LinePen& pen, std::string_view character, float fontSize) const override;
 
 private:
     Font* m_font;
