@@ -107,7 +107,7 @@ std::string fitText(const engine::ui::TextLayout& layout, std::string_view text,
 
 void showName(engine::ui::TextLabel& label, std::string_view bytes, Elide where) {
     std::string text = displayText(bytes);
-    const engine::ui::UiRect* rect = label.rectTransform();
+    const engine::ui::UiRect* rect = label.uiRect();
     if (!label.wrap && rect != nullptr)
         text = fitText(engine::ui::textLayout(label.engine()), text, label.fontSize, rect->rect().size().x,
                        where);

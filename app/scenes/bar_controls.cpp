@@ -58,7 +58,7 @@ ui::Button& makeHoverButton(Object& parent, const HoverButtonDef& def) {
                               .size = Vec2(iconSize),
                               .colour = ink,
                               .texture = paintIcon(def.icon),
-                              .raycastTarget = false});
+                              .hitTestable = false});
     ui::makeTextLabel(object, {.name = "Text",
                                .anchorMin = Vec2(0.0f),
                                .anchorMax = Vec2(1.0f),

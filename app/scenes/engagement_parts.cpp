@@ -66,7 +66,7 @@ SelectedMovieList& makePickedVideosList(Object& parent, const platform::Services
                                     .anchorMax = {1.0f, 1.0f},
                                     .size = {-16.0f, -16.0f},
                                     .texture = paintIcon("thumbnail-placeholder"),
-                                    .raycastTarget = false});
+                                    .hitTestable = false});
     ui::Image& mark = ui::makeImage(row.object(), {.name = "Mark",
                                                    .anchorMin = {1.0f, 1.0f},
                                                    .anchorMax = {1.0f, 1.0f},
@@ -76,7 +76,7 @@ SelectedMovieList& makePickedVideosList(Object& parent, const platform::Services
                                                    .active = false,
                                                    .colour = kMark,
                                                    .sprite = {.texture = paintIcon("picked")},
-                                                   .raycastTarget = false});
+                                                   .hitTestable = false});
     row.object().addComponent<SelectedMovieListItem>().markObject = &mark.object();
 
     auto& list = root.addComponent<SelectedMovieList>();

@@ -147,7 +147,7 @@ Object& makeVideoTile(Object& parent, const platform::Services& services, const 
                             .size = Vec2(0.0f),
                             .colour = kFrameColour,
                             .texture = paintTileFrame(def.size),
-                            .raycastTarget = false});
+                            .hitTestable = false});
     const float below = -def.size.y * 0.5f;
     ui::TextLabel& title = caption(tile, "Title", {0.0f, below - def.fontSize * 0.8f},
                                    {def.size.x, def.fontSize * 1.4f}, def.fontSize, kCaptionColour);
@@ -209,13 +209,13 @@ Object& makeTheatreTile(Object& parent, const Settings& settings, const TheatreT
                    .size = band,
                    .colour = theatreAccent(def.scene),
                    .sprite = {.texture = paintPanel("band", {.size = band, .cornerRadius = band.y * 0.5f})},
-                   .raycastTarget = false});
+                   .hitTestable = false});
     ui::makeRawImage(tile, {.name = "Picture",
                             .position = {0.0f, def.size.y * 0.25f},
                             .size = Vec2(def.size.y * 0.3f),
                             .colour = {0.85f, 0.87f, 0.92f, 0.9f},
                             .texture = paintIcon(theatreIcon(def.scene)),
-                            .raycastTarget = false});
+                            .hitTestable = false});
     caption(tile, "Title", {0.0f, 0.0f}, def.size, def.fontSize, kCaptionColour).text =
         theatreCaption(def.scene);
     auto& select = tile.addComponent<SelectScreen>();
@@ -314,7 +314,7 @@ engine::ui::Canvas& makeSelectionStage(engine::Engine& engine, const platform::S
     ground.colour = {0.05f, 0.055f, 0.075f, 0.92f};
     ground.sprite.texture =
         paintPanel("ground", {.size = def.canvasSize, .cornerRadius = 60.0f, .shade = 0.7f});
-    ground.raycastTarget = false;
+    ground.hitTestable = false;
     // Lit only by itself: the tiles float in darkness over a faint pool of light round the viewer.
     addAmbientRefresh(makeSolid(engine, {.name = "Floor",
                                     .position = {eye.x, 0.0f, eye.z + 1.0f},

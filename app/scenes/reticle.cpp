@@ -25,14 +25,14 @@ Reticle makeReticle(engine::Engine& engine, engine::Object& camera, const Settin
     out.ring = &ui::makeRawImage(canvas.object(), {.name = "Reticle",
                                                    .size = {20.0f, 20.0f},
                                                    .texture = paintIcon("reticle", 48),
-                                                   .raycastTarget = false});
+                                                   .hitTestable = false});
     out.dwell = &ui::makeImage(canvas.object(), {.name = "DwellProgress",
                                                  .pivot = {0.0f, 0.5f},
                                                  .position = {-kDwellWidth * 0.5f, -14.0f},
                                                  .size = {0.0f, kDwellHeight},
                                                  .colour = settings.hoverColour,
                                                  .sprite = {.texture = paintIcon("dwell", 64)},
-                                                 .raycastTarget = false});
+                                                 .hitTestable = false});
     return out;
 }
 
@@ -42,7 +42,7 @@ void fillDwellBar(GazePointer& gaze, engine::ui::Image& dwell) {
         if (image == nullptr)
             return;
         const float filled = std::clamp(progress, 0.0f, 1.0f);
-        if (engine::ui::UiRect* rect = image->rectTransform())
+        if (engine::ui::UiRect* rect = image->uiRect())
             rect->setExtraSize({kDwellWidth * filled, kDwellHeight});
         image->sprite.uvMax.x = filled;
     });

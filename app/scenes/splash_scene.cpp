@@ -34,13 +34,13 @@ void buildSplash(Engine& engine, const Settings& settings) {
          .size = Vec2(0.0f),
          .colour = {0.12f, 0.125f, 0.16f, 1.0f},
          .sprite = {.texture = paintPanel("step", {.size = kScreen, .cornerRadius = 0.0f, .shade = 0.55f})},
-         .raycastTarget = false});
+         .hitTestable = false});
     ui::makeRawImage(canvas.object(), {.name = "Mark",
                                        .position = {0.0f, 160.0f},
                                        .size = {280.0f, 280.0f},
                                        .colour = kBrand,
                                        .texture = paintIcon("theatres", 256),
-                                       .raycastTarget = false});
+                                       .hitTestable = false});
     ui::makeTextLabel(canvas.object(), {.name = "Name",
                                         .position = {0.0f, -80.0f},
                                         .size = {900.0f, 150.0f},

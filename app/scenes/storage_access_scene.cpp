@@ -62,7 +62,7 @@ Object& makePanel(Object& layout, const std::string& name, float left) {
          .size = {0.0f, 0.0f},
          .colour = kPanel,
          .sprite = {.texture = paintPanel("step", {.size = kScreen, .cornerRadius = 0.0f, .shade = 0.55f})},
-         .raycastTarget = false});
+         .hitTestable = false});
     // The app's name over each step, small, above the title.
     Object& brand = ui::makeElement(panel.object(), {.name = "Brand",
                                                      .anchorMin = {0.5f, 1.0f},
@@ -74,7 +74,7 @@ Object& makePanel(Object& layout, const std::string& name, float left) {
                              .size = {76.0f, 76.0f},
                              .colour = kBrand,
                              .texture = paintIcon("theatres", 96),
-                             .raycastTarget = false});
+                             .hitTestable = false});
     ui::makeTextLabel(brand, {.name = "Name",
                               .position = {50.0f, 0.0f},
                               .size = {260.0f, 90.0f},
@@ -95,7 +95,7 @@ void makeIllustration(Object& panel, const std::string& icon, float y, Vec2 size
                              .size = size,
                              .colour = {0.7f, 0.72f, 0.82f, 0.55f},
                              .texture = paintIcon(icon, int(size.y)),
-                             .raycastTarget = false});
+                             .hitTestable = false});
 }
 
 void makeHeading(Object& panel, const std::string& title, const std::string& body) {
@@ -158,7 +158,7 @@ void makeScrollable(SelectedMovieList& list) {
                                                 .size = {kIndicatorWidth, 100.0f},
                                                 .active = false,
                                                 .colour = kIndicator,
-                                                .raycastTarget = false});
+                                                .hitTestable = false});
     ui::ScrollArea& scroll = area.addComponent<ui::ScrollArea>();
     scroll.content = list.content;
     scroll.indicator = &indicator.object();
@@ -243,7 +243,7 @@ ui::Canvas& makeScreenCanvas(Engine& engine) {
                                     .anchorMax = {1.0f, 1.0f},
                                     .size = {0.0f, 0.0f},
                                     .colour = kBackground,
-                                    .raycastTarget = false});
+                                    .hitTestable = false});
     return canvas;
 }
 

@@ -79,7 +79,7 @@ void addClockAndBattery(const TheatreParts& parts, platform::Device& device, con
                            .size = icon,
                            .colour = kBarCaptionColour,
                            .texture = paintIcon("battery", 32),
-                           .raycastTarget = false});
+                           .hitTestable = false});
 }
 
 namespace {

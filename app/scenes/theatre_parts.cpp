@@ -112,9 +112,9 @@ void dressDropdown(ui::Dropdown& dropdown, Vec2 size, const Settings& settings) 
                               .size = Vec2(icon),
                               .colour = kLabelColour,
                               .texture = paintIcon("audio-track"),
-                              .raycastTarget = false});
-    if (ui::TextLabel* caption = dropdown.captionText.get())
-        if (ui::UiRect* rect = caption->rectTransform()) {
+                              .hitTestable = false});
+    if (ui::TextLabel* caption = dropdown.captionLabel.get())
+        if (ui::UiRect* rect = caption->uiRect()) {
             rect->setOffset({icon * 0.75f + 4.0f, 0.0f});
             rect->setExtraSize({-icon * 1.5f - 16.0f, 0.0f});
         }
@@ -268,7 +268,7 @@ TimeRow makeTimeRow(Object& bar, const Settings& settings) {
                                          .interactable = false});
     Object& progress = row.progress->object();
     for (ui::Graphic* g : progress.getComponents<ui::Graphic>())
-        g->raycastTarget = false;
+        g->hitTestable = false;
     const auto track = paintPanel("track", {.size = kProgress.size, .cornerRadius = 6.0f, .pixels = 16});
     progress.getComponent<ui::Image>()->sprite.texture = track;
     setSprite(progress, "Fill", track);
@@ -312,7 +312,7 @@ void makePlayPause(Object& bar, const Settings& settings, platform::VideoPlayer&
                            .size = kDisc.size,
                            .colour = {1.0f, 1.0f, 1.0f, 0.14f},
                            .texture = paintPanel("disc", {.size = kDisc.size, .cornerRadius = 50.0f}),
-                           .raycastTarget = false});
+                           .hitTestable = false});
     ui::Button& playPause = ui::makeButton(bar, {.name = std::string(kButton.name),
                                                  .position = kButton.position,
                                                  .size = kButton.size,

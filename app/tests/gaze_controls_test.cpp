@@ -289,7 +289,7 @@ protected:
         control->setEnabled(false); // only its seatSelected is read here
         control->gazePointer = gaze;
         seatObject = &engine.createObject("Seat");
-        reticle = &engine::ui::makeRawImage(canvasObject(), {.name = "Reticle", .raycastTarget = false});
+        reticle = &engine::ui::makeRawImage(canvasObject(), {.name = "Reticle", .hitTestable = false});
         reticle->colour = kMarker;
 
         auto& screen = engine.createObject({.name = "Screen", .tag = "Screen", .position = {0, 0, 10}});

@@ -190,8 +190,8 @@ TEST(Icons, TheDwellBarShowsAsMuchOfItsPictureAsItIsWide) {
     const scenes::Reticle reticle = scenes::makeReticle(engine, camera, Settings{});
     ASSERT_NE(reticle.dwell, nullptr);
     EXPECT_EQ(reticle.ring->texture->name, "reticle");
-    EXPECT_FALSE(reticle.ring->raycastTarget);
-    EXPECT_FALSE(reticle.dwell->raycastTarget);
+    EXPECT_FALSE(reticle.ring->hitTestable);
+    EXPECT_FALSE(reticle.dwell->hitTestable);
     auto& gaze = engine.createObject("GazePointer").addComponent<GazePointer>();
     scenes::fillDwellBar(gaze, *reticle.dwell);
 
@@ -199,7 +199,7 @@ TEST(Icons, TheDwellBarShowsAsMuchOfItsPictureAsItIsWide) {
         SCOPED_TRACE(progress);
         gaze.onLoad.invoke(progress);
         const float filled = std::min(progress, 1.0f);
-        EXPECT_FLOAT_EQ(reticle.dwell->rectTransform()->extraSize().x, 40.0f * filled);
+        EXPECT_FLOAT_EQ(reticle.dwell->uiRect()->extraSize().x, 40.0f * filled);
         EXPECT_FLOAT_EQ(reticle.dwell->sprite.uvMax.x, filled);
     }
 }

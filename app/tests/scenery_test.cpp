@@ -102,7 +102,7 @@ TEST_F(SceneryTest, DecorationsOnCanvasesLetTheGazeThrough) {
                 continue;
             for (engine::ui::Graphic* g : o->getComponents<engine::ui::Graphic>()) {
                 ++seen;
-                EXPECT_FALSE(g->raycastTarget)
+                EXPECT_FALSE(g->hitTestable)
                     << o->name() << " under " << (o->parent() ? o->parent()->name() : "");
             }
         }

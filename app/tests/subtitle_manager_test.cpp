@@ -108,7 +108,7 @@ protected:
         return label->text;
     }
 
-    std::string caption() const { return dropdown->captionText->text; }
+    std::string caption() const { return dropdown->captionLabel->text; }
 
     std::vector<std::string> optionTexts() const {
         std::vector<std::string> texts;
@@ -295,7 +295,7 @@ TEST_F(SubtitleManagerTest, WithoutFilesNothingLoadsAndTheCaptionReadsSubtitlesE
         EXPECT_TRUE(dropdown->options.empty());
         EXPECT_EQ(dropdown->onValueChanged.listenerCount(), 1u);
         EXPECT_FALSE(manager->items.has_value());
-        dropdown->captionText->text = "changed";
+        dropdown->captionLabel->text = "changed";
         EXPECT_EQ(at(2000), "scene text");
         EXPECT_EQ(caption(), "Subtitles");
         manager->setSrt();
@@ -326,7 +326,7 @@ TEST_F(SubtitleManagerTest, TheDisplayHoldsTwoLinesAndHidingItStopsTheLookup) {
     EXPECT_EQ(at(6500), "Line A\nLine B");
     const engine::ui::TextBlock block = label->layout();
     EXPECT_EQ(block.lines.size(), 2u);
-    EXPECT_LE(block.height, label->rectTransform()->size().y);
+    EXPECT_LE(block.height, label->uiRect()->size().y);
 
     display->setActive(false);
     EXPECT_EQ(at(1500), "Line A\nLine B");
@@ -432,7 +432,7 @@ TEST_F(SubtitleManagerTest, AVeryLongCueShowsAsThreeLinesEndingInAnEllipsis) {
         EXPECT_EQ(last.substr(last.size() - 3), "\xE2\x80\xA6");
         EXPECT_EQ(c.cue.substr(0, block.lines[0].text.size()), block.lines[0].text);
         for (const engine::ui::PlacedLine& line : block.lines)
-            EXPECT_LE(line.width, label->rectTransform()->size().x) << line.text;
+            EXPECT_LE(line.width, label->uiRect()->size().x) << line.text;
     }
 }
 

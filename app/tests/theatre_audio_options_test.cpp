@@ -66,7 +66,7 @@ protected:
             out.push_back(option.text);
         return out;
     }
-    std::string caption() const { return tracks->captionText->text; }
+    std::string caption() const { return tracks->captionLabel->text; }
 
     engine::Engine engine;
     platform::sim::SimPlatform sim{engine};
@@ -99,7 +99,7 @@ TEST_F(AudioTrackOptionsTest, NamesComeFromTheFileMadeFitForTheCaption) {
     EXPECT_TRUE(shown[6].ends_with("final")) << shown[6];
     EXPECT_EQ(shown[7], "Track 8") << "a blank title and an undetermined language";
     EXPECT_EQ(shown[8], "Track 9");
-    const float width = tracks->captionText->rectTransform()->rect().size().x;
+    const float width = tracks->captionLabel->uiRect()->rect().size().x;
     for (const std::string& text : shown) {
         EXPECT_EQ(displayText(text), text) << "valid UTF-8 without control characters";
         EXPECT_LE(engine::ui::textLayout(engine).measure(text, 20.0f), width) << text;

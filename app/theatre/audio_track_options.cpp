@@ -65,8 +65,8 @@ void AudioTrackOptions::fill(int tracks) {
     if (tracks == 0) {
         texts.push_back(displayText(noAudioText));
     } else {
-        const engine::ui::TextLabel* caption = list.captionText.get();
-        const engine::ui::UiRect* rect = caption ? caption->rectTransform() : nullptr;
+        const engine::ui::TextLabel* caption = list.captionLabel.get();
+        const engine::ui::UiRect* rect = caption ? caption->uiRect() : nullptr;
         for (int t = 0; t < tracks; ++t) {
             std::string text = optionText(player.audioTrackInfo(static_cast<std::uint16_t>(t)), t);
             // The caption, beside its icon, is narrower than the list's items: fit the names there.

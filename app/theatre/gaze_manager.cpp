@@ -24,7 +24,7 @@ void GazeManager::onFrame() {
     const engine::Transform& view = camera->transform();
     const auto hit = engine().physics().raycast(view.position(), view.forward());
     if (hit) {
-        if (hit->object != nullptr && hit->object->compareTag("Screen")) {
+        if (hit->object != nullptr && hit->object->hasTag("Screen")) {
             if (videoControls)
                 videoControls->setActive(false);
             if (reticle)

@@ -176,7 +176,7 @@ void SubtitleManager::onStart() {
 
     if (engine::ui::Dropdown* dropdown = subDropdown.get()) {
         dropdown->addOptions(optiondata);
-        if (engine::ui::TextLabel* caption = dropdown->captionText.get())
+        if (engine::ui::TextLabel* caption = dropdown->captionLabel.get())
             caption->text = kCaption;
         // Caught here rather than by the engine: a failure escaping the listener would cut the click
         // short and leave the list open.
@@ -191,7 +191,7 @@ void SubtitleManager::onStart() {
                 manager->showFailure(e);
             }
         });
-        if (engine::ui::TextLabel* caption = dropdown->captionText.get())
+        if (engine::ui::TextLabel* caption = dropdown->captionLabel.get())
             caption->text = kCaption;
     }
 
@@ -209,7 +209,7 @@ void SubtitleManager::showFailure(Failure failure) {
     if (label == nullptr)
         return;
     // The log keeps the system's reason and the path; the viewer needs the file's name and what to do.
-    const auto* rect = label->rectTransform();
+    const auto* rect = label->uiRect();
     const float room = rect != nullptr ? rect->rect().size().x * 0.5f : 1e9f;
     const std::string name =
         fitText(engine::ui::textLayout(label->engine()), displayText(lastSegment(pathToSrtFile)),
@@ -238,7 +238,7 @@ void SubtitleManager::onFrame() {
     pickUpBackgroundLoad();
     if (noFilesPicked(evening(engine()))) {
         if (engine::ui::Dropdown* dropdown = subDropdown.get())
-            if (engine::ui::TextLabel* caption = dropdown->captionText.get())
+            if (engine::ui::TextLabel* caption = dropdown->captionLabel.get())
                 caption->text = kCaption;
         return;
     }

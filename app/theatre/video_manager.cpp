@@ -30,7 +30,7 @@ std::int64_t boundedMs(double milliseconds) {
 void setFitted(engine::ui::TextLabel& label, std::string text, float fontSize) {
     if (label.text == text && label.fontSize <= fontSize)
         return;
-    const engine::ui::UiRect* field = label.rectTransform();
+    const engine::ui::UiRect* field = label.uiRect();
     const float width = engine::ui::textLayout(label.engine()).measure(text, fontSize);
     label.fontSize =
         field != nullptr && width > field->size().x ? fontSize * field->size().x / width : fontSize;

@@ -256,7 +256,7 @@ std::vector<Object*> Engine::findAllWithTag(std::string_view tag) const {
 
 Camera* Engine::viewCamera() const {
     for (Camera* camera : m_cameras)
-        if (camera->isLive() && camera->object().compareTag(Camera::kViewCameraTag))
+        if (camera->isLive() && camera->object().hasTag(Camera::kViewCameraTag))
             return camera;
     return nullptr;
 }

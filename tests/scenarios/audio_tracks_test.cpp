@@ -50,7 +50,7 @@ protected:
             out.push_back(option.text);
         return out;
     }
-    std::string caption() const { return tracks().captionText->text; }
+    std::string caption() const { return tracks().captionLabel->text; }
     // Opens the list by gaze and dwells on entry `index`; the list must show `expected` entries.
     void choose(int index, std::size_t expected) {
         lookAway();

@@ -218,7 +218,7 @@ protected:
             for (auto* label : object->getComponents<ui::TextLabel>()) {
                 SCOPED_TRACE(object->name());
                 EXPECT_TRUE(legible(label->text, label->wrap));
-                auto* rect = label->rectTransform();
+                auto* rect = label->uiRect();
                 if (!label->wrap && !label->text.empty() && rect != nullptr) {
                     EXPECT_LE(ui::textLayout(s.engine).measure(label->text, label->fontSize),
                               rect->rect().size().x + 0.01f)

@@ -40,7 +40,7 @@ public:
     /// Empty when untagged; compared exactly, case included.
     const std::string& tag() const { return m_tag; }
     void setTag(std::string tag) { m_tag = std::move(tag); }
-    bool compareTag(std::string_view tag) const { return m_tag == tag; }
+    bool hasTag(std::string_view tag) const { return m_tag == tag; }
 
     /// The object's own flag.
     bool isActive() const { return m_active; }

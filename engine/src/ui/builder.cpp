@@ -62,7 +62,7 @@ Image& makeImage(Object& parent, const ImageDef& def) {
     auto& image = makeElement(parent, elementOf(def)).addComponent<Image>();
     image.colour = def.colour;
     image.sprite = def.sprite;
-    image.raycastTarget = def.raycastTarget;
+    image.hitTestable = def.hitTestable;
     return image;
 }
 
@@ -70,7 +70,7 @@ RawImage& makeRawImage(Object& parent, const RawImageDef& def) {
     auto& image = makeElement(parent, elementOf(def)).addComponent<RawImage>();
     image.colour = def.colour;
     image.texture = def.texture;
-    image.raycastTarget = def.raycastTarget;
+    image.hitTestable = def.hitTestable;
     return image;
 }
 
@@ -83,7 +83,7 @@ TextLabel& makeTextLabel(Object& parent, const TextLabelDef& def) {
     label.verticalAlignment = def.verticalAlignment;
     label.wrap = def.wrap;
     label.maxLines = def.maxLines;
-    label.raycastTarget = def.raycastTarget;
+    label.hitTestable = def.hitTestable;
     return label;
 }
 
@@ -108,17 +108,17 @@ Slider& makeSlider(Object& parent, const SliderDef& def) {
                                      .anchorMax = Vec2(0.0f, 1.0f),
                                      .size = Vec2(0.0f),
                                      .colour = def.fillColour,
-                                     .raycastTarget = false});
+                                     .hitTestable = false});
     Image* handle = nullptr;
     if (def.handleWidth > 0.0f)
         handle = &makeImage(object, {.name = "Handle",
                                      .size = {def.handleWidth, 0.0f},
                                      .colour = def.handleColour,
-                                     .raycastTarget = false});
+                                     .hitTestable = false});
     auto& slider = object.addComponent<Slider>();
-    slider.fillRect = Ref<UiRect>(fill.rectTransform());
+    slider.fillArea = Ref<UiRect>(fill.uiRect());
     if (handle != nullptr)
-        slider.handleRect = Ref<UiRect>(handle->rectTransform());
+        slider.handleArea = Ref<UiRect>(handle->uiRect());
     slider.setColours(def.colours);
     slider.setInteractable(def.interactable);
     slider.setWholeNumbers(def.wholeNumbers);
@@ -134,7 +134,7 @@ Dropdown& makeDropdown(Object& parent, const DropdownDef& def) {
     TextLabel& caption =
         addLabel(object, "Label", "", def.fontSize, def.textColour, HorizontalAlignment::Left);
     auto& dropdown = object.addComponent<Dropdown>();
-    dropdown.captionText = Ref<TextLabel>(&caption);
+    dropdown.captionLabel = Ref<TextLabel>(&caption);
     dropdown.setColours(def.colours);
     dropdown.setInteractable(def.interactable);
     dropdown.itemHeight = def.itemHeight;

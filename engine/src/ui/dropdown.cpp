@@ -29,7 +29,7 @@ void Dropdown::set(int value, bool notify) {
 }
 
 void Dropdown::refreshShownValue() {
-    if (TextLabel* caption = captionText.get())
+    if (TextLabel* caption = captionLabel.get())
         caption->text = options.empty() ? std::string() : options[static_cast<std::size_t>(m_value)].text;
 }
 
@@ -91,7 +91,7 @@ void Dropdown::show() {
         label.fontSize = itemFontSize;
         label.colour = itemTextColour;
         label.verticalAlignment = VerticalAlignment::Middle;
-        label.raycastTarget = false;
+        label.hitTestable = false;
     }
     m_list = list.ref();
 }

@@ -99,8 +99,8 @@ std::vector<UiHit> EventSystem::raycastAll(const Vec2& screenPosition) const {
         const std::size_t firstCandidate = candidates.size();
         for (std::size_t gi = 0; gi < graphics.size(); ++gi) {
             Graphic& g = *graphics[gi];
-            const UiRect* rt = g.rectTransform();
-            if (!g.raycastTarget || rt == nullptr)
+            const UiRect* rt = g.uiRect();
+            if (!g.hitTestable || rt == nullptr)
                 continue;
             const Mat4 toSpace = toCanvas * g.transform().localToWorld();
             const auto hit = detail::intersectPlane(toSpace, origin, direction, screen);

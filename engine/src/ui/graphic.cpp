@@ -5,13 +5,13 @@
 
 namespace engine::ui {
 
-UiRect* Graphic::rectTransform() const {
+UiRect* Graphic::uiRect() const {
     const Object* owner = ownerOrNull();
     return owner ? owner->getComponent<UiRect>() : nullptr;
 }
 
 std::array<Vec3, 4> Graphic::worldCorners() const {
-    const UiRect* rt = rectTransform();
+    const UiRect* rt = uiRect();
     return rt ? rt->worldCorners() : std::array<Vec3, 4>{};
 }
 

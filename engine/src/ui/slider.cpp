@@ -102,9 +102,9 @@ void Slider::onAttached() {
 
 void Slider::updateVisuals() {
     const float n = normalizedValue();
-    if (UiRect* fill = fillRect.get())
+    if (UiRect* fill = fillArea.get())
         fill->setAnchors({0.0f, 0.0f}, {n, 1.0f});
-    if (UiRect* handle = handleRect.get())
+    if (UiRect* handle = handleArea.get())
         handle->setAnchors({n, 0.0f}, {n, 1.0f});
 }
 

@@ -18,7 +18,7 @@ bool TextLabel::laidOutFrom(const Rect& rect, const TextLayout& layout, std::uin
 }
 
 const TextBlock& TextLabel::layout() const {
-    const UiRect* rt = rectTransform();
+    const UiRect* rt = uiRect();
     const Rect r = rt ? rt->rect() : Rect{};
     const TextLayout& facility = textLayout(engine());
     const std::uint64_t revision = textLayoutRevision(engine());

@@ -170,8 +170,8 @@ TEST_F(SliderTest, WholeNumbersRoundTheDraggedValue) {
 
 TEST_F(SliderTest, FillAndHandleFollowTheValue) {
     slider.setValue(35); // a quarter
-    const auto* fill = slider.fillRect.get();
-    const auto* handle = slider.handleRect.get();
+    const auto* fill = slider.fillArea.get();
+    const auto* handle = slider.handleArea.get();
     ASSERT_NE(fill, nullptr);
     ASSERT_NE(handle, nullptr);
     EXPECT_THAT(fill->size(), Near(Vec2(100, 40)));
@@ -208,7 +208,7 @@ protected:
             handler->onPointerClick(event);
         return &target;
     }
-    std::string caption() const { return dropdown.captionText->text; }
+    std::string caption() const { return dropdown.captionLabel->text; }
 };
 
 TEST_F(DropdownTest, OpenedAndChosenByClicks) {
@@ -244,7 +244,7 @@ TEST_F(DropdownTest, ClickingTheOpenControlClosesItAndTheSameOptionChangesNothin
     clickAt({0, 200});
     EXPECT_FALSE(dropdown.isExpanded());
 
-    dropdown.captionText->text = "Subtitles";
+    dropdown.captionLabel->text = "Subtitles";
     int changes = 0;
     dropdown.onValueChanged.addListener([&](int) { ++changes; });
     clickAt({0, 200});

@@ -75,7 +75,7 @@ TEST_F(EventSystemTest, RaycastTargetOffMakesAGraphicTransparent) {
     makeButton(canvasObject(), {.name = "button", .size = {300, 100}});
     Image& reticle = makeImage(canvasObject(), {.name = "reticle", .size = {20, 20}});
     EXPECT_THAT(namesUnder(pixelOnCanvas({0, 0})), ElementsAre("reticle", "button"));
-    reticle.raycastTarget = false;
+    reticle.hitTestable = false;
     EXPECT_THAT(namesUnder(pixelOnCanvas({0, 0})), ElementsAre("button"));
 }
 

@@ -327,7 +327,7 @@ TEST_F(LabelTest, LaysOutAgainOnlyWhenWhatItShowsChanges) {
         {"font size", [](TextLabel& l, Engine&, CountingLayout&) { l.fontSize = 20; }, 3},
         {"width",
          [](TextLabel& l, Engine&, CountingLayout&) {
-             l.rectTransform()->setSize({50, 100});
+             l.uiRect()->setSize({50, 100});
          },
          6},
         {"line bound", [](TextLabel& l, Engine&, CountingLayout&) { l.maxLines = 2; }, 2},

@@ -168,7 +168,7 @@ protected:
                                            .pivot = {1, 1},
                                            .size = {8, 50},
                                            .active = false,
-                                           .raycastTarget = false});
+                                           .hitTestable = false});
         indicator = &bar.object();
         scroll = &viewport->addComponent<ScrollArea>();
         scroll->content = content;

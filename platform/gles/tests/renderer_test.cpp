@@ -639,7 +639,7 @@ TEST_F(RendererTest, SmallTextKeepsEveryStrokeWhereverItFallsOnThePixelGrid) {
     for (const float shift : {0.0f, 0.2f, 0.4f, 0.5f, 0.6f, 0.8f})
         for (const float lift : {0.0f, 0.5f}) {
             SCOPED_TRACE(::testing::Message() << "moved by " << shift << ", " << lift);
-            label.rectTransform()->setOffset(rect.min + Vec2(shift, lift));
+            label.uiRect()->setOffset(rect.min + Vec2(shift, lift));
             const Frame frame = draw();
             // Each stem's ink: the sum of its pixels, out to the middle of the gaps on either side.
             std::vector<int> sums, starts, ends;

@@ -58,7 +58,7 @@ struct ImageDef {
     bool active = true;
     Colour colour{1.0f};
     Sprite sprite{};
-    bool raycastTarget = true;
+    bool hitTestable = true;
 };
 
 struct RawImageDef {
@@ -71,7 +71,7 @@ struct RawImageDef {
     bool active = true;
     Colour colour{1.0f};
     std::shared_ptr<Texture> texture{};
-    bool raycastTarget = true;
+    bool hitTestable = true;
 };
 
 struct TextLabelDef {
@@ -89,7 +89,7 @@ struct TextLabelDef {
     VerticalAlignment verticalAlignment = VerticalAlignment::Top;
     bool wrap = true;
     std::size_t maxLines = TextLayout::kAllLines;
-    bool raycastTarget = false;
+    bool hitTestable = false;
 };
 
 /// A button: an image (the target graphic) with the button on the same object and, when `text` is

@@ -28,7 +28,7 @@ struct OptionData {
 class Dropdown : public Selectable, public PointerClickHandler {
 public:
     /// Shows the chosen option's text.
-    Ref<TextLabel> captionText;
+    Ref<TextLabel> captionLabel;
     std::vector<OptionData> options;
     /// Fired with the new index whenever the value changes (by an item or by setValue).
     Event<int> onValueChanged;

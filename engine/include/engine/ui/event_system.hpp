@@ -30,7 +30,7 @@ struct Ray {
 /// Order of hits, frontmost first: screen-space canvases before world-space ones; world canvases by
 /// the distance of their plane along the ray, nearest first; canvases at the same distance (nested or
 /// coplanar) by sortingOrder, higher first, then by creation, later first; within a canvas by draw
-/// order, later drawn first. Only active, enabled graphics with raycastTarget set are hit, on active,
+/// order, later drawn first. Only active, enabled graphics with hitTestable set are hit, on active,
 /// enabled canvases, inside their rectangle (edges included), inside every ClipRect above them, and in
 /// front of the camera.
 class EventSystem : public Component {

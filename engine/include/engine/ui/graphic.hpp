@@ -19,7 +19,7 @@ public:
     /// The graphic's own colour; the renderer multiplies it by tint().
     Colour colour{1.0f};
     /// False makes the graphic transparent to interface ray casts; it is still drawn.
-    bool raycastTarget = true;
+    bool hitTestable = true;
 
     /// Set by the selectable that targets this graphic, from its visual state; white otherwise.
     const Colour& tint() const { return m_tint; }
@@ -27,7 +27,7 @@ public:
     /// What the renderer draws with: colour times tint.
     Colour renderColour() const { return colour * m_tint; }
 
-    UiRect* rectTransform() const;
+    UiRect* uiRect() const;
     /// Corners in world space (bottom left, top left, top right, bottom right); all at the origin
     /// without a UiRect.
     std::array<Vec3, 4> worldCorners() const;

@@ -16,9 +16,9 @@ public:
     /// Fired with the new value whenever the value changes (by a drag or by setValue).
     Event<float> onValueChanged;
     /// Stretched from the left edge to the value; its anchors are written by the slider.
-    Ref<UiRect> fillRect;
+    Ref<UiRect> fillArea;
     /// Pinned at the value; its anchors are written by the slider.
-    Ref<UiRect> handleRect;
+    Ref<UiRect> handleArea;
 
     float minValue() const { return m_min; }
     float maxValue() const { return m_max; }

@@ -130,7 +130,7 @@ HouseAdView buildHouseAd(Engine& engine, const HouseAdContent& content) {
     Object& panel =
         ui::makeImage(
             *holder,
-            {.name = "Panel", .size = kPanel, .colour = kPanelColour, .raycastTarget = !placement.flat})
+            {.name = "Panel", .size = kPanel, .colour = kPanelColour, .hitTestable = !placement.flat})
             .object();
     Object& blocker = placement.flat ? *holder : panel;
     const Colour same{1.0f};

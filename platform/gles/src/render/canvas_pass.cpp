@@ -185,7 +185,7 @@ void CanvasPass::build(const std::vector<OrderedCanvas>& canvases) {
         graphicsInDrawOrder(*canvas.canvas, m_graphics);
         for (engine::ui::Graphic* graphic : m_graphics) {
             const engine::Colour colour = graphic->renderColour();
-            if (colour.a <= 0.0f || graphic->rectTransform() == nullptr)
+            if (colour.a <= 0.0f || graphic->uiRect() == nullptr)
                 continue;
             if (auto* label = dynamic_cast<engine::ui::TextLabel*>(graphic)) {
                 m_hasText = true;

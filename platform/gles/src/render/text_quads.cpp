@@ -16,7 +16,7 @@ static_assert(Font::kAtlasPadding >= 2, "glyph quads reach into the atlas border
 const std::vector<GlyphQuad>& TextQuads::of(const engine::ui::TextLabel& label) {
     Entry& entry = m_entries[&label];
     entry.used = true;
-    const engine::ui::UiRect* rt = label.rectTransform();
+    const engine::ui::UiRect* rt = label.uiRect();
     const engine::ui::Rect rect = rt ? rt->rect() : engine::ui::Rect{};
     const void* layout = &engine::ui::textLayout(label.engine());
     const std::uint64_t layoutRevision = engine::ui::textLayoutRevision(label.engine());
