@@ -25,12 +25,21 @@ bool sameValue(const engine::MemoryStore::Value& a, const engine::MemoryStore::V
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using platform::desktop::JsonStore;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const auto values = JsonStore::parse(text, [](std::string_view) {});
+    std::string unknown;
+    const auto values = JsonStore::parse(text, [](std::string_view, bool) {}, &unknown);
     if (!values)
         return 0;
-    const auto again = JsonStore::parse(JsonStore::serialize(*values), [](std::string_view) {
-        __builtin_trap(); // the writer never writes a member the reader drops
-    });
+    // What the reader keeps of another shape comes back as it went, and nothing written is dropped.
+    std::string unknownAgain;
+    const auto again = JsonStore::parse(
+        JsonStore::serialize(*values, unknown),
+        [](std::string_view, bool kept) {
+            if (!kept)
+                __builtin_trap();
+        },
+        &unknownAgain);
+    if (unknownAgain != unknown)
+        __builtin_trap();
     if (!again || again->values().size() != values->values().size())
         __builtin_trap();
     for (const auto& [key, value] : values->values()) {
