@@ -184,6 +184,36 @@ TEST_F(PlaybackTest, PlayPauseSwapsThePictureAndIgnoresAStoppedPlayer) {
     EXPECT_EQ(picture(), pausePicture);
 }
 
+// A film that has played to its end plays again: Play from the start, a seek from where it lands.
+TEST_F(PlaybackTest, AFilmAtItsEndPlaysAgain) {
+    auto picture = [&] { return manager->playButton->sprite.texture; };
+    auto playToTheEnd = [&] {
+        player->setFrame(990);
+        player->play();
+        manager->playButton->sprite = manager->pause;
+        run(30);
+        ASSERT_FALSE(player->isPlaying());
+        ASSERT_EQ(player->frame(), 999);
+        EXPECT_EQ(picture(), playPicture) << "the end shows the play picture";
+    };
+
+    playToTheEnd();
+    manager->playPause();
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(player->frame(), 0);
+    EXPECT_EQ(picture(), pausePicture);
+    run(10);
+    EXPECT_GT(player->frame(), 0) << "time goes on";
+    EXPECT_TRUE(player->isPlaying());
+
+    playToTheEnd();
+    seek->setValue(400.0f);
+    EXPECT_TRUE(player->isPlaying());
+    run(10);
+    EXPECT_GT(player->frame(), 400);
+    EXPECT_EQ(picture(), pausePicture);
+}
+
 TEST_F(PlaybackTest, LabelsAndProgressFollowThePlayerAlsoWhilePaused) {
     player->play();
     player->setFrame(775); // 31 s

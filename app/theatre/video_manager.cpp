@@ -39,6 +39,13 @@ void setFitted(engine::ui::TextLabel& label, std::string text, float fontSize) {
 
 } // namespace
 
+bool stoppedAtEnd(const platform::VideoPlayer& player) {
+    if (player.isPlaying() || player.isPaused() || player.looping() || !player.isPrepared())
+        return false;
+    const std::uint64_t count = player.frameCount();
+    return count > 0 && player.frame() >= static_cast<std::int64_t>(count - 1);
+}
+
 std::string VideoManager::elapsedText(double seconds) {
     const std::int64_t s = boundedMs(std::trunc(seconds) * 1000.0) / 1000;
     return fmt::format("{:02}:{:02}", s / 60, s % 60);
@@ -59,8 +66,12 @@ void VideoManager::playPause() {
         videoPlayer->pause();
         if (playButton)
             playButton->sprite = play;
-    } else if (videoPlayer->isPaused()) {
+    } else if (videoPlayer->isPaused() || stoppedAtEnd(*videoPlayer)) {
+        // From its last frame a film would end again at once: it starts over.
+        if (stoppedAtEnd(*videoPlayer))
+            videoPlayer->setFrame(0);
         videoPlayer->play();
+        m_showsEnd = false;
         if (playButton)
             playButton->sprite = pause;
     }
@@ -69,6 +80,16 @@ void VideoManager::playPause() {
 void VideoManager::onFrame() {
     if (!videoPlayer)
         return;
+    if (stoppedAtEnd(*videoPlayer)) {
+        if (!m_showsEnd && playButton)
+            playButton->sprite = play;
+        m_showsEnd = true;
+    } else if (m_showsEnd && videoPlayer->isPlaying()) {
+        // A seek after the end plays the film on from there.
+        if (playButton)
+            playButton->sprite = pause;
+        m_showsEnd = false;
+    }
     // The sizes the scene gave the labels, kept before any text is shrunk to fit.
     if (elapsedTime) {
         if (m_elapsedFontSize <= 0.0f)

@@ -16,6 +16,10 @@ class VideoPlayer;
 
 namespace app {
 
+/// Whether the player ran a film to its end and stopped there (neither playing nor paused, on its last
+/// frame): what a film that is not looping does at its end on every backend.
+bool stoppedAtEnd(const platform::VideoPlayer& player);
+
 /// The control bar's play/pause button and its two time labels, rewritten every frame.
 class VideoManager : public engine::Behaviour {
 public:
@@ -29,7 +33,8 @@ public:
     engine::Ref<engine::ui::TextLabel> elapsedTime;
     engine::Ref<engine::ui::TextLabel> totalTime;
 
-    /// Pauses a playing video, resumes a paused one; otherwise nothing.
+    /// Pauses a playing video, resumes a paused one, plays a film stopped at its end again from the start;
+    /// otherwise nothing.
     void playPause();
 
     /// "mm:ss" of whole seconds, minutes unbounded (3725 s gives "62:05"). Times below zero read as 0,
@@ -40,10 +45,12 @@ public:
     static std::string totalText(double seconds);
 
 protected:
-    /// Rewrites the labels; a text wider than its label's rectangle is set smaller to fit it.
+    /// Rewrites the labels; a text wider than its label's rectangle is set smaller to fit it. Shows the
+    /// play picture once the film has stopped at its end, and the pause picture when it plays again.
     void onFrame() override;
 
 private:
+    bool m_showsEnd = false;
     float m_elapsedFontSize = 0.0f;
     float m_totalFontSize = 0.0f;
 };

@@ -1,4 +1,5 @@
 #include "theatre/video_seek_bar_controller.hpp"
+#include "theatre/video_manager.hpp"
 #include "theatre/video_seek_bar.hpp"
 
 #include "engine/camera.hpp"
@@ -34,8 +35,13 @@ void VideoSeekBarController::onFrame() {
 }
 
 void VideoSeekBarController::setFrameBySlider() {
-    if (m_videoSlider && videoPlayer)
-        videoPlayer->setFrame(static_cast<std::int64_t>(m_videoSlider->value()));
+    if (!m_videoSlider || !videoPlayer)
+        return;
+    // A film stopped at its end would only show the new frame: it plays on from there.
+    const bool ended = stoppedAtEnd(*videoPlayer);
+    videoPlayer->setFrame(static_cast<std::int64_t>(m_videoSlider->value()));
+    if (ended)
+        videoPlayer->play();
 }
 
 } // namespace app

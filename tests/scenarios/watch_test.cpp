@@ -129,6 +129,39 @@ TEST_F(Watch, TheSeekBarSeeksToTheFrameUnderTheGaze) {
     EXPECT_EQ(seek.colours().normal, s.settings.idleColour);
 }
 
+TEST_F(Watch, AFilmThatPlayedToItsEndPlaysAgain) {
+    auto playToTheEnd = [&] {
+        player->setFrame(std::int64_t(Scenario::kFilmFrames) - 24);
+        s.step(2.0f);
+        ASSERT_FALSE(player->isPlaying());
+        EXPECT_EQ(playSprite(), "play");
+    };
+    lookAway();
+    ASSERT_TRUE(player->isPlaying());
+    playToTheEnd();
+    ASSERT_GT(s.dwellClick("PlayPause"), 0);
+    lookAway();
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(playSprite(), "pause");
+    EXPECT_LT(player->time(), 1.0);
+    const double restarted = player->time();
+    s.step(1.0f);
+    EXPECT_GT(player->time(), restarted);
+
+    // A seek after the end plays on from where it lands.
+    playToTheEnd();
+    s.lookAtOnRect("SeekBar", {0.5f, 0.5f});
+    s.step(s.settings.dwellTime);
+    s.frames(2);
+    lookAway();
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(playSprite(), "pause");
+    const double landed = player->time();
+    EXPECT_NEAR(landed, 0.5 * player->length(), 0.01 * player->length());
+    s.step(1.0f);
+    EXPECT_GT(player->time(), landed);
+}
+
 TEST_F(Watch, MuteVolumeAndTrackChange) {
     lookAway();
     ASSERT_GT(s.dwellClick("Mute"), 0);

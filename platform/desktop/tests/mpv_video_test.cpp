@@ -208,6 +208,30 @@ TEST_F(MpvVideo, TheEndStopsOnTheLastFrameUnlessLooping) {
     ASSERT_TRUE(rig.stepUntil([&] { return player.frame() >= 25; })) << "and plays on";
 }
 
+// As the sim player: stopped on its last frame, from where a seek and play go on; how the bar plays a
+// film again after its end.
+TEST_F(MpvVideo, AfterTheEndASeekAndPlayGoOnFromThere) {
+    PlayerRig rig;
+    MpvVideoPlayer& player = rig.player;
+    ASSERT_TRUE(rig.prepare(media.film)) << player.error();
+    for (const std::int64_t from : {std::int64_t{0}, std::int64_t{30}}) {
+        SCOPED_TRACE(from);
+        player.setFrame(50);
+        player.play();
+        ASSERT_TRUE(rig.settled());
+        ASSERT_TRUE(rig.stepUntil([&] { return !player.isPlaying(); })) << "frame " << player.frame();
+        EXPECT_FALSE(player.isPaused());
+        EXPECT_EQ(player.frame(), static_cast<std::int64_t>(player.frameCount()) - 1) << "on its last frame";
+
+        player.setFrame(from);
+        player.play();
+        ASSERT_TRUE(rig.settled());
+        EXPECT_TRUE(player.isPlaying());
+        ASSERT_TRUE(rig.stepUntil([&] { return player.frame() >= from + 5; })) << "plays on";
+        EXPECT_TRUE(player.isPlaying());
+    }
+}
+
 TEST_F(MpvVideo, PlaysOnceEnabledWhenActivatedAndStopsInPlaceWhenDeactivated) {
     PlayerRig rig(PlayerRig::quietSettings(), /*active=*/false);
     MpvVideoPlayer& player = rig.player;

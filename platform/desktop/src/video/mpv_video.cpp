@@ -145,6 +145,10 @@ std::int64_t MpvVideoPlayer::frame() const {
     const auto count = static_cast<std::int64_t>(m.frameCount());
     if (rate <= 0.0 || count <= 0)
         return 0;
+    // Stopped at the end it is on its last frame, whatever the last time read rounds to: the bar
+    // knows the end by it.
+    if (m.info.eof && m.intent == Impl::Intent::Stopped && !m_looping)
+        return count - 1;
     return std::clamp<std::int64_t>(std::llround(m.info.timePos * rate), 0, count - 1);
 }
 
