@@ -129,6 +129,20 @@ TEST_F(Watch, TheSeekBarSeeksToTheFrameUnderTheGaze) {
     EXPECT_EQ(seek.colours().normal, s.settings.idleColour);
 }
 
+// Each dwell starts from empty space, where the gaze lets go of the bar.
+TEST_F(Watch, AGazeDwellWhilePlayingSeeksWhereItRests) {
+    const double length = player->length();
+    for (const float fraction : {0.1f, 0.25f, 0.5f, 0.75f, 0.9f}) {
+        SCOPED_TRACE(fraction);
+        lookAway();
+        ASSERT_TRUE(player->isPlaying());
+        s.lookAtOnRect("SeekBar", {fraction, 0.5f});
+        s.step(s.settings.dwellTime);
+        s.frames(2);
+        EXPECT_NEAR(player->time(), double(fraction) * length, 0.01 * length);
+    }
+}
+
 TEST_F(Watch, AFilmThatPlayedToItsEndPlaysAgain) {
     auto playToTheEnd = [&] {
         player->setFrame(std::int64_t(Scenario::kFilmFrames) - 24);
