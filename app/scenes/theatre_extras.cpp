@@ -69,17 +69,21 @@ void addClockAndBattery(const TheatreParts& parts, platform::Device& device, con
                                                        .colour = kBarTextColour,
                                                        .horizontalAlignment = alignment,
                                                        .verticalAlignment = ui::VerticalAlignment::Middle});
-        label.object().addComponent<StatusLabel>().device = &device;
+        StatusLabel& status = label.object().addComponent<StatusLabel>();
+        status.device = &device;
+        return &status;
     };
     add("Time", def.timePosition, ui::HorizontalAlignment::Left);
-    add("Battery status", def.batteryPosition, ui::HorizontalAlignment::Right);
+    StatusLabel* battery = add("Battery status", def.batteryPosition, ui::HorizontalAlignment::Right);
     const Vec2 icon{def.fontSize * 2.0f, def.fontSize};
-    ui::makeRawImage(bar, {.name = "BatteryIcon",
-                           .position = def.batteryPosition - Vec2(55.0f + icon.x * 0.5f + 4.0f, 0.0f),
-                           .size = icon,
-                           .colour = kBarCaptionColour,
-                           .texture = paintIcon("battery", 32),
-                           .hitTestable = false});
+    auto& outline =
+        ui::makeRawImage(bar, {.name = "BatteryIcon",
+                               .position = def.batteryPosition - Vec2(55.0f + icon.x * 0.5f + 4.0f, 0.0f),
+                               .size = icon,
+                               .colour = kBarCaptionColour,
+                               .texture = paintIcon("battery", 32),
+                               .hitTestable = false});
+    battery->icon = outline.object().ref();
 }
 
 namespace {

@@ -13,18 +13,19 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace app::test {
 namespace {
 
-TEST(ClockText, NoLeadingZeros) {
+TEST(ClockText, HourWithoutLeadingZeroMinuteWithTwo) {
     struct Case {
         int hour, minute;
         const char* text;
     };
-    for (const Case c : {Case{0, 7, "0:7"}, Case{9, 5, "9:5"}, Case{23, 15, "23:15"}, Case{12, 0, "12:0"},
-                         Case{0, 0, "0:0"}, Case{10, 59, "10:59"}}) {
+    for (const Case c : {Case{0, 7, "0:07"}, Case{9, 5, "9:05"}, Case{23, 15, "23:15"}, Case{12, 0, "12:00"},
+                         Case{0, 0, "0:00"}, Case{10, 59, "10:59"}, Case{15, 1, "15:01"}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(StatusLabel::clockText(c.hour, c.minute), c.text);
     }
@@ -37,10 +38,16 @@ TEST(BatteryText, PercentWithTheDevicesSeparator) {
         const char* text;
     };
     for (const Case c : {
-             Case{0.57f, '.', "57 %"}, Case{1.0f, '.', "100 %"}, Case{0.0f, '.', "0 %"},
-             Case{0.575f, ',', "57,5 %"}, Case{0.575f, '.', "57.5 %"},
+             Case{0.57f, '.', "57 %"},
+             Case{1.0f, '.', "100 %"},
+             Case{0.0f, '.', "0 %"},
+             Case{0.575f, ',', "57,5 %"},
+             Case{0.575f, '.', "57.5 %"},
              Case{1.0f / 3.0f, ',', "33,33334 %"}, // seven significant digits
-             Case{-1.0f, '.', "-100 %"},           // the platform cannot tell
+             // The platform cannot tell: no figure at all.
+             Case{-1.0f, '.', ""},
+             Case{-0.01f, ',', ""},
+             Case{std::numeric_limits<float>::quiet_NaN(), '.', ""},
          }) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(StatusLabel::batteryText(c.level, c.separator), c.text);
@@ -108,8 +115,21 @@ TEST_F(ClockTest, TheTheatreHelperPutsBothLabelsOnTheControlBar) {
     ASSERT_NE(battery, nullptr);
     EXPECT_EQ(time->parent(), bar);
     EXPECT_EQ(battery->parent(), bar);
-    EXPECT_EQ(time->getComponent<engine::ui::TextLabel>()->text, "0:7");
+    EXPECT_EQ(time->getComponent<engine::ui::TextLabel>()->text, "0:07");
     EXPECT_EQ(battery->getComponent<engine::ui::TextLabel>()->text, "100 %");
+    engine::Object* icon = engine.find("BatteryIcon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->isActive());
+
+    // A machine without a battery: neither a figure nor the outline; they come back with a charge.
+    sim.device.setBatteryLevel(-1.0f);
+    sim.run(2, 0.02f);
+    EXPECT_EQ(battery->getComponent<engine::ui::TextLabel>()->text, "");
+    EXPECT_FALSE(icon->isActive());
+    sim.device.setBatteryLevel(0.5f);
+    sim.run(2, 0.02f);
+    EXPECT_EQ(battery->getComponent<engine::ui::TextLabel>()->text, "50 %");
+    EXPECT_TRUE(icon->isActive());
 }
 
 } // namespace

@@ -208,12 +208,23 @@ TEST_F(EnvironmentControlTest, SelectionScreensLoadByName) {
     }
 }
 
+TEST(LeavingText, SaysHowLongAndWhatToDo) {
+    EXPECT_EQ(EnvironmentControl::leavingText(10),
+              "Leaving the theatre in 10 seconds. You can take off the headset.");
+    EXPECT_EQ(EnvironmentControl::leavingText(2),
+              "Leaving the theatre in 2 seconds. You can take off the headset.");
+    EXPECT_EQ(EnvironmentControl::leavingText(1),
+              "Leaving the theatre in 1 second. You can take off the headset.");
+}
+
 TEST_F(EnvironmentControlTest, HomeCountsDownOnThePanelThenStopsVrAndLoadsStorage) {
     enter("theatre");
     sim.vr.initialize();
     sim.vr.start();
     seatOf(t.seatA).seat();
+    t.subtitles->toggled = true;
     run(5);
+    ASSERT_TRUE(t.subtitle->isActive());
     engine.log().clear();
 
     // Whole frames of 0.25 s: four per second of the countdown.
@@ -229,14 +240,12 @@ TEST_F(EnvironmentControlTest, HomeCountsDownOnThePanelThenStopsVrAndLoadsStorag
         SCOPED_TRACE(second);
         for (int i = 0; i < 3; ++i)
             sim.step(kStep);
-        EXPECT_EQ(t.message->text, second == 1 ? "Goodbye"
-                                               : "PLEASE REMOVE YOU VR IN " + std::to_string(12 - second) +
-                                                     " SECONDS.YOU ARE EXITING THIS SCREEN");
+        EXPECT_EQ(t.message->text, second == 1 ? "Goodbye" : EnvironmentControl::leavingText(12 - second));
         sim.step(kStep);
-        EXPECT_EQ(t.message->text, "PLEASE REMOVE YOU VR IN " + std::to_string(11 - second) +
-                                       " SECONDS.YOU ARE EXITING THIS SCREEN");
+        EXPECT_EQ(t.message->text, EnvironmentControl::leavingText(11 - second));
         EXPECT_EQ(t.control->counter, 10 - second);
         EXPECT_FALSE(t.screen->isActive()); // the film does not come back during the countdown
+        EXPECT_FALSE(t.subtitle->isActive()) << "a cue would run under the message panel";
         EXPECT_TRUE(infoLines(engine.log()).empty());
         EXPECT_EQ(engine.activeSceneName(), "theatre");
     }

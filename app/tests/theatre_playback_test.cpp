@@ -1,12 +1,15 @@
+#include "theatre/video_manager.hpp"
 #include "theatre/video_seek_bar.hpp"
 #include "theatre/video_seek_bar_controller.hpp"
-#include "theatre/video_manager.hpp"
 #include "theatre_test_support.hpp"
 
 #include "engine/ui/builder.hpp"
 #include "engine/ui/event_system.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
+#include <string>
 
 namespace app::test {
 namespace {
@@ -17,38 +20,77 @@ std::shared_ptr<engine::Texture> namedTexture(const char* name) {
     return texture;
 }
 
-TEST(VideoTimeLabels, ElapsedAndTotalFormats) {
+TEST(VideoTimeLabels, TheLengthsFormUnderAnHourAndFromAnHourOn) {
     struct Case {
         double seconds;
-        const char* elapsed;
         const char* total;
     };
     const Case cases[] = {
-        {0.0, "00:00", "00:00:00"},
-        {59.99, "00:59", "00:00:59"},
-        {60.0, "01:00", "00:01:00"},
-        {125.0, "02:05", "00:02:05"},
-        {3725.0, "62:05", "01:02:05"},
-        {3725.9, "62:05", "01:02:05"},
-        {6000.0, "100:00", "01:40:00"},
-        {59.9996, "00:59", "00:01:00"},
-        {59.9994, "00:59", "00:00:59"},
-        {25.0 * 3600.0, "1500:00", "25:00:00"},
+        {0.0, "00:00"},
+        {59.99, "00:59"},
+        {60.0, "01:00"},
+        {125.0, "02:05"},
+        {59.9996, "01:00"},
+        {59.9994, "00:59"},
+        {3599.4, "59:59"},
+        {3599.9996, "1:00:00"}, // rounded to the millisecond, it is an hour
+        {3725.0, "1:02:05"},
+        {3725.9, "1:02:05"},
+        {6000.0, "1:40:00"},
+        {25.0 * 3600.0, "25:00:00"},
         // Past 2^31 ms, and past 2^31 s: no 32-bit wrap.
-        {2147483.648, "35791:23", "596:31:23"},
-        {2147483648.5, "35791394:08", "596523:14:08"},
+        {2147483.648, "596:31:23"},
+        {2147483648.5, "596523:14:08"},
         // A start offset of 1e5 hours: the hours are not taken within the day.
-        {1e5 * 3600.0 + 61.0, "6000001:01", "100000:01:01"},
+        {1e5 * 3600.0 + 61.0, "100000:01:01"},
         // Beyond a million hours, and what is no time at all, stay within bounds.
-        {1e300, "59999999:59", "999999:59:59"},
-        {std::numeric_limits<double>::infinity(), "59999999:59", "999999:59:59"},
-        {-5.5, "00:00", "00:00:00"},
-        {std::numeric_limits<double>::quiet_NaN(), "00:00", "00:00:00"},
+        {1e300, "999999:59:59"},
+        {std::numeric_limits<double>::infinity(), "999999:59:59"},
+        {-5.5, "00:00"},
+        {std::numeric_limits<double>::quiet_NaN(), "00:00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
-        EXPECT_EQ(VideoManager::elapsedText(c.seconds), c.elapsed);
         EXPECT_EQ(VideoManager::totalText(c.seconds), c.total);
+        // At its end, the position reads in the same form as the length.
+        const std::string end = VideoManager::elapsedText(c.seconds, c.seconds);
+        EXPECT_EQ(std::count(end.begin(), end.end(), ':'),
+                  std::count(c.total, c.total + std::strlen(c.total), ':'))
+            << end;
+    }
+}
+
+TEST(VideoTimeLabels, ThePositionTakesTheLengthsForm) {
+    struct Case {
+        double seconds, length;
+        const char* elapsed;
+    };
+    const Case cases[] = {
+        {0.0, 40.0, "00:00"},
+        {59.99, 40.0, "00:59"},
+        {125.0, 3599.0, "02:05"},
+        {125.0, 3600.0, "0:02:05"},
+        {0.0, 7200.0, "0:00:00"},
+        {59.9996, 3599.9996, "0:00:59"}, // whole seconds of the position, the length to the millisecond
+        {3725.9, 7200.0, "1:02:05"},
+        {25.0 * 3600.0, 30.0 * 3600.0, "25:00:00"},
+        // Past an hour, the hours show whatever the length says: unknown, or shorter than the position.
+        {3725.0, 0.0, "1:02:05"},
+        {6000.0, 3000.0, "1:40:00"},
+        {3599.99, 3000.0, "59:59"},
+        {2147483.648, 0.0, "596:31:23"},
+        {2147483648.5, 2147483648.5, "596523:14:08"},
+        {1e5 * 3600.0 + 61.0, 0.0, "100000:01:01"},
+        {1e300, 1e300, "999999:59:59"},
+        {std::numeric_limits<double>::infinity(), 0.0, "999999:59:59"},
+        {-5.5, 40.0, "00:00"},
+        {-5.5, 7200.0, "0:00:00"},
+        {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(), "00:00"},
+        {std::numeric_limits<double>::quiet_NaN(), 7200.0, "0:00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elapsed);
+        EXPECT_EQ(VideoManager::elapsedText(c.seconds, c.length), c.elapsed);
     }
 }
 
@@ -219,7 +261,7 @@ TEST_F(PlaybackTest, LabelsAndProgressFollowThePlayerAlsoWhilePaused) {
     player->setFrame(775); // 31 s
     run(1);
     EXPECT_EQ(elapsed->text, "00:31");
-    EXPECT_EQ(total->text, "00:00:40");
+    EXPECT_EQ(total->text, "00:40");
     EXPECT_EQ(progress->maxValue(), 1000.0f);
     EXPECT_EQ(progress->value(), static_cast<float>(player->frame()));
 

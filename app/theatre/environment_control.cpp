@@ -50,7 +50,8 @@ void EnvironmentControl::onSeatSelected(engine::Object& selectedSeat) {
 
 void EnvironmentControl::onFrame() {
     engine().setAmbientLight(lightsSwitch && lightsSwitch->toggled ? kLightsOn : lightsOutColour);
-    setActive(subtitle, subTitlesToggle && subTitlesToggle->toggled);
+    // The countdown's panel sits before the eye, where a cue could run under it.
+    setActive(subtitle, !m_leaving && subTitlesToggle && subTitlesToggle->toggled);
     // Leaving VR hides the player for good: the panel rule below would bring the film back on the
     // next frame and play it through the countdown.
     if (!seatSelected || m_leaving)
@@ -117,8 +118,7 @@ engine::Sequence EnvironmentControl::countdown(std::int32_t seconds) {
         co_await engine::seconds(1.0f);
         if (exitMessage)
             if (auto* label = exitMessage->getComponent<engine::ui::TextLabel>())
-                label->text = "PLEASE REMOVE YOU VR IN " + std::to_string(counter) +
-                              " SECONDS.YOU ARE EXITING THIS SCREEN";
+                label->text = leavingText(counter);
         --counter;
     }
     engine::Log& log = engine().log();
@@ -131,6 +131,11 @@ engine::Sequence EnvironmentControl::countdown(std::int32_t seconds) {
         vrRuntime->deinitialize();
     log.info("XR deinitialized.");
     engine().load("StorageAccess");
+}
+
+std::string EnvironmentControl::leavingText(std::int32_t seconds) {
+    return "Leaving the theatre in " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") +
+           ". You can take off the headset.";
 }
 
 void EnvironmentControl::movieSelection() {

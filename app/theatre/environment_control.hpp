@@ -6,6 +6,7 @@
 #include "engine/sequence.hpp"
 
 #include <cstdint>
+#include <string>
 
 namespace engine {
 class Object;
@@ -39,7 +40,7 @@ public:
     /// House lights switch: toggled means lights on.
     engine::Ref<ToggleSwitch> lightsSwitch;
     engine::Ref<ToggleSwitch> subTitlesToggle;
-    /// The subtitle display's object, shown while its switch is on.
+    /// The subtitle display's object, shown while its switch is on, and never during the exit countdown.
     engine::Ref<engine::Object> subtitle;
     /// Text label of the message panel; its parent object is the panel.
     engine::Ref<engine::Object> exitMessage;
@@ -77,6 +78,8 @@ public:
     /// The exit countdown: `seconds` one-second steps on the message panel, then VR stops and
     /// "StorageAccess" loads.
     engine::Sequence countdown(std::int32_t seconds);
+    /// What the message panel says with `seconds` left of the countdown.
+    static std::string leavingText(std::int32_t seconds);
 
     /// True from home on: the viewer is leaving VR, and the film and the control bar stay hidden.
     bool leaving() const { return m_leaving; }

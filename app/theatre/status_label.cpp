@@ -11,10 +11,13 @@
 namespace app {
 
 std::string StatusLabel::clockText(int hour, int minute) {
-    return std::to_string(hour) + ":" + std::to_string(minute);
+    return fmt::format("{}:{:02}", hour, minute);
 }
 
 std::string StatusLabel::batteryText(float level, char decimalSeparator) {
+    // A machine without a battery reports -1; a figure would only mislead.
+    if (!(level >= 0.0f))
+        return {};
     // The product is rounded to single precision before formatting, so 0.57 reads 57 and not
     // 56.99999928.
     const float percent = level * 100.0f;
@@ -38,6 +41,8 @@ void StatusLabel::onFrame() {
         label->text = clockText(now.hour, now.minute);
     } else {
         label->text = batteryText(device->batteryLevel(), device->decimalSeparator());
+        if (engine::Object* outline = icon.get())
+            outline->setActive(!label->text.empty());
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/behaviour.hpp"
+#include "engine/object.hpp"
+#include "engine/ref.hpp"
 
 #include <string>
 
@@ -16,10 +18,13 @@ class StatusLabel : public engine::Behaviour {
 public:
     /// The phone's clock, battery and number format; set by the scene, outlives the scene.
     platform::Device* device = nullptr;
+    /// The battery's outline beside the charge, shown only while there is a charge to show; may be empty.
+    engine::Ref<engine::Object> icon;
 
-    /// Hour and minute without leading zeros: 0:7, 23:15.
+    /// Hour without a leading zero, minute with two digits: 0:07, 23:15.
     static std::string clockText(int hour, int minute);
-    /// The charge (0 to 1) in percent, up to seven significant digits, with `decimalSeparator`: "57 %".
+    /// The charge (0 to 1) in percent, up to seven significant digits, with `decimalSeparator`: "57 %";
+    /// empty when the level is unknown (negative or not a number).
     static std::string batteryText(float level, char decimalSeparator);
 
 protected:

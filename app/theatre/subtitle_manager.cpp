@@ -15,8 +15,12 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace app {
 
@@ -71,6 +75,27 @@ bool isJoinOf(std::string_view text, const std::vector<std::string>& lines) {
         at += lines[i].size();
     }
     return at == text.size();
+}
+
+// A file name without its last extension.
+std::string_view stem(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+// The first of `subPaths` named for `film`: the film's name with the subtitle's extension, else with a
+// further part before it (a language: "film.en.srt").
+std::optional<std::size_t> fileForFilm(const std::vector<std::string>& subPaths, const std::string& film) {
+    const std::string_view base = stem(lastSegment(film));
+    std::optional<std::size_t> variant;
+    for (std::size_t i = 0; i < subPaths.size(); ++i) {
+        const std::string_view name = stem(lastSegment(subPaths[i]));
+        if (name == base)
+            return i;
+        if (!variant && name.size() > base.size() && name.starts_with(base) && name[base.size()] == '.')
+            variant = i;
+    }
+    return variant;
 }
 
 bool noFilesPicked(const Evening& picks) {
@@ -157,7 +182,45 @@ void SubtitleManager::pickUpBackgroundLoad() {
     }
 }
 
+void SubtitleManager::followFilm() {
+    const Evening& picks = evening(engine());
+    if (picks.videoPath == m_film)
+        return;
+    m_film = picks.videoPath;
+    if (m_pending.valid())
+        m_abandoned.push_back(std::move(m_pending));
+    items.reset();
+    m_index = CueIndex();
+    pathToSrtFile.clear();
+    startTime = endTime = std::chrono::milliseconds(0);
+    m_notice.reset();
+    m_textBeforeNotice.clear();
+    m_textBeforeLoading.clear();
+    if (engine::ui::TextLabel* label = sub.get())
+        label->text.clear();
+
+    engine::ui::Dropdown* dropdown = subDropdown.get();
+    if (dropdown == nullptr)
+        return;
+    const std::optional<std::size_t> own =
+        picks.subPaths && m_film ? fileForFilm(*picks.subPaths, *m_film) : std::nullopt;
+    if (!own) {
+        dropdown->clearValue();
+        if (engine::ui::TextLabel* caption = dropdown->captionLabel.get())
+            caption->text = kCaption;
+        return;
+    }
+    dropdown->setValueWithoutNotify(static_cast<int>(*own));
+    try {
+        setSrt();
+    } catch (const std::exception& e) {
+        engine().log().error(e.what());
+        showFailure(e);
+    }
+}
+
 void SubtitleManager::onStart() {
+    m_film = evening(engine()).videoPath;
     // A first file that fails to load must not leave the drop-down empty and deaf: the user can still
     // choose another file. The failure is passed on once the set-up is done.
     std::exception_ptr firstLoad;
@@ -234,6 +297,7 @@ void SubtitleManager::expireNotice() {
 }
 
 void SubtitleManager::onFrame() {
+    followFilm();
     expireNotice();
     pickUpBackgroundLoad();
     if (noFilesPicked(evening(engine()))) {

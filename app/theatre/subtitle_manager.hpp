@@ -32,6 +32,10 @@ namespace app {
 /// naming the file, after which the label shows what it showed before (a cue shown meanwhile takes the label
 /// over). Runs only while its object is active, so put it on the display that the subtitle switch hides.
 ///
+/// Another film chosen (the evening's videoPath changes) drops the cues and the text on show: the new
+/// film gets the first picked file of its own, by name ("film.mkv" takes "film.srt", else "film.en.srt"),
+/// or none, and then the drop-down shows no choice until the viewer makes one.
+///
 /// A file larger than `backgroundAboveBytes` would take longer than a frame: it is read and parsed on a
 /// thread of its own while the label says "Loading subtitles" (from the frame that chose it until at
 /// least the next), and the frame after the work is done takes the cues over. Smaller files load at
@@ -93,8 +97,11 @@ private:
     void adopt(LoadedCues loaded);
     void startBackgroundLoad();
     void pickUpBackgroundLoad();
+    void followFilm();
 
     CueIndex m_index;
+    /// The film the cues were chosen for.
+    std::optional<std::string> m_film;
     std::future<LoadedCues> m_pending;
     /// Set when a background load starts, cleared by the next frame: the result is taken no earlier
     /// than the frame after, so that the notice shows at least once whatever the thread's speed.

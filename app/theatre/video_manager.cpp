@@ -37,6 +37,15 @@ void setFitted(engine::ui::TextLabel& label, std::string text, float fontSize) {
     label.text = std::move(text);
 }
 
+constexpr std::int64_t kHourMs = 3'600'000;
+
+// Whole seconds as "mm:ss", or "h:mm:ss" with unbounded hours.
+std::string clockText(std::int64_t seconds, bool withHours) {
+    if (withHours)
+        return fmt::format("{}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return fmt::format("{:02}:{:02}", seconds / 60, seconds % 60);
+}
+
 } // namespace
 
 bool stoppedAtEnd(const platform::VideoPlayer& player) {
@@ -46,17 +55,15 @@ bool stoppedAtEnd(const platform::VideoPlayer& player) {
     return count > 0 && player.frame() >= static_cast<std::int64_t>(count - 1);
 }
 
-std::string VideoManager::elapsedText(double seconds) {
+std::string VideoManager::elapsedText(double seconds, double lengthSeconds) {
     const std::int64_t s = boundedMs(std::trunc(seconds) * 1000.0) / 1000;
-    return fmt::format("{:02}:{:02}", s / 60, s % 60);
+    // A position past an hour takes the hours too, even where the length is unknown or too short.
+    return clockText(s, boundedMs(std::round(lengthSeconds * 1000.0)) >= kHourMs || s >= kHourMs / 1000);
 }
 
 std::string VideoManager::totalText(double seconds) {
     const std::int64_t ms = boundedMs(std::round(seconds * 1000.0));
-    const std::int64_t hours = ms / 3'600'000;
-    const std::int64_t minutes = ms / 60'000 % 60;
-    const std::int64_t secs = ms / 1000 % 60;
-    return fmt::format("{:02}:{:02}:{:02}", hours, minutes, secs);
+    return clockText(ms / 1000, ms >= kHourMs);
 }
 
 void VideoManager::playPause() {
@@ -94,7 +101,7 @@ void VideoManager::onFrame() {
     if (elapsedTime) {
         if (m_elapsedFontSize <= 0.0f)
             m_elapsedFontSize = elapsedTime->fontSize;
-        setFitted(*elapsedTime, elapsedText(videoPlayer->time()), m_elapsedFontSize);
+        setFitted(*elapsedTime, elapsedText(videoPlayer->time(), videoPlayer->length()), m_elapsedFontSize);
     }
     if (totalTime) {
         if (m_totalFontSize <= 0.0f)

@@ -37,11 +37,13 @@ public:
     /// otherwise nothing.
     void playPause();
 
-    /// "mm:ss" of whole seconds, minutes unbounded (3725 s gives "62:05"). Times below zero read as 0,
-    /// times past a million hours as just under it.
-    static std::string elapsedText(double seconds);
-    /// "hh:mm:ss" of the length rounded to the millisecond, hours unbounded (25 h gives "25:00:00"),
-    /// bounded as elapsedText is.
+    /// Whole seconds in the form the length's label takes: "mm:ss" while the film is under an hour,
+    /// "h:mm:ss" with unbounded hours from an hour on (3725 s of a two-hour film gives "1:02:05"); a
+    /// position past an hour takes the hours even when the length is shorter or unknown. Times below
+    /// zero read as 0, times past a million hours as just under it.
+    static std::string elapsedText(double seconds, double lengthSeconds);
+    /// The length rounded to the millisecond: "mm:ss" under an hour, else "h:mm:ss" (25 h gives
+    /// "25:00:00"), bounded as elapsedText is.
     static std::string totalText(double seconds);
 
 protected:

@@ -64,8 +64,8 @@ TEST(Panels, EveryTheatreCarriesTheLibraryPanelsTheLockTheClockAndTheDwellAnimat
         const float progress = s.component<Animator>("DwellProgress").getFloat("Progress");
         EXPECT_GT(progress, 0.3f);
         EXPECT_LT(progress, 0.7f);
-        EXPECT_NEAR(s.object("DwellProgress").getComponent<ui::UiRect>()->extraSize().x,
-                    40.0f * progress, 1e-3f);
+        EXPECT_NEAR(s.object("DwellProgress").getComponent<ui::UiRect>()->extraSize().x, 40.0f * progress,
+                    1e-3f);
     }
 }
 
@@ -130,6 +130,7 @@ TEST(Panels, HomeCountsDownAndLeavesVrForTheStorageScreen) {
     auto& player = s.component<platform::sim::SimVideoPlayer>("VideoPlayer");
     ASSERT_TRUE(s.sim.vr.isRunning());
     lookAway(s);
+    ASSERT_TRUE(shown(s, "Subtitles"));
     ASSERT_GT(s.dwellClick("Home"), 0);
     const float home = s.engine.time();
 
@@ -147,6 +148,7 @@ TEST(Panels, HomeCountsDownAndLeavesVrForTheStorageScreen) {
         s.frames(1);
         if (s.engine.activeSceneName() == app::scenes::kClassicHall) {
             EXPECT_FALSE(player.isPlaying()) << "the film came back during the countdown";
+            EXPECT_FALSE(shown(s, "Subtitles")) << "a cue would run under the message panel";
         }
         if (Object* label = s.engine.find("ExitMessage")) {
             const std::string& text = label->getComponent<ui::TextLabel>()->text;
@@ -160,7 +162,8 @@ TEST(Panels, HomeCountsDownAndLeavesVrForTheStorageScreen) {
     // 10 one second after Home, then 9 ... 2 a second apart; the 1 comes with the scene change.
     std::vector<std::string> expected;
     for (int n = 10; n >= 2; --n)
-        expected.push_back(fmt::format("PLEASE REMOVE YOU VR IN {} SECONDS.YOU ARE EXITING THIS SCREEN", n));
+        expected.push_back(
+            fmt::format("Leaving the theatre in {} seconds. You can take off the headset.", n));
     std::vector<std::string> seen;
     for (const Shown& t : texts)
         if (!t.text.empty())
@@ -168,7 +171,9 @@ TEST(Panels, HomeCountsDownAndLeavesVrForTheStorageScreen) {
     EXPECT_EQ(seen, expected);
     for (const Shown& t : texts) {
         if (!t.text.empty()) {
-            EXPECT_NEAR(t.at, float(11 - std::stoi(t.text.substr(24))), 2.0f * Scenario::kStep) << t.text;
+            EXPECT_NEAR(t.at, float(11 - std::stoi(t.text.substr(t.text.find(" in ") + 4))),
+                        2.0f * Scenario::kStep)
+                << t.text;
         }
     }
 

@@ -94,7 +94,7 @@ TEST_F(Watch, TimeLabelsFollowThePlayer) {
     const int seconds = static_cast<int>(player->time());
     EXPECT_GE(seconds, 65);
     EXPECT_EQ(textOf("ElapsedTime"), fmt::format("{:02}:{:02}", seconds / 60, seconds % 60));
-    EXPECT_EQ(textOf("TotalTime"), "00:10:00");
+    EXPECT_EQ(textOf("TotalTime"), "10:00");
 }
 
 TEST_F(Watch, TheSeekBarSeeksToTheFrameUnderTheGaze) {

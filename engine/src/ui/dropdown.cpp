@@ -28,9 +28,15 @@ void Dropdown::set(int value, bool notify) {
         onValueChanged.invoke(v);
 }
 
+void Dropdown::clearValue() {
+    m_value = -1;
+    refreshShownValue();
+}
+
 void Dropdown::refreshShownValue() {
     if (TextLabel* caption = captionLabel.get())
-        caption->text = options.empty() ? std::string() : options[static_cast<std::size_t>(m_value)].text;
+        caption->text =
+            options.empty() || m_value < 0 ? std::string() : options[static_cast<std::size_t>(m_value)].text;
 }
 
 void Dropdown::addOptions(const std::vector<std::string>& texts) {

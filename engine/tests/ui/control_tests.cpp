@@ -274,6 +274,22 @@ TEST_F(DropdownTest, ValueFromCodeUpdatesTheCaptionAndIsClamped) {
     EXPECT_THAT(dropdown.itemObjects(), IsEmpty());
 }
 
+TEST_F(DropdownTest, AClearedValueLetsTheSameOptionBeChosenAgain) {
+    std::vector<int> changes;
+    dropdown.onValueChanged.addListener([&](int v) { changes.push_back(v); });
+    dropdown.setValue(1);
+    dropdown.clearValue();
+    EXPECT_EQ(dropdown.value(), -1);
+    EXPECT_EQ(caption(), "");
+    clickAt({0, 200});
+    for (const Object* item : dropdown.itemObjects())
+        EXPECT_FALSE(item->getComponent<Selectable>()->selected()) << item->name();
+    clickAt({0, 200 - 20 - 40 - 20}); // option 1 again
+    EXPECT_EQ(dropdown.value(), 1);
+    EXPECT_THAT(changes, ElementsAre(1, 1));
+    EXPECT_EQ(caption(), "French");
+}
+
 TEST_F(DropdownTest, ANonInteractableDropdownDoesNotOpen) {
     dropdown.setInteractable(false);
     clickAt({0, 200});

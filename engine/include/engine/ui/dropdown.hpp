@@ -41,12 +41,15 @@ public:
     Colour itemTextColour{0.2f, 0.2f, 0.2f, 1.0f};
     TransitionColours itemColours{};
 
-    /// Index of the chosen option.
+    /// Index of the chosen option; -1 after clearValue until an option is chosen.
     int value() const { return m_value; }
     /// Clamped to the options (0 without any); updates the caption and fires onValueChanged if it
     /// changed. The same value does nothing, the caption included.
     void setValue(int value);
     void setValueWithoutNotify(int value);
+    /// No option chosen (value -1, empty caption), without notifying: a choice of any option after it,
+    /// the one chosen before included, fires onValueChanged.
+    void clearValue();
     /// Caption = the chosen option's text (empty without options).
     void refreshShownValue();
     /// Appends options and refreshes the caption.
