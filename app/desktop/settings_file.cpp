@@ -1,5 +1,7 @@
 #include "desktop/settings_file.hpp"
 
+#include "platform/desktop/json_depth.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -115,24 +117,8 @@ const std::map<std::string, Reader, std::less<>>& readers() {
 // Deeper than this, a value is named by its type: the library's serializer recurses once per level.
 constexpr std::size_t kMaxQuotedDepth = 32;
 
-std::size_t depthAtMost(const Json& v, std::size_t limit) {
-    std::vector<std::pair<const Json*, std::size_t>> pending{{&v, 1}};
-    std::size_t deepest = 0;
-    while (!pending.empty()) {
-        const auto [value, depth] = pending.back();
-        pending.pop_back();
-        deepest = std::max(deepest, depth);
-        if (deepest > limit)
-            return deepest;
-        if (value->is_structured())
-            for (const Json& element : *value)
-                pending.emplace_back(&element, depth + 1);
-    }
-    return deepest;
-}
-
 std::string shown(const Json& v) {
-    if (depthAtMost(v, kMaxQuotedDepth) > kMaxQuotedDepth)
+    if (platform::desktop::jsonDepthAtMost(v, kMaxQuotedDepth) > kMaxQuotedDepth)
         return std::string(v.is_array() ? "an array" : "an object") + " nested deeper than " +
                std::to_string(kMaxQuotedDepth) + " levels";
     // A long string is cut before it is escaped, so that quoting it costs nothing.

@@ -1,6 +1,7 @@
 // The desktop's key-value store: a JSON file under the XDG data directory, replaced atomically.
 // Limitations: the whole file is rewritten by every save; programs sharing it must all take the lock
 // for their saves to merge. Depends on nlohmann-json and POSIX file calls.
+#include "platform/desktop/json_depth.hpp"
 #include "platform/desktop/json_store.hpp"
 
 #include "services/text_bytes.hpp"
@@ -149,22 +150,6 @@ void syncDirectory(const fs::path& dir) {
 // Deeper than this, a member the store does not understand is not kept: writing it back would recurse
 // once per level in the JSON library's serializer.
 constexpr std::size_t kMaxKeptDepth = 64;
-
-std::size_t depthAtMost(const json& v, std::size_t limit) {
-    std::vector<std::pair<const json*, std::size_t>> pending{{&v, 1}};
-    std::size_t deepest = 0;
-    while (!pending.empty()) {
-        const auto [value, depth] = pending.back();
-        pending.pop_back();
-        deepest = std::max(deepest, depth);
-        if (deepest > limit)
-            return deepest;
-        if (value->is_structured())
-            for (const json& element : *value)
-                pending.emplace_back(&element, depth + 1);
-    }
-    return deepest;
-}
 
 struct FileBytes {
     std::optional<std::string> text;
@@ -455,7 +440,7 @@ JsonStore::parse(std::string_view text, const std::function<void(std::string_vie
         std::optional<engine::MemoryStore::Value> decoded =
             key ? decodeValue(value) : std::optional<engine::MemoryStore::Value>();
         if (!decoded) {
-            const bool kept = unknownMembers != nullptr && depthAtMost(value, kMaxKeptDepth) <= kMaxKeptDepth;
+            const bool kept = unknownMembers != nullptr && platform::desktop::jsonDepthAtMost(value, kMaxKeptDepth) <= kMaxKeptDepth;
             if (kept)
                 unknown[name] = value;
             if (unused)
