@@ -40,10 +40,13 @@ std::string jsonText(std::string_view text) {
     for (const char c : text) {
         if (c == '"' || c == '\\')
             out += '\\';
-        if (static_cast<unsigned char>(c) < 0x20)
+        if (c == '\n') {
+            out += "\\n";
+        } else if (static_cast<unsigned char>(c) < 0x20) {
             out += ' ';
-        else
+        } else {
             out += c;
+        }
     }
     return out + '"';
 }
