@@ -28,7 +28,8 @@ mergeInto(LibraryManager.library, {
   // show one (no user gesture lately).
   matinee_pick_open__deps: ["$MatineePicks"],
   matinee_pick_open: function (acceptPtr) {
-    if (navigator.userActivation && !navigator.userActivation.isActive) return 0;
+    var activation = navigator["userActivation"];
+    if (activation && !activation["isActive"]) return 0;
     var input = document.createElement("input");
     input.type = "file";
     input.multiple = true;

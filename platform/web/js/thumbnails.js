@@ -72,7 +72,7 @@ mergeInto(LibraryManager.library, {
           var c = MatineeThumbs.canvas;
           c.width = w;
           c.height = h;
-          var g = c.getContext("2d", { willReadFrequently: true });
+          var g = c.getContext("2d", { "willReadFrequently": true });
           g.drawImage(v, 0, 0, w, h);
           job.width = w;
           job.height = h;

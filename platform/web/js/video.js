@@ -24,25 +24,25 @@ mergeInto(LibraryManager.library, {
     },
     watchFrames: function (p) {
       var v = p.element;
-      if (!v.requestVideoFrameCallback) return;
+      if (!v["requestVideoFrameCallback"]) return;
       // A callback of an earlier source may still come once: it must not count.
       var generation = ++p.generation;
       var onFrame = function (now, meta) {
         if (p.generation !== generation) return;
         p.serial++;
-        if (p.lastPresented >= 0 && meta.presentedFrames === p.lastPresented + 1) {
-          var gap = meta.mediaTime - p.lastMediaTime;
+        if (p.lastPresented >= 0 && meta["presentedFrames"] === p.lastPresented + 1) {
+          var gap = meta["mediaTime"] - p.lastMediaTime;
           if (gap > 0 && (p.interval === 0 || gap < p.interval)) p.interval = gap;
         }
-        p.lastPresented = meta.presentedFrames;
-        p.lastMediaTime = meta.mediaTime;
+        p.lastPresented = meta["presentedFrames"];
+        p.lastMediaTime = meta["mediaTime"];
         if (p.seekStartedAt >= 0 && !v.seeking) {
           p.seekMs = performance.now() - p.seekStartedAt;
           p.seekStartedAt = -1;
         }
-        v.requestVideoFrameCallback(onFrame);
+        v["requestVideoFrameCallback"](onFrame);
       };
-      v.requestVideoFrameCallback(onFrame);
+      v["requestVideoFrameCallback"](onFrame);
     },
   },
 
@@ -62,7 +62,7 @@ mergeInto(LibraryManager.library, {
     // In the document: some browsers stop decoding an element that is not.
     document.body.appendChild(v);
     var id = MatineeVideo.nextId++;
-    var p = { element: v, url: "", rvfc: !!v.requestVideoFrameCallback, generation: 0 };
+    var p = { element: v, url: "", rvfc: !!v["requestVideoFrameCallback"], generation: 0 };
     MatineeVideo.reset(p);
     v.addEventListener("seeked", function () {
       if (!p.rvfc) {
@@ -164,9 +164,9 @@ mergeInto(LibraryManager.library, {
     var p = MatineeVideo.players[id];
     if (!p) return;
     var v = p.element;
-    var tracks = v.audioTracks;
+    var tracks = v["audioTracks"];
     if (tracks && tracks.length > 0)
-      for (var i = 0; i < tracks.length; i++) tracks[i].enabled = i === track;
+      for (var i = 0; i < tracks.length; i++) tracks[i]["enabled"] = i === track;
     v.muted = !!muted;
     v.volume = Math.max(0, Math.min(1, volume));
   },
@@ -198,7 +198,7 @@ mergeInto(LibraryManager.library, {
     HEAPF64[o + 6] = p.interval;
     HEAPF64[o + 7] = v.ended ? 1 : 0;
     HEAPF64[o + 8] = v.seeking ? 1 : 0;
-    HEAPF64[o + 9] = v.audioTracks ? v.audioTracks.length : -1;
+    HEAPF64[o + 9] = v["audioTracks"] ? v["audioTracks"].length : -1;
     HEAPF64[o + 10] = failure;
     HEAPF64[o + 11] = v.paused ? 1 : 0;
     HEAPF64[o + 12] = p.seekMs;
@@ -210,8 +210,8 @@ mergeInto(LibraryManager.library, {
   matinee_video_track_text__deps: ["$MatineeVideo"],
   matinee_video_track_text: function (id, track, which, buffer, size) {
     var p = MatineeVideo.players[id];
-    var tracks = p && p.element.audioTracks;
-    var text = tracks && track < tracks.length ? (which ? tracks[track].language : tracks[track].label) || "" : "";
+    var tracks = p && p.element["audioTracks"];
+    var text = tracks && track < tracks.length ? (which ? tracks[track]["language"] : tracks[track]["label"]) || "" : "";
     if (size > 0) stringToUTF8(text, buffer, size);
     return lengthBytesUTF8(text);
   },

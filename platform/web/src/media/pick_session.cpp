@@ -1,5 +1,5 @@
 // A file chooser followed from the request to the answer, by polling js/pickers.js once a frame.
-#include "media/pick_session.hpp"
+#include "pick_session.hpp"
 
 #include "platform/main_thread.hpp"
 #include "platform/web/media_names.hpp"

@@ -1,7 +1,7 @@
 // The browser's gallery (video chooser, thumbnails) and document picker (subtitle chooser).
 #include "platform/web/media.hpp"
 
-#include "media/pick_session.hpp"
+#include "pick_session.hpp"
 
 #include "platform/main_thread.hpp"
 #include "platform/web/media_names.hpp"
