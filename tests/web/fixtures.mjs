@@ -23,9 +23,21 @@ export function makeFixtures() {
     mp4: join(folder, "other film.mp4"),
     subtitles: join(folder, "film.srt"),
     notVideo: join(folder, "broken.mp4"),
+    twoTracks: join(folder, "two tracks.webm"),
   };
   film(files.webm, 25, ["-c:v", "libvpx-vp9", "-b:v", "200k", "-deadline", "realtime", "-c:a", "libopus"]);
   film(files.mp4, 30, ["-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-movflags", "+faststart"]);
+  execFileSync("ffmpeg", [
+    "-v", "error", "-y",
+    "-f", "lavfi", "-i", "color=c=red:size=160x90:rate=25:duration=2",
+    "-f", "lavfi", "-i", "sine=frequency=440:duration=2",
+    "-f", "lavfi", "-i", "sine=frequency=660:duration=2",
+    "-map", "0", "-map", "1", "-map", "2",
+    "-c:v", "libvpx-vp9", "-deadline", "realtime", "-c:a", "libopus",
+    "-metadata:s:a:0", "language=eng", "-metadata:s:a:0", "title=Original",
+    "-metadata:s:a:1", "language=fre", "-metadata:s:a:1", "title=Doublage",
+    files.twoTracks,
+  ]);
   writeFileSync(files.subtitles, "1\n00:00:00,500 --> 00:00:02,000\nHello from the film\n");
   writeFileSync(files.notVideo, "these bytes are not a film\n".repeat(40));
   return { folder, files };

@@ -56,8 +56,9 @@ describe("media in the browser", { timeout: 180000 }, () => {
   }
 
   async function open(index) {
+    const frames = (await harness()).frames;
     await send(`open ${index}`);
-    await until((i) => window.harness.prepared || window.harness.error !== "", index);
+    await until((n) => window.harness.frames > n + 1 && (window.harness.prepared || window.harness.error !== ""), frames);
   }
 
   before(async () => {
@@ -129,7 +130,9 @@ describe("media in the browser", { timeout: 180000 }, () => {
     let state = await harness();
     assert.equal(state.error, "");
     assert.ok(Math.abs(state.length - 4) < 0.1, `length ${state.length}`);
+    // Headless Chromium lists no audio tracks: the one it plays stands for them.
     assert.equal(state.audioTracks, 1);
+    assert.equal(state.audio[0].title, "The sound this browser plays");
     assert.ok(state.loadMs >= 0, "the first picture was uploaded while preparing");
     assert.deepEqual([state.textureWidth, state.textureHeight], [320, 180]);
     assert.ok(isRed(await pixel(100, 60)) && isBlue(await pixel(100, 300)), "picture upright");
@@ -222,5 +225,77 @@ describe("media in the browser", { timeout: 180000 }, () => {
   test("a path no pick gave fails", async () => {
     await open(7);
     assert.match((await harness()).error, /missing\.mp4.*pick it again/);
+  });
+});
+
+describe("media in a browser that lists audio tracks and has no frame callbacks", { timeout: 120000 }, () => {
+  let fixtures;
+  let server;
+  let browser;
+  let page;
+
+  const harness = () => page.evaluate(() => window.harness);
+  const send = (command) => page.evaluate((c) => (window.harnessCommands ||= []).push(c), command);
+  const until = (predicate, arg, timeout = 15000) =>
+    page.waitForFunction(predicate, arg, { timeout, polling: 50 });
+
+  before(async () => {
+    fixtures = makeFixtures();
+    server = await serve(site);
+    browser = await chromium.launch({
+      executablePath: chromiumPath,
+      args: ["--autoplay-policy=no-user-gesture-required", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+        "--no-sandbox", "--enable-blink-features=AudioVideoTracks"],
+    });
+    page = await browser.newPage({ viewport: { width: 640, height: 400 } });
+    await page.addInitScript(() => delete HTMLVideoElement.prototype.requestVideoFrameCallback);
+    await page.goto(server.url);
+    await until(() => window.harness && window.harness.frames > 2);
+    await page.click("#touch");
+    const chooser = page.waitForEvent("filechooser");
+    await send("pickVideos");
+    await (await chooser).setFiles([fixtures.files.twoTracks, fixtures.files.webm]);
+    await until(() => window.harness.videoAnswers === 1);
+  });
+
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+    if (fixtures) rmSync(fixtures.folder, { recursive: true, force: true });
+  });
+
+  test("the element's tracks are listed, and the one unmuted last plays alone", async () => {
+    await send("open 0");
+    await until(() => window.harness.prepared);
+    const state = await harness();
+    assert.equal(state.audioTracks, 2);
+    assert.deepEqual(state.audio.map((track) => track.language), ["eng", "fre"]);
+    const enabled = () => page.evaluate(() => Array.from(document.querySelector("video").audioTracks, (t) => t.enabled));
+    assert.deepEqual(await enabled(), [true, false]);
+    await send("unmute 1");
+    await until(() => Array.from(document.querySelector("video").audioTracks, (t) => t.enabled)[1]);
+    assert.deepEqual(await enabled(), [false, true]);
+  });
+
+  test("without frame callbacks a film still plays, uploading only when its time moves", async (t) => {
+    await send("open 1");
+    await until(() => window.harness.prepared);
+    const start = await harness();
+    await send("play");
+    await until(() => window.harness.time > 1);
+    let state = await harness();
+    const uploads = state.uploads - start.uploads;
+    const drawn = state.framesDrawn - start.framesDrawn;
+    // At most the assumed 30 a second, not the loop's 60.
+    assert.ok(uploads > 10 && uploads <= state.time * 30 + 3, `${uploads} uploads in ${state.time} s`);
+    t.diagnostic(`no frame callbacks: ${uploads} uploads in ${drawn} frames drawn`);
+    await send("pause");
+    await until(() => !window.harness.playing);
+    await page.waitForTimeout(300);
+    state = await harness();
+    await page.waitForTimeout(400);
+    assert.equal((await harness()).uploads, state.uploads);
+    await send("seek 10");
+    await until((n) => window.harness.uploads > n && window.harness.seekMs >= 0, state.uploads);
   });
 });

@@ -13,7 +13,7 @@ mergeInto(LibraryManager.library, {
     },
     reset: function (p) {
       p.serial = 0;
-      p.lastTime = -1;
+      p.lastMark = -1;
       p.interval = 0;
       p.lastMediaTime = -1;
       p.lastPresented = -1;
@@ -71,12 +71,6 @@ mergeInto(LibraryManager.library, {
           p.seekMs = performance.now() - p.seekStartedAt;
           p.seekStartedAt = -1;
         }
-      }
-    });
-    v.addEventListener("timeupdate", function () {
-      if (!p.rvfc && v.currentTime !== p.lastTime) {
-        p.lastTime = v.currentTime;
-        p.serial++;
       }
     });
     v.addEventListener("error", function () {
@@ -182,9 +176,14 @@ mergeInto(LibraryManager.library, {
     for (var k = 0; k < 14; k++) HEAPF64[o + k] = 0;
     if (!p || !p.url) return;
     var v = p.element;
-    if (!p.rvfc && v.currentTime !== p.lastTime && v.readyState >= 2) {
-      p.lastTime = v.currentTime;
-      p.serial++;
+    if (!p.rvfc && v.readyState >= 2) {
+      // Without frame callbacks: the time in frames of an assumed 30 a second. currentTime itself
+      // moves at every poll while playing, and the count of decoded frames comes in bursts.
+      var mark = Math.floor(v.currentTime * 30);
+      if (mark !== p.lastMark) {
+        p.lastMark = mark;
+        p.serial++;
+      }
     }
     var failure = p.failure;
     if (!failure && v.readyState >= 1 && v.videoWidth === 0) failure = 5;

@@ -155,6 +155,10 @@ struct Harness {
             std::int64_t frame = 0;
             in >> frame;
             player->setFrame(frame);
+        } else if (name == "unmute" || name == "mute") {
+            std::uint16_t track = 0;
+            in >> track;
+            player->setDirectAudioMute(track, name == "mute");
         } else if (name == "loop") {
             int on = 0;
             in >> on;
@@ -202,6 +206,16 @@ struct Harness {
             drawQuad(thumbnailTexture, 0.5f, 0.5f, 0.5f, 0.5f);
     }
 
+    std::string audioList() const {
+        std::string out = "[";
+        for (std::uint16_t i = 0; i < player->audioTrackCount(); ++i) {
+            const platform::AudioTrackInfo info = player->audioTrackInfo(i);
+            out += (i > 0 ? "," : "") + std::string("{\"title\":") + jsonText(info.title) +
+                   ",\"language\":" + jsonText(info.language) + "}";
+        }
+        return out + "]";
+    }
+
     std::string status() {
         const auto stats = player->uploadStats();
         const auto texture = player->outputTexture();
@@ -216,7 +230,7 @@ struct Harness {
             << ",\"time\":" << player->time() << ",\"length\":" << player->length()
             << ",\"frame\":" << player->frame() << ",\"frameCount\":" << player->frameCount()
             << ",\"frameRate\":" << player->frameRate() << ",\"audioTracks\":" << player->audioTrackCount()
-            << ",\"audioTitle\":" << jsonText(player->audioTrackInfo(0).title)
+            << ",\"audio\":" << audioList()
             << ",\"framesDrawn\":" << stats.framesDrawn << ",\"uploads\":" << stats.uploads
             << ",\"textureWidth\":" << texture->width << ",\"textureHeight\":" << texture->height
             << ",\"textureRevision\":" << texture->revision
