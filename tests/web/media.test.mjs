@@ -204,7 +204,7 @@ describe("media in the browser", { timeout: 180000 }, () => {
     const state = await harness();
     assert.deepEqual([state.thumbnailWidth, state.thumbnailHeight], [192, 108]);
     assert.ok(isRed(await pixel(560, 20)) && isBlue(await pixel(560, 70)), "thumbnail upright");
-    t.diagnostic("thumbnail made");
+    t.diagnostic(`thumbnail: ${state.thumbnailMs.toFixed(1)} ms from its turn to its pixels`);
   });
 
   test("a file that is not a film fails with a sentence for the viewer", async () => {

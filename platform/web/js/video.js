@@ -36,10 +36,6 @@ mergeInto(LibraryManager.library, {
         }
         p.lastPresented = meta["presentedFrames"];
         p.lastMediaTime = meta["mediaTime"];
-        if (p.seekStartedAt >= 0 && !v.seeking) {
-          p.seekMs = performance.now() - p.seekStartedAt;
-          p.seekStartedAt = -1;
-        }
         v["requestVideoFrameCallback"](onFrame);
       };
       v["requestVideoFrameCallback"](onFrame);
@@ -64,13 +60,13 @@ mergeInto(LibraryManager.library, {
     var id = MatineeVideo.nextId++;
     var p = { element: v, url: "", rvfc: !!v["requestVideoFrameCallback"], generation: 0 };
     MatineeVideo.reset(p);
+    // A seek's picture is there at 'seeked'; frame callbacks do not always follow a seek of an
+    // element that has not played yet.
     v.addEventListener("seeked", function () {
-      if (!p.rvfc) {
-        p.serial++;
-        if (p.seekStartedAt >= 0) {
-          p.seekMs = performance.now() - p.seekStartedAt;
-          p.seekStartedAt = -1;
-        }
+      p.serial++;
+      if (p.seekStartedAt >= 0) {
+        p.seekMs = performance.now() - p.seekStartedAt;
+        p.seekStartedAt = -1;
       }
     });
     v.addEventListener("error", function () {
@@ -142,6 +138,7 @@ mergeInto(LibraryManager.library, {
     var p = MatineeVideo.players[id];
     if (!p || !p.url) return;
     p.seekStartedAt = performance.now();
+    p.seekMs = -1;
     p.element.currentTime = seconds;
   },
 

@@ -206,6 +206,10 @@ struct Harness {
             drawQuad(thumbnailTexture, 0.5f, 0.5f, 0.5f, 0.5f);
     }
 
+    platform::web::WebMediaGallery& gallery() {
+        return static_cast<platform::web::WebMediaGallery&>(media.gallery());
+    }
+
     std::string audioList() const {
         std::string out = "[";
         for (std::uint16_t i = 0; i < player->audioTrackCount(); ++i) {
@@ -236,6 +240,7 @@ struct Harness {
             << ",\"textureRevision\":" << texture->revision
             << ",\"seekMs\":" << player->seekToFrameMilliseconds().value_or(-1.0)
             << ",\"loadMs\":" << player->loadToFirstFrameMilliseconds().value_or(-1.0)
+            << ",\"thumbnailMs\":" << gallery().lastThumbnailMilliseconds().value_or(-1.0)
             << ",\"thumbnail\":" << (thumbnail ? "true" : "false")
             << ",\"thumbnailPicture\":" << (thumbnailIsPicture ? "true" : "false")
             << ",\"thumbnailWidth\":" << (thumbnail ? thumbnail->width : 0)

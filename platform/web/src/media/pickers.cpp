@@ -18,6 +18,7 @@ int matinee_thumb_request(const char* path, int maxSize, double seconds);
 int matinee_thumb_poll(int id, int* size);
 void matinee_thumb_take(int id, std::uint8_t* out);
 void matinee_thumb_cancel(int id);
+double matinee_thumb_last_ms();
 }
 
 namespace platform::web {
@@ -174,6 +175,11 @@ void WebMediaGallery::update() {
 
 std::size_t WebMediaGallery::pendingThumbnails() const {
     return m_thumbnails->jobs.size();
+}
+
+std::optional<double> WebMediaGallery::lastThumbnailMilliseconds() const {
+    const double ms = matinee_thumb_last_ms();
+    return ms < 0.0 ? std::nullopt : std::optional<double>(ms);
 }
 
 WebFilePicker::WebFilePicker(MainThreadQueue& queue, engine::Log* log)

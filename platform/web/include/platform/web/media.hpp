@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,8 @@ public:
     bool chooserOpen() const;
     /// Thumbnails waiting or being made.
     std::size_t pendingThumbnails() const;
+    /// Milliseconds the last thumbnail made took, from its turn to its pixels; empty before one.
+    std::optional<double> lastThumbnailMilliseconds() const;
 
     /// The placeholder's pixel size and colours (RGBA), for tests that tell it apart from a picture.
     static constexpr int kPlaceholderWidth = 64;
