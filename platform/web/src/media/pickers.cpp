@@ -47,8 +47,8 @@ struct ThumbnailRequests {
 namespace {
 
 void fillPlaceholder(engine::Texture& texture) {
-    constexpr int w = WebMediaGallery::kPlaceholderWidth;
-    constexpr int h = WebMediaGallery::kPlaceholderHeight;
+    const int w = WebMediaGallery::kPlaceholderWidth;
+    const int h = WebMediaGallery::kPlaceholderHeight;
     texture.width = w;
     texture.height = h;
     texture.rgba.resize(static_cast<std::size_t>(w) * h * 4);
