@@ -111,7 +111,7 @@ describe("media in the browser", { timeout: 180000 }, () => {
       await untouched.waitForFunction(() => window.harness.videoAnswers === 1, undefined, { timeout: 5000 });
       const state = await untouched.evaluate(() => window.harness);
       assert.equal(state.videos, null);
-      assert.match(state.galleryError, /touch/i);
+      assert.match(state.galleryError, /tap/i);
     } finally {
       await untouched.close();
     }

@@ -80,7 +80,7 @@ bool requestPicture(media::ThumbnailRequests& requests, const std::shared_ptr<en
 } // namespace
 
 std::string_view chooserRefusedMessage() {
-    return "Touch the screen, then the button again: the browser opens its file chooser only right after a touch";
+    return "Tap the button again: the browser opens its file chooser only right after a tap";
 }
 
 WebMediaGallery::WebMediaGallery(MainThreadQueue& queue, engine::Log* log, int defaultThumbnailSize)

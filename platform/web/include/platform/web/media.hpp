@@ -26,7 +26,7 @@ struct ThumbnailRequests;
 } // namespace media
 
 /// The message lastError() gives when the browser would not show a file chooser: it shows one only
-/// shortly after the viewer has touched the page.
+/// shortly after the viewer has tapped the page.
 std::string_view chooserRefusedMessage();
 
 /// The gallery of a browser: a file chooser for videos (<input type=file multiple>, accepting the
