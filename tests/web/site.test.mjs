@@ -20,8 +20,9 @@ const at = {
   chooseVideos: { x: 206, y: 552 },
   closeAd: { x: 206, y: 540 },
   chooseSubtitles: { x: 206, y: 483 },
-  thumbnailTop: { x: 72, y: 305 },
-  thumbnailBottom: { x: 72, y: 345 },
+  // The left edge of the first, which the offer of the paid edition leaves uncovered.
+  thumbnailTop: { x: 24, y: 305 },
+  thumbnailBottom: { x: 24, y: 345 },
 };
 
 describe("the site's storage screens with the browser's media", { skip: !built && `no site in ${site}`, timeout: 120000 }, () => {
@@ -42,16 +43,24 @@ describe("the site's storage screens with the browser's media", { skip: !built &
       };
       look();
     });
+  // The canvas keeps no drawing buffer: it is read in an animation frame after the app's own, before
+  // the browser takes the picture away.
   const pixel = (point) =>
-    page.evaluate(({ x, y }) => {
-      const source = document.querySelector("canvas");
-      const copy = document.createElement("canvas");
-      copy.width = source.clientWidth;
-      copy.height = source.clientHeight;
-      const g = copy.getContext("2d");
-      g.drawImage(source, 0, 0, copy.width, copy.height);
-      return Array.from(g.getImageData(x, y, 1, 1).data);
-    }, point);
+    page.evaluate(
+      ({ x, y }) =>
+        new Promise((resolve) =>
+          requestAnimationFrame(() => {
+            const source = document.querySelector("canvas");
+            const copy = document.createElement("canvas");
+            copy.width = source.clientWidth;
+            copy.height = source.clientHeight;
+            const g = copy.getContext("2d");
+            g.drawImage(source, 0, 0, copy.width, copy.height);
+            resolve(Array.from(g.getImageData(x, y, 1, 1).data));
+          })
+        ),
+      point
+    );
 
   before(async () => {
     fixtures = makeFixtures();
@@ -84,12 +93,22 @@ describe("the site's storage screens with the browser's media", { skip: !built &
     await logged("/other film.mp4");
     await logged("Showing the interstitial ad");
     await tap(at.closeAd);
-    await page.waitForTimeout(2000);
-    const top = await pixel(at.thumbnailTop);
+    // The thumbnails come in their own time, over placeholders.
+    let top = await pixel(at.thumbnailTop);
+    for (let tries = 0; tries < 100 && !(top[0] > 180 && top[2] < 80); tries++) {
+      await page.waitForTimeout(100);
+      top = await pixel(at.thumbnailTop);
+    }
     const bottom = await pixel(at.thumbnailBottom);
     assert.ok(top[0] > 180 && top[2] < 80, `red over ${top}`);
     assert.ok(bottom[2] > 180 && bottom[0] < 80, `blue under ${bottom}`);
 
+    // The offer of the paid edition may have come back over the button: orange there is the button.
+    const [r, g, b] = await pixel(at.notNow);
+    if (!(r > 200 && g > 120 && b < 100)) {
+      await tap(at.notNow);
+      await page.waitForTimeout(800);
+    }
     const subtitles = page.waitForEvent("filechooser");
     await tap(at.chooseSubtitles);
     const subtitleChooser = await subtitles;
