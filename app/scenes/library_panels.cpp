@@ -11,6 +11,7 @@
 #include "engine/ui/ui.hpp"
 #include "gaze/gaze_pointer.hpp"
 #include "library/select_screen.hpp"
+#include "library/tile_pager.hpp"
 #include "library/video_select.hpp"
 #include "library/video_tile.hpp"
 #include "platform/services.hpp"
@@ -115,6 +116,11 @@ Vec2 gridPlace(int i, int columns, int count, Vec2 centre, Vec2 step) {
     const int inRow = std::min(columns, count - row * columns);
     return centre + Vec2((float(column) - float(inRow - 1) * 0.5f) * step.x,
                          (float(rows - 1) * 0.5f - float(row)) * step.y);
+}
+
+int pickedCount(Engine& engine) {
+    const auto& picked = evening(engine).videoPaths;
+    return picked ? static_cast<int>(picked->size()) : 0;
 }
 
 } // namespace
@@ -226,36 +232,78 @@ Object& makeTheatreTile(Object& parent, const Settings& settings, const TheatreT
 
 std::vector<Object*> addVideoGallery(Engine& engine, const VideoGalleryDef& def,
                                      const platform::Services& services, const Settings& settings) {
-    (void)engine;
     std::vector<Object*> tiles;
     if (def.panel == nullptr)
         return tiles;
-    for (int i = 0; i < def.tiles; ++i)
-        tiles.push_back(
-            &makeVideoTile(*def.panel, services, settings,
-                           {.index = i,
-                            .position = gridPlace(i, 3, def.tiles, {0.0f, -40.0f}, {280.0f, 260.0f}),
-                            .size = {240.0f, 135.0f},
-                            .fontSize = 20.0f,
-                            .theatreScene = true,
-                            .videoplayer = def.videoplayer,
-                            .movieSelectionToggle = def.movieSelectionToggle,
-                            .theatreSelectionToggle = def.theatreSelectionToggle}));
+    const int count = pickedCount(engine);
+    for (int i = 0; i < count; ++i)
+        tiles.push_back(&makeVideoTile(*def.panel, services, settings,
+                                       {.index = i,
+                                        .position = gridPlace(i % kGalleryPageSize, 3, kGalleryPageSize,
+                                                              {0.0f, -40.0f}, {280.0f, 260.0f}),
+                                        .size = {240.0f, 135.0f},
+                                        .fontSize = 20.0f,
+                                        .theatreScene = true,
+                                        .videoplayer = def.videoplayer,
+                                        .movieSelectionToggle = def.movieSelectionToggle,
+                                        .theatreSelectionToggle = def.theatreSelectionToggle}));
+    addTilePager(*def.panel, tiles, kGalleryPageSize, settings,
+                 {.controlX = 490.0f, .controlY = -40.0f, .controlSize = {90.0f, 400.0f}, .labelY = -308.0f,
+                  .fontSize = 40.0f});
     return tiles;
 }
 
 std::vector<Object*> addTheatrePanel(Engine& engine, Object& panel, const Settings& settings) {
-    (void)engine;
+    // The tile of the theatre the panel is in would remove itself and leave a gap: the others are laid
+    // out as if it had never been.
+    std::vector<std::string> offered;
+    for (std::string_view theatre : kTheatres)
+        if (theatre != engine.activeSceneName())
+            offered.emplace_back(theatre);
     std::vector<Object*> tiles;
-    const int count = static_cast<int>(kTheatres.size());
+    const int count = static_cast<int>(offered.size());
     for (int i = 0; i < count; ++i)
-        tiles.push_back(
-            &makeTheatreTile(panel, settings,
-                             {.scene = std::string(kTheatres[static_cast<std::size_t>(i)]),
-                              .position = gridPlace(i, 3, count, {0.0f, -40.0f}, {280.0f, 260.0f}),
-                              .size = {240.0f, 135.0f},
-                              .fontSize = 26.0f}));
+        tiles.push_back(&makeTheatreTile(panel, settings,
+                                         {.scene = offered[static_cast<std::size_t>(i)],
+                                          .position = gridPlace(i, 3, count, {0.0f, -40.0f}, {280.0f, 260.0f}),
+                                          .size = {240.0f, 135.0f},
+                                          .fontSize = 26.0f}));
     return tiles;
+}
+
+TilePager& addTilePager(Object& parent, const std::vector<Object*>& tiles, int pageSize, const Settings& settings,
+                        const TilePagerDef& def) {
+    auto& pager = parent.addComponent<TilePager>();
+    for (Object* tile : tiles)
+        pager.tiles.push_back(tile->ref());
+    pager.pageSize = pageSize;
+    ui::TransitionColours colours;
+    colours.highlighted = settings.hoverColour;
+    const auto control = [&](std::string name, float side, std::string_view icon) -> Object& {
+        ui::Button& button = ui::makeButton(
+            parent, {.name = std::move(name),
+                     .position = {side * def.controlX, def.controlY},
+                     .size = def.controlSize,
+                     .colour = kFrameColour,
+                     .sprite = {.texture = paintPanel("page-control", {.size = def.controlSize,
+                                                                       .cornerRadius = def.controlSize.x * 0.3f,
+                                                                       .shade = 0.8f})},
+                     .colours = colours});
+        const float arrow = std::min(def.controlSize.x, def.controlSize.y) * 0.7f;
+        ui::makeRawImage(button.object(), {.name = "Icon",
+                                           .size = Vec2(arrow),
+                                           .colour = kCaptionColour,
+                                           .texture = paintIcon(icon),
+                                           .hitTestable = false});
+        return button.object();
+    };
+    pager.previous = &control("PreviousPage", -1.0f, "page-previous");
+    pager.next = &control("NextPage", 1.0f, "page-next");
+    pager.pageLabel = &caption(parent, "PageNumber", {0.0f, def.labelY}, {600.0f, def.fontSize * 1.4f},
+                               def.fontSize, kPathColour);
+    // The first page at once, so that no frame shows every tile at the same time.
+    pager.showPage(0);
+    return pager;
 }
 
 void addLibraryPanels(Engine& engine, EnvironmentControl& control, const platform::Services& services,

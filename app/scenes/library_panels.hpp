@@ -20,6 +20,7 @@ struct Services;
 namespace app {
 class EnvironmentControl;
 class GazePointer;
+class TilePager;
 class ToggleSwitch;
 } // namespace app
 
@@ -64,21 +65,38 @@ engine::Object& makeTheatreTile(engine::Object& parent, const Settings& settings
 /// The caption a theatre tile shows for a theatre scene; the name itself for one it does not know.
 std::string theatreCaption(const std::string& scene);
 
-/// The video gallery inside a theatre: `tiles` video tiles (indices 0 to tiles - 1) in rows of three on
-/// `panel`, a 900 x 700 canvas whose top 100 units hold its title.
+/// Where a TilePager's controls go on the tiles' parent: the previous and next control at -controlX
+/// and controlX, the page number under the tiles.
+struct TilePagerDef {
+    float controlX = 0.0f;
+    float controlY = 0.0f;
+    engine::Vec2 controlSize{100.0f, 400.0f};
+    float labelY = 0.0f;
+    float fontSize = 40.0f;
+};
+/// A TilePager on `parent` over `tiles` with its controls "PreviousPage" and "NextPage" (buttons, each
+/// with an "Icon") and its label "PageNumber", showing the first page.
+TilePager& addTilePager(engine::Object& parent, const std::vector<engine::Object*>& tiles, int pageSize,
+                        const Settings& settings, const TilePagerDef& def);
+
+/// Video tiles on a page of the theatre's gallery: two rows of three.
+inline constexpr int kGalleryPageSize = 6;
+
+/// The video gallery inside a theatre: one video tile per picked video (indices from 0), kGalleryPageSize
+/// to a page in rows of three, and a TilePager, on `panel`, a 1100 x 700 canvas whose top 100 units
+/// hold its title.
 struct VideoGalleryDef {
     engine::Object* panel = nullptr;
     engine::Object* videoplayer = nullptr;
     ToggleSwitch* movieSelectionToggle = nullptr;
     ToggleSwitch* theatreSelectionToggle = nullptr;
-    int tiles = 6;
 };
 /// The tiles made, in index order.
 std::vector<engine::Object*> addVideoGallery(engine::Engine& engine, const VideoGalleryDef& def,
                                              const platform::Services& services, const Settings& settings);
 
-/// The theatre panel inside a theatre: one theatre tile per scenes::kTheatres on `panel` (a canvas
-/// like the gallery's). The tile of the theatre the panel is in removes itself when first shown.
+/// The theatre panel inside a theatre: one theatre tile per scenes::kTheatres but the active scene, in
+/// one evenly spaced row on `panel` (a canvas like the gallery's).
 std::vector<engine::Object*> addTheatrePanel(engine::Engine& engine, engine::Object& panel,
                                              const Settings& settings);
 

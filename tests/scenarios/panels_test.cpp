@@ -50,8 +50,9 @@ TEST(Panels, EveryTheatreCarriesTheLibraryPanelsTheLockTheClockAndTheDwellAnimat
         SCOPED_TRACE(c.theatre);
         Scenario s;
         s.enter(c.theatre);
-        EXPECT_EQ(countNamed(s, "VideoTile "), 6);
-        EXPECT_EQ(countNamed(s, "TheatreTile "), int(app::scenes::kTheatres.size()));
+        // One video tile per pick; every theatre's tile but its own.
+        EXPECT_EQ(countNamed(s, "VideoTile "), 1);
+        EXPECT_EQ(countNamed(s, "TheatreTile "), int(app::scenes::kTheatres.size()) - 1);
         for (std::string_view name : {"HeadLock", "AccelerationControl", "Time", "Battery status"})
             EXPECT_EQ(countNamed(s, name), 1) << name;
         EXPECT_EQ(s.object("Screen").getComponent<MeshCollider>() != nullptr, c.curved);
