@@ -216,14 +216,43 @@ Object& makeTheatreTile(Object& parent, const Settings& settings, const TheatreT
                    .colour = theatreAccent(def.scene),
                    .sprite = {.texture = paintPanel("band", {.size = band, .cornerRadius = band.y * 0.5f})},
                    .hitTestable = false});
-    ui::makeRawImage(tile, {.name = "Picture",
-                            .position = {0.0f, def.size.y * 0.25f},
-                            .size = Vec2(def.size.y * 0.3f),
-                            .colour = {0.85f, 0.87f, 0.92f, 0.9f},
-                            .texture = paintIcon(theatreIcon(def.scene)),
-                            .hitTestable = false});
-    caption(tile, "Title", {0.0f, 0.0f}, def.size, def.fontSize, kCaptionColour).text =
-        theatreCaption(def.scene);
+    // Under the band the picture, in the tile's width; the name in the strip below it.
+    const float captionHeight = def.fontSize * 1.5f;
+    const float pictureTop = def.size.y * 0.5f - def.size.y * 0.12f;
+    const float pictureBottom = -def.size.y * 0.5f + captionHeight + def.size.y * 0.04f;
+    const Vec2 pictureSize{def.size.x * 0.9f, pictureTop - pictureBottom};
+    const Vec2 pictureCentre{0.0f, (pictureTop + pictureBottom) * 0.5f};
+    if (def.picture) {
+        ui::RawImage& picture = ui::makeRawImage(tile, {.name = "Picture",
+                                                        .position = pictureCentre,
+                                                        .size = pictureSize,
+                                                        .colour = kTileColour,
+                                                        .texture = def.picture,
+                                                        .hitTestable = false});
+        // Cut to the place's shape round the middle, rather than squashed into it.
+        const float place = pictureSize.x / pictureSize.y;
+        const float image = float(std::max(def.picture->width, 1)) / float(std::max(def.picture->height, 1));
+        const Vec2 kept = place > image ? Vec2(1.0f, image / place) : Vec2(place / image, 1.0f);
+        picture.uvMin = (Vec2(1.0f) - kept) * 0.5f;
+        picture.uvMax = picture.uvMin + kept;
+        // The picture's corners rounded like the tile's own.
+        ui::makeRawImage(tile, {.name = "Frame",
+                                .position = pictureCentre,
+                                .size = pictureSize,
+                                .colour = kTheatreTileColour,
+                                .texture = paintTileFrame(pictureSize),
+                                .hitTestable = false});
+    } else {
+        ui::makeRawImage(tile, {.name = "Picture",
+                                .position = pictureCentre,
+                                .size = Vec2(std::min(pictureSize.y * 0.8f, pictureSize.x)),
+                                .colour = {0.85f, 0.87f, 0.92f, 0.9f},
+                                .texture = paintIcon(theatreIcon(def.scene)),
+                                .hitTestable = false});
+    }
+    caption(tile, "Title", {0.0f, -def.size.y * 0.5f + captionHeight * 0.5f + def.size.y * 0.03f},
+            {def.size.x * 0.92f, captionHeight}, def.fontSize, kCaptionColour)
+        .text = theatreCaption(def.scene);
     auto& select = tile.addComponent<SelectScreen>();
     select.scene = def.scene;
     select.animScale = kTileGrowth;
@@ -253,7 +282,8 @@ std::vector<Object*> addVideoGallery(Engine& engine, const VideoGalleryDef& def,
     return tiles;
 }
 
-std::vector<Object*> addTheatrePanel(Engine& engine, Object& panel, const Settings& settings) {
+std::vector<Object*> addTheatrePanel(Engine& engine, Object& panel, const Settings& settings,
+                                     platform::MediaGallery* pictures) {
     // The tile of the theatre the panel is in would remove itself and leave a gap: the others are laid
     // out as if it had never been.
     std::vector<std::string> offered;
@@ -267,7 +297,10 @@ std::vector<Object*> addTheatrePanel(Engine& engine, Object& panel, const Settin
                                          {.scene = offered[static_cast<std::size_t>(i)],
                                           .position = gridPlace(i, 3, count, {0.0f, -40.0f}, {280.0f, 260.0f}),
                                           .size = {240.0f, 135.0f},
-                                          .fontSize = 26.0f}));
+                                          .fontSize = 26.0f,
+                                          .picture = pictures != nullptr
+                                                         ? pictures->appPicture(offered[static_cast<std::size_t>(i)])
+                                                         : nullptr}));
     return tiles;
 }
 
@@ -315,7 +348,7 @@ void addLibraryPanels(Engine& engine, EnvironmentControl& control, const platfor
                      .theatreSelectionToggle = control.theatreGalleryToggle.get()},
                     services, settings);
     if (Object* panel = control.theatreObj.get())
-        addTheatrePanel(engine, *panel, settings);
+        addTheatrePanel(engine, *panel, settings, &services.gallery);
 }
 
 GazeRig makeGazeRig(Engine& engine, const platform::Services& services, const Settings& settings, Vec3 eye) {

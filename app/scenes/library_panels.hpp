@@ -3,19 +3,22 @@
 #include "engine/math.hpp"
 #include "settings.hpp"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
 class Engine;
 class Object;
+struct Texture;
 namespace ui {
 class Canvas;
 }
 } // namespace engine
 namespace platform {
+class MediaGallery;
 struct Services;
-}
+} // namespace platform
 
 namespace app {
 class EnvironmentControl;
@@ -53,12 +56,14 @@ struct VideoTileDef {
 engine::Object& makeVideoTile(engine::Object& parent, const platform::Services& services,
                               const Settings& settings, const VideoTileDef& def);
 
-/// A theatre tile loading `scene`, with the theatre's caption.
+/// A theatre tile loading `scene`: a picture of the theatre above its caption.
 struct TheatreTileDef {
     std::string scene{};
     engine::Vec2 position{0.0f};
     engine::Vec2 size{400.0f, 225.0f};
     float fontSize = 32.0f;
+    /// The theatre as it looks (platform::MediaGallery::appPicture); null shows its icon instead.
+    std::shared_ptr<engine::Texture> picture{};
 };
 engine::Object& makeTheatreTile(engine::Object& parent, const Settings& settings, const TheatreTileDef& def);
 
@@ -96,9 +101,11 @@ std::vector<engine::Object*> addVideoGallery(engine::Engine& engine, const Video
                                              const platform::Services& services, const Settings& settings);
 
 /// The theatre panel inside a theatre: one theatre tile per scenes::kTheatres but the active scene, in
-/// one evenly spaced row on `panel` (a canvas like the gallery's).
+/// one evenly spaced row on `panel` (a canvas like the gallery's), each with its picture from
+/// `pictures` when there is one.
 std::vector<engine::Object*> addTheatrePanel(engine::Engine& engine, engine::Object& panel,
-                                             const Settings& settings);
+                                             const Settings& settings,
+                                             platform::MediaGallery* pictures = nullptr);
 
 /// Both panels, into the controller's videoGallery and theatreObj with its player and switches.
 void addLibraryPanels(engine::Engine& engine, EnvironmentControl& control, const platform::Services& services,
