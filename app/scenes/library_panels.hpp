@@ -33,7 +33,9 @@ class ToggleSwitch;
 // Object names: a video tile is "VideoTile <i>" (raw image, button, VideoTile) with the children
 // "Frame" (its rounded rim), "Title", "Path" and "Favourite" (image, button, VideoSelect); a theatre
 // tile is "TheatreTile <scene>" (image, button, SelectScreen) with the children "Accent" (a band of
-// the theatre's colour), "Picture" and "Title". Decorations are never ray-cast targets. The gaze rig
+// the theatre's colour), "Picture" (with a "Frame" when it is the theatre's picture, not its icon) and
+// "Title". Paged tiles share their parent with "PreviousPage" and "NextPage" (buttons, each with an
+// "Icon") and "PageNumber". Decorations are never ray-cast targets. The gaze rig
 // is "Rig" (VR mode) > "View Camera" > "ReticleCanvas" > "Reticle", "DwellProgress"; then
 // "EventSystem" and "GazePointer". A selection stage adds "Floor" and "FloorGlow".
 
