@@ -285,7 +285,7 @@ std::vector<Object*> addVideoGallery(Engine& engine, const VideoGalleryDef& def,
 std::vector<Object*> addTheatrePanel(Engine& engine, Object& panel, const Settings& settings,
                                      platform::MediaGallery* pictures) {
     // The tile of the theatre the panel is in would remove itself and leave a gap: the others are laid
-    // out as if it had never been.
+    // out as if it had never been, two to a row, large enough for their pictures and names to read.
     std::vector<std::string> offered;
     for (std::string_view theatre : kTheatres)
         if (theatre != engine.activeSceneName())
@@ -295,9 +295,9 @@ std::vector<Object*> addTheatrePanel(Engine& engine, Object& panel, const Settin
     for (int i = 0; i < count; ++i)
         tiles.push_back(&makeTheatreTile(panel, settings,
                                          {.scene = offered[static_cast<std::size_t>(i)],
-                                          .position = gridPlace(i, 3, count, {0.0f, -40.0f}, {280.0f, 260.0f}),
-                                          .size = {240.0f, 135.0f},
-                                          .fontSize = 26.0f,
+                                          .position = gridPlace(i, 2, count, {0.0f, -40.0f}, {460.0f, 300.0f}),
+                                          .size = {400.0f, 225.0f},
+                                          .fontSize = 36.0f,
                                           .picture = pictures != nullptr
                                                          ? pictures->appPicture(offered[static_cast<std::size_t>(i)])
                                                          : nullptr}));

@@ -102,8 +102,8 @@ struct VideoGalleryDef {
 std::vector<engine::Object*> addVideoGallery(engine::Engine& engine, const VideoGalleryDef& def,
                                              const platform::Services& services, const Settings& settings);
 
-/// The theatre panel inside a theatre: one theatre tile per scenes::kTheatres but the active scene, in
-/// one evenly spaced row on `panel` (a canvas like the gallery's), each with its picture from
+/// The theatre panel inside a theatre: one theatre tile per scenes::kTheatres but the active scene, two
+/// to a row, evenly spaced on `panel` (a canvas like the gallery's), each with its picture from
 /// `pictures` when there is one.
 std::vector<engine::Object*> addTheatrePanel(engine::Engine& engine, engine::Object& panel,
                                              const Settings& settings,

@@ -140,7 +140,7 @@ TEST(Panels, TheGalleryAndTheTheatrePanelAreWithinThirtyDegreesOfTheSeatAndTheir
         ASSERT_EQ(theatres.size(), 1u);
         ASSERT_EQ(theatres[0].size(), app::scenes::kTheatres.size() - 1);
         EXPECT_NEAR(theatres[0].front().x, -theatres[0].back().x, 1e-3f);
-        EXPECT_NEAR(theatres[0][1].x - theatres[0][0].x, 280.0f, 1e-3f);
+        EXPECT_NEAR(theatres[0][1].x - theatres[0][0].x, 460.0f, 1e-3f);
     }
 }
 
