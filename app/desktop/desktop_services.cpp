@@ -1,6 +1,7 @@
 #include "desktop/desktop_services.hpp"
 
 #include "common/evening.hpp"
+#include "desktop/data_files.hpp"
 #include "engagement/pro_version_marketing.hpp"
 #include "engine/engine.hpp"
 #include "platform/desktop/json_store.hpp"
@@ -79,6 +80,9 @@ DesktopServices::DesktopServices(engine::Engine& engine, platform::desktop::Head
       gallery(queue, &engine.log(), pickerOptions(plan.videoPresets, options), options.thumbnails),
       filePicker(queue, &engine.log(), pickerOptions(plan.subtitlePresets, options)),
       sound(engine, options.sound), m_engine(engine), m_plan(std::move(plan)) {
+    // The theatres' pictures are made with the program and installed beside its other files.
+    if (const auto self = runningExecutable())
+        gallery.setPictureFolder((dataFolderFor(*self) / kTheatrePicturesFolder).string());
     if (m_plan.media == MediaBackend::Simulated) {
         for (const std::string& path : m_plan.videoPresets.value_or(std::vector<std::string>{}))
             media.addVideo(path);
