@@ -41,6 +41,7 @@ constexpr std::uint64_t kPause = 10;
 constexpr std::uint64_t kAid = 11;
 constexpr std::uint64_t kMute = 12;
 constexpr std::uint64_t kVolume = 13;
+constexpr std::uint64_t kSubText = 14;
 constexpr std::uint64_t kLoadCommand = 100;
 constexpr std::uint64_t kSeekCommand = 101;
 constexpr std::uint64_t kOtherRequest = 102;
@@ -67,6 +68,7 @@ constexpr Property kObserved[] = {
     {kAid, "aid", MPV_FORMAT_STRING},
     {kMute, "mute", MPV_FORMAT_FLAG},
     {kVolume, "volume", MPV_FORMAT_DOUBLE},
+    {kSubText, "sub-text", MPV_FORMAT_STRING},
 };
 
 // Read again once a load has shown its first picture: a property that has the same value in the new
@@ -102,6 +104,8 @@ constexpr std::pair<const char*, const char*> kOptions[] = {
     {"audio-fallback-to-null", "yes"},
     {"audio-display", "no"},
     {"sid", "no"},
+    // The app draws the chosen track's text itself, from sub-text, which mpv gives whatever this says.
+    {"sub-visibility", "no"},
     {"sub-auto", "no"},
     {"cover-art-auto", "no"},
     {"access-references", "no"},
@@ -247,6 +251,11 @@ void MpvVideoPlayer::Impl::startLoad() {
     readsInFlight = 0;
     info = {};
     sentAudio.reset();
+    // Setting sid sets mpv's option too, which the next file would start with.
+    sentSid.reset();
+    subText.clear();
+    const char* noTrack = "no";
+    mpv_set_property_async(mpv, kOtherRequest, "sid", MPV_FORMAT_STRING, &noTrack);
     setFlag("pause", true);
     applyLooping();
     command(kLoadCommand, {"loadfile", file.c_str(), "replace"});
@@ -266,6 +275,8 @@ void MpvVideoPlayer::Impl::unload() {
     awaitingRestart = false;
     entryStarted = false;
     info = {};
+    subtitleTrack.reset();
+    subText.clear();
     clearPending = true;
 }
 
@@ -305,6 +316,7 @@ void MpvVideoPlayer::Impl::maybeReady() {
         seekTo(std::min<std::int64_t>(*pendingFrame, static_cast<std::int64_t>(frameCount()) - 1));
     pendingFrame.reset();
     applyAudio();
+    applySubtitle();
     applyPause();
 }
 
@@ -339,6 +351,26 @@ void MpvVideoPlayer::Impl::applyAudio() {
         mpv_set_property_async(mpv, kOtherRequest, "volume", MPV_FORMAT_DOUBLE, &volume);
     }
     sentAudio = wanted;
+}
+
+void MpvVideoPlayer::Impl::applySubtitle() {
+    if (!ready() || mpv == nullptr)
+        return;
+    std::int64_t wanted = 0;
+    if (subtitleTrack && *subtitleTrack < info.tracks.subtitleIds.size() &&
+        info.tracks.subtitleInfo[*subtitleTrack].text)
+        wanted = info.tracks.subtitleIds[*subtitleTrack];
+    if (sentSid == wanted)
+        return;
+    if (wanted > 0) {
+        mpv_set_property_async(mpv, kOtherRequest, "sid", MPV_FORMAT_INT64, &wanted);
+    } else {
+        const char* noTrack = "no";
+        mpv_set_property_async(mpv, kOtherRequest, "sid", MPV_FORMAT_STRING, &noTrack);
+    }
+    // The text of the track before is not this one's.
+    subText.clear();
+    sentSid = wanted;
 }
 
 void MpvVideoPlayer::Impl::applyPause() {
@@ -552,6 +584,9 @@ void MpvVideoPlayer::Impl::handleProperty(std::uint64_t id, const mpv_event_prop
     case kTrackList:
         info.tracks =
             none ? video::TrackList{} : video::readTrackList(*static_cast<const mpv_node*>(property.data));
+        break;
+    case kSubText:
+        subText = none ? std::string() : std::string(*static_cast<const char* const*>(property.data));
         break;
     default:
         break;
