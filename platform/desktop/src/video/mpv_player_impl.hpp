@@ -92,6 +92,9 @@ struct MpvVideoPlayer::Impl {
     std::optional<std::uint16_t> subtitleTrack;
     std::optional<std::int64_t> sentSid;
     std::string subText;
+    // Track switches mpv has not answered yet, and the frame to seek to once it has.
+    int sidsInFlight = 0;
+    std::optional<std::int64_t> seekAfterSid;
     std::optional<bool> mpvPaused;
     MpvAudioState audioState;
 

@@ -45,6 +45,7 @@ constexpr std::uint64_t kSubText = 14;
 constexpr std::uint64_t kLoadCommand = 100;
 constexpr std::uint64_t kSeekCommand = 101;
 constexpr std::uint64_t kOtherRequest = 102;
+constexpr std::uint64_t kSidRequest = 103;
 constexpr std::uint64_t kLoadRead = 200;
 constexpr std::uint64_t kSeekRead = 300;
 
@@ -272,6 +273,7 @@ void MpvVideoPlayer::Impl::unload() {
     error.clear();
     pendingFrame.reset();
     seekTarget.reset();
+    seekAfterSid.reset();
     awaitingRestart = false;
     entryStarted = false;
     info = {};
@@ -294,6 +296,7 @@ void MpvVideoPlayer::Impl::fail(std::string_view reason) {
     phase = Phase::Failed;
     intent = Intent::Stopped;
     seekTarget.reset();
+    seekAfterSid.reset();
     awaitingRestart = false;
     entryStarted = false;
     clearPending = true;
@@ -326,6 +329,13 @@ void MpvVideoPlayer::Impl::seekTo(std::int64_t frame) {
         return;
     frame = std::max<std::int64_t>(frame, 0);
     const double time = static_cast<double>(frame) / rate;
+    // A seek that reaches mpv while it is still taking up another subtitle track can land at the end
+    // of the file; it waits for the switch, and the position reads as its target meanwhile.
+    if (sidsInFlight > 0) {
+        seekAfterSid = frame;
+        seekTarget = SeekTarget{time, frame};
+        return;
+    }
     // fmt never reads the locale for this format.
     const std::string at = fmt::format("{:.6f}", time);
     command(kSeekCommand, {"seek", at.c_str(), "absolute+exact"});
@@ -363,11 +373,12 @@ void MpvVideoPlayer::Impl::applySubtitle() {
     if (sentSid == wanted)
         return;
     if (wanted > 0) {
-        mpv_set_property_async(mpv, kOtherRequest, "sid", MPV_FORMAT_INT64, &wanted);
+        mpv_set_property_async(mpv, kSidRequest, "sid", MPV_FORMAT_INT64, &wanted);
     } else {
         const char* noTrack = "no";
-        mpv_set_property_async(mpv, kOtherRequest, "sid", MPV_FORMAT_STRING, &noTrack);
+        mpv_set_property_async(mpv, kSidRequest, "sid", MPV_FORMAT_STRING, &noTrack);
     }
+    ++sidsInFlight;
     // The text of the track before is not this one's.
     subText.clear();
     sentSid = wanted;
@@ -437,6 +448,16 @@ void MpvVideoPlayer::Impl::handle(const mpv_event& event) {
         }
         break;
     }
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+        if (event.reply_userdata == kSidRequest && --sidsInFlight == 0 && seekAfterSid) {
+            const std::int64_t frame = *seekAfterSid;
+            seekAfterSid.reset();
+            if (ready())
+                seekTo(frame);
+            else
+                seekTarget.reset();
+        }
+        break;
     case MPV_EVENT_COMMAND_REPLY:
         if (event.reply_userdata == kLoadCommand) {
             onLoadReply(event);
