@@ -2,12 +2,14 @@
 
 #include "common/evening.hpp"
 #include "desktop/data_files.hpp"
+#include "desktop/subtitles_beside.hpp"
 #include "engagement/pro_version_marketing.hpp"
 #include "engine/engine.hpp"
 #include "platform/desktop/json_store.hpp"
 #include "platform/desktop/mpv_video.hpp"
 #include "platform/desktop/test_pattern.hpp"
 #include "platform/video_player.hpp"
+#include "theatre/subtitle_manager.hpp"
 
 #include <algorithm>
 #include <string_view>
@@ -93,6 +95,10 @@ DesktopServices::DesktopServices(engine::Engine& engine, platform::desktop::Head
         m_mpvPlayers = players.get();
         m_videoPlayers = std::move(players);
     }
+    // Kept by the engine whose log it writes, so the reference never outlives it.
+    engine.service<SubtitleSources>().beside = [&engine](const std::string& film) {
+        return subtitlesBeside(film, engine.log());
+    };
 }
 
 DesktopServices::~DesktopServices() = default;
