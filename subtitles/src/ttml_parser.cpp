@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <unordered_map>
 
 namespace subtitles {
 
@@ -269,31 +270,64 @@ std::int32_t toCueTime(std::int64_t milliseconds) {
     return fitsCueTime(milliseconds) ? static_cast<std::int32_t>(milliseconds) : kNoTime;
 }
 
-// The paragraph's times along its body and div ancestors. A time of the paragraph's own that does
+bool isContainer(pugi::xml_node node) {
+    const std::string_view name = node.name();
+    const std::size_t colon = name.find(':');
+    const std::string_view local = colon == std::string_view::npos ? name : name.substr(colon + 1);
+    return local == "div" || local == "body";
+}
+
+// What the body and div elements above a node give the node: their combined interval, and whether
+// any of them is timed at all.
+struct TimingContext {
+    Interval interval;
+    bool timed = false;
+};
+
+// The timing context of every element, each worked out once: paragraphs may nest as deep as the
+// document goes, and walking each one's ancestors again would be quadratic.
+class TimingContexts {
+public:
+    explicit TimingContexts(const TtmlParser::TimingParameters& parameters) : m_parameters(parameters) {}
+
+    // The context the element's parent gives it.
+    TimingContext ofParentOf(pugi::xml_node element) {
+        std::vector<pugi::xml_node> chain;
+        TimingContext context;
+        for (pugi::xml_node node = element.parent(); node.type() == pugi::node_element; node = node.parent()) {
+            if (const auto found = m_known.find(node.internal_object()); found != m_known.end()) {
+                context = found->second;
+                break;
+            }
+            chain.push_back(node);
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            if (isContainer(*it)) {
+                context.interval = childInterval(context.interval, *it, m_parameters, context.timed);
+            }
+            m_known.emplace(it->internal_object(), context);
+        }
+        return context;
+    }
+
+private:
+    const TtmlParser::TimingParameters& m_parameters;
+    std::unordered_map<const pugi::xml_node_struct*, TimingContext> m_known;
+};
+
+// The paragraph's times inside its body and div ancestors. A time of the paragraph's own that does
 // not read stays -1, as it always has.
 void timeParagraph(pugi::xml_node paragraph, const TtmlParser::TimingParameters& parameters,
-                   SubtitleItem& item) {
-    std::vector<pugi::xml_node> containers;
-    for (pugi::xml_node node = paragraph.parent(); node.type() == pugi::node_element; node = node.parent()) {
-        const std::string_view name = node.name();
-        const std::string_view local = name.substr(name.find(':') == std::string_view::npos ? 0 : name.find(':') + 1);
-        if (local == "div" || local == "body") {
-            containers.push_back(node);
-        }
-    }
-    Interval parent;
-    bool timed = false;
-    for (auto it = containers.rbegin(); it != containers.rend(); ++it) {
-        parent = childInterval(parent, *it, parameters, timed);
-    }
+                   TimingContexts& contexts, SubtitleItem& item) {
+    const TimingContext parent = contexts.ofParentOf(paragraph);
     const std::optional<std::int64_t> ownBegin = timeAttribute(paragraph, "begin", parameters);
     const std::optional<std::int64_t> ownEnd = timeAttribute(paragraph, "end", parameters);
     const std::optional<std::int64_t> ownDur = timeAttribute(paragraph, "dur", parameters);
-    if (!timed && !ownBegin && !ownEnd && !ownDur) {
+    if (!parent.timed && !ownBegin && !ownEnd && !ownDur) {
         throw ParagraphError("the attribute \"begin\" is missing");
     }
     bool unused = false;
-    const Interval interval = childInterval(parent, paragraph, parameters, unused);
+    const Interval interval = childInterval(parent.interval, paragraph, parameters, unused);
     if (interval.end == kUnresolved && !(ownEnd && *ownEnd == kNoTime) && !(ownDur && *ownDur == kNoTime)) {
         throw ParagraphError("the attribute \"end\" is missing");
     }
@@ -302,9 +336,10 @@ void timeParagraph(pugi::xml_node paragraph, const TtmlParser::TimingParameters&
 }
 
 SubtitleItem readParagraph(pugi::xml_node paragraph, std::string_view ttmlNamespace,
-                           const TtmlParser::TimingParameters& parameters, xml::TextBudget& budget) {
+                           const TtmlParser::TimingParameters& parameters, TimingContexts& contexts,
+                           xml::TextBudget& budget) {
     SubtitleItem item;
-    timeParagraph(paragraph, parameters, item);
+    timeParagraph(paragraph, parameters, contexts, item);
     std::string text = xml::innerXml(paragraph, budget);
     replaceAll(text, "<tt:", "<");
     replaceAll(text, "</tt:", "</");
@@ -424,9 +459,10 @@ std::vector<SubtitleItem> TtmlParser::parseStream(Stream& xmlStream, Encoding /*
     });
 
     const TimingParameters parameters = readTimingParameters(root);
+    TimingContexts contexts(parameters);
     xml::TextBudget budget(inputSize);
     std::vector<SubtitleItem> items = xml::readEachElement(paragraphs, [&](pugi::xml_node paragraph) {
-        return readParagraph(paragraph, ttmlNamespace, parameters, budget);
+        return readParagraph(paragraph, ttmlNamespace, parameters, contexts, budget);
     });
     if (items.empty()) {
         throw InvalidArgumentError("Stream is not in a valid TTML format, or represents empty subtitles");
