@@ -225,7 +225,7 @@ struct OpenTag {
 
 class Interpreter {
 public:
-    Interpreter(const SubtitlesFormat& format) : m_format(format) {}
+    explicit Interpreter(const SubtitlesFormat& format) : m_format(format) {}
 
     void run(const SubtitleItem& cue) {
         m_result.lines.emplace_back();
@@ -330,9 +330,14 @@ private:
             return end == std::string_view::npos ? text.size() : at + end + 3;
         }
         const std::size_t close = rest.find('>');
+        // A tag opens with a name, a slash, or (WebVTT's inline timestamps) digits, colons and dots only.
+        const auto isTimestamp = [&] {
+            const std::string_view inside = rest.substr(1, close == std::string_view::npos ? 0 : close - 1);
+            return !inside.empty() && std::isdigit(static_cast<unsigned char>(inside.front())) &&
+                   inside.find_first_not_of("0123456789:.") == std::string_view::npos;
+        };
         const bool tagLike = rest.size() > 1 && (std::isalpha(static_cast<unsigned char>(rest[1])) ||
-                                                 rest[1] == '/' || rest[1] == '?' ||
-                                                 std::isdigit(static_cast<unsigned char>(rest[1])));
+                                                 rest[1] == '/' || rest[1] == '?' || isTimestamp());
         if (close == std::string_view::npos || !tagLike) {
             appendText("<");
             return at + 1;

@@ -80,7 +80,8 @@ TEST(InterpretForDisplay, HtmlLikeTags) {
          {line({{"a", "", 0xFF8000}, {"b", "", 0x00FF00}, {"c", "", 0xFF0000}})}},
         {"unknown tags dropped, their text kept", kSrt, {"<u>under</u><s>line</s> <ruby>漢<rt>kan</rt></ruby>"},
          {plain("underline 漢")}},
-        {"text that only looks like a tag stays", kSrt, {"a < b and c <3"}, {plain("a < b and c <3")}},
+        {"text that only looks like a tag stays", kSrt, {"a < b and c <3 you > me"},
+         {plain("a < b and c <3 you > me")}},
         {"a tag left open runs to the end", kSrt, {"<i>open", "still"},
          {line({{"open", "i", {}}}), line({{"still", "i", {}}})}},
     });
