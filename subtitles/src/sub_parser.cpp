@@ -144,7 +144,7 @@ ParseResult SubParser::parseAttempts(Stream& stream, Encoding encoding, const Fo
             // A parser that finds no cue, or no cue with times, has not recognised the file: its
             // result would hide the file from the parsers still to come, and report a failure as success.
             if (hasTimedCue(items)) {
-                return {std::move(items), format};
+                return {std::move(items), format, {}};
             }
         } catch (...) {
             // Any failure of one parser only means: try the next.
@@ -193,11 +193,14 @@ ParseResult SubParser::parse(Stream& stream, const ParseOptions& options) const 
             }
         }
     }
-    if (converted) {
-        // The XML parsers take the encoding the document declares, so they get the bytes as they were.
-        return parseAttempts(*converted, Encoding::Utf8, attempts, &original);
+    // The XML parsers take the encoding the document declares, so they get the bytes as they were.
+    Stream& text = converted ? static_cast<Stream&>(*converted) : original;
+    ParseResult result = parseAttempts(text, Encoding::Utf8, attempts, converted ? &original : nullptr);
+    if (result.format == &SubtitlesFormat::kWebVtt) {
+        // Read again for the settings the cue list has no place for; the same text gives the same cues.
+        result.cues = VttParser().parseStream(text, Encoding::Utf8, result.cueSettings);
     }
-    return parseAttempts(original, Encoding::Utf8, attempts, nullptr);
+    return result;
 }
 
 std::string SubParser::logFirstCharactersOfStream(Stream& stream, std::size_t nbOfCharactersToPrint,

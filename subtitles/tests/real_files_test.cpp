@@ -5,6 +5,7 @@
 #include "subtitles/encoding.hpp"
 #include "subtitles/errors.hpp"
 #include "subtitles/sub_parser.hpp"
+#include "subtitles/vtt_parser.hpp"
 
 #include "test_support.hpp"
 
@@ -118,6 +119,27 @@ TEST(SubParser, ParseTriesTheFormatTheContentOrTheNameShows) {
     // A name is a hint only: a parser that fails passes the file on.
     options.fileName = "night.ttml";
     EXPECT_EQ(parseBytes(both, options).format, &SubtitlesFormat::kSubRip);
+}
+
+TEST(SubParser, WebVttCuesComeWithTheirSettings) {
+    const ParseResult result = parseBytes(fixture("webvtt_no_hours.vtt"));
+    EXPECT_EQ(result.cues.size(), 3u);
+    EXPECT_THAT(result.cueSettings, ::testing::ElementsAre("", "line:0 position:50%", ""));
+    EXPECT_TRUE(parseBytes(fixture("markup.srt")).cueSettings.empty());
+
+    const struct {
+        const char* line;
+        const char* settings;
+    } cases[] = {
+        {"00:01.000 --> 00:02.000 line:0 align:start", "line:0 align:start"},
+        {"00:00:01.000 --> 00:00:02.000\tline:-1", "line:-1"},
+        {"00:01.000 --> 00:02.000", ""},
+        {"no arrow 00:01.000", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(VttParser::settingsOfTimecodeLine(c.line), c.settings);
+    }
 }
 
 TEST(SubParser, MicroDvdWithoutARateLineTakesTheFilmsRate) {

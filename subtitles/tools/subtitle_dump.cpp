@@ -89,9 +89,11 @@ int usageError(const std::string& message) {
 std::vector<SubtitleItem> asShown(const ParseResult& result) {
     std::vector<SubtitleItem> shown;
     shown.reserve(result.cues.size());
-    for (const SubtitleItem& cue : result.cues) {
+    for (std::size_t i = 0; i < result.cues.size(); ++i) {
+        const SubtitleItem& cue = result.cues[i];
+        const std::string_view settings = i < result.cueSettings.size() ? result.cueSettings[i] : "";
         SubtitleItem item{cue.startTime, cue.endTime, {}};
-        for (const DisplayLine& line : interpretForDisplay(cue, *result.format).lines) {
+        for (const DisplayLine& line : interpretForDisplay(cue, *result.format, settings).lines) {
             item.lines.push_back(line.text());
         }
         shown.push_back(std::move(item));

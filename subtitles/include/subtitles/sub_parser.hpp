@@ -26,6 +26,8 @@ struct ParseOptions {
 struct ParseResult {
     std::vector<SubtitleItem> cues;
     const SubtitlesFormat* format = nullptr;
+    /// For WebVTT, each cue's settings (`VttParser::parseStream`), one per cue; empty otherwise.
+    std::vector<std::string> cueSettings;
 };
 
 /// The entry point of the package: owns one parser per known format and parses a stream by trying
