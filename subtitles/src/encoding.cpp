@@ -1,5 +1,7 @@
 #include "subtitles/encoding.hpp"
 
+#include "charset_detection.hpp"
+
 #include <cstdint>
 #include <cstring>
 
@@ -191,6 +193,24 @@ DecodedText decodeLatin1(std::string_view bytes) {
     return result;
 }
 
+// Windows-1252 differs from Latin-1 only in 0x80-0x9F; its five unassigned bytes keep their
+// C1 code points, as Windows itself maps them.
+constexpr char32_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+DecodedText decodeWindows1252(std::string_view bytes) {
+    DecodedText result;
+    result.storage.reserve(bytes.size() + bytes.size() / 8);
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        appendUtf8(result.storage, b >= 0x80 && b < 0xA0 ? kWindows1252High[b - 0x80] : char32_t{b});
+    }
+    result.text = result.storage;
+    return result;
+}
+
 bool startsWith(std::string_view bytes, std::string_view prefix) {
     return bytes.substr(0, prefix.size()) == prefix;
 }
@@ -251,8 +271,49 @@ DecodedText decodeText(std::string_view bytes, Encoding fallback) {
         return decodeUtf32(bytes, true);
     case Encoding::Latin1:
         return decodeLatin1(bytes);
+    case Encoding::Windows1252:
+        return decodeWindows1252(bytes);
     }
     return decodeUtf8(bytes);
+}
+
+bool isValidUtf8(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    std::size_t subpart = 0;
+    while (true) {
+        i += asciiRun(p + i, n - i);
+        if (i == n) {
+            return true;
+        }
+        const std::size_t length = sequenceLength(p + i, n - i, subpart);
+        if (length == 0) {
+            return false;
+        }
+        i += length;
+    }
+}
+
+DecodedText decodeDetectingEncoding(std::string_view bytes, const LegacyDecoder& decoder) {
+    const auto [encoding, markLength] = detectByteOrderMark(bytes, Encoding::Utf8);
+    if (markLength != 0 || isValidUtf8(bytes)) {
+        return decodeText(bytes, encoding);
+    }
+    std::optional<std::string> converted;
+    if (decoder) {
+        converted = decoder(bytes);
+    } else if (const std::optional<std::string> name = detectLegacyEncoding(bytes)) {
+        converted = convertToUtf8(bytes, *name);
+    }
+    // A converter is trusted only as far as its output is UTF-8.
+    if (converted && isValidUtf8(*converted)) {
+        DecodedText result;
+        result.storage = std::move(*converted);
+        result.text = result.storage;
+        return result;
+    }
+    return decodeWindows1252(bytes);
 }
 
 std::size_t countCodePoints(std::string_view utf8) {

@@ -132,10 +132,19 @@ std::vector<SubtitleItem> SsaParser::parseStream(Stream& ssaStream, Encoding enc
         if (line->empty()) {
             continue;
         }
+        // The next section ([Fonts], [Graphics], an editor's own data) ends the events.
+        if (line->front() == '[') {
+            break;
+        }
+        // Only dialogue is shown: "Comment:" events, ";" notes and any other label are not cues.
+        const std::size_t colon = line->find(':');
+        if (colon == std::string_view::npos || trimWhiteSpace(line->substr(0, colon)) != kDialogueLabel) {
+            continue;
+        }
         const EventFields fields = splitEvent(*line, columns);
         const std::int32_t start = parseSsaTimecode(fields.start);
         const std::int32_t end = parseSsaTimecode(fields.end);
-        if (start >= 1 && end >= 1 && !fields.text.empty()) {
+        if (start >= 0 && end >= 1 && !fields.text.empty()) {
             SubtitleItem item;
             item.startTime = start;
             item.endTime = end;

@@ -1,5 +1,6 @@
 #include "subtitles/sub_parser.hpp"
 
+#include "subtitles/content_format.hpp"
 #include "subtitles/errors.hpp"
 #include "subtitles/microdvd_parser.hpp"
 #include "subtitles/srt_parser.hpp"
@@ -10,7 +11,10 @@
 #include "subtitles/vtt_parser.hpp"
 #include "subtitles/yt_xml_format_parser.hpp"
 
+#include "subtitles/time_span.hpp"
+
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fmt/format.h>
 
@@ -40,6 +44,17 @@ std::string_view firstCharacters(std::string_view text, std::size_t count) {
         }
     }
     return text.substr(0, at);
+}
+
+// Text of another format read by a lenient parser comes out as cues without times.
+bool hasTimedCue(const std::vector<SubtitleItem>& items) {
+    return std::any_of(items.begin(), items.end(), [](const SubtitleItem& item) {
+        return item.startTime != kNoTime && item.endTime != kNoTime;
+    });
+}
+
+bool isXmlFormat(const SubtitlesFormat* format) {
+    return format == &SubtitlesFormat::kTtml || format == &SubtitlesFormat::kYoutubeXml;
 }
 
 } // namespace
@@ -117,13 +132,19 @@ std::vector<SubtitleItem> SubParser::parseStream(Stream& stream, Encoding encodi
 
     const FormatTable ownTable = subFormatDictionary ? FormatTable{} : table();
     const FormatTable& attempts = subFormatDictionary ? *subFormatDictionary : ownTable;
+    return parseAttempts(working, encoding, attempts, nullptr).cues;
+}
+
+ParseResult SubParser::parseAttempts(Stream& stream, Encoding encoding, const FormatTable& attempts,
+                                     Stream* xmlStream) const {
     for (const auto& [format, parser] : attempts) {
         try {
-            std::vector<SubtitleItem> items = parser->parseStream(working, encoding);
-            // A parser that finds no cue has not recognised the file: an empty result would hide
-            // the file of the parsers still to come, and report a failure as success.
-            if (!items.empty()) {
-                return items;
+            Stream& input = xmlStream && isXmlFormat(format) ? *xmlStream : stream;
+            std::vector<SubtitleItem> items = parser->parseStream(input, encoding);
+            // A parser that finds no cue, or no cue with times, has not recognised the file: its
+            // result would hide the file from the parsers still to come, and report a failure as success.
+            if (hasTimedCue(items)) {
+                return {std::move(items), format, {}};
             }
         } catch (...) {
             // Any failure of one parser only means: try the next.
@@ -131,7 +152,55 @@ std::vector<SubtitleItem> SubParser::parseStream(Stream& stream, Encoding encodi
     }
     throw InvalidArgumentError(
         fmt::format("All the subtitles parsers failed to parse the following stream:{0}",
-                    logFirstCharactersOfStream(working, kExcerptCharacters, encoding)));
+                    logFirstCharactersOfStream(xmlStream ? *xmlStream : stream, kExcerptCharacters, encoding)));
+}
+
+const SubtitlesFormat* SubParser::preferredFormat(std::string_view contentStart,
+                                                  std::string_view fileName) const {
+    if (const SubtitlesFormat* shown = formatFromContent(contentStart)) {
+        return shown;
+    }
+    return mostLikelyFormat(fileName);
+}
+
+ParseResult SubParser::parse(Stream& stream, const ParseOptions& options) const {
+    if (!stream.canRead()) {
+        throw InvalidArgumentError("Cannot parse a non-readable stream");
+    }
+    if (stream.canSeek()) {
+        stream.seek(0);
+    }
+    // Read once: the bytes are needed whole to tell their encoding, and every parser then reads
+    // them from memory.
+    MemoryStream original(readToEnd(stream));
+    // Marked text and UTF-8 go to the parsers as they are (their readers decode those without a
+    // copy); anything else is converted once here.
+    std::optional<MemoryStream> converted;
+    const std::string_view bytes = original.bytes();
+    if (detectByteOrderMark(bytes, Encoding::Utf8).second == 0 && !isValidUtf8(bytes)) {
+        DecodedText decoded = decodeDetectingEncoding(bytes, options.legacyDecoder);
+        converted.emplace(std::move(decoded.storage));
+    }
+
+    const SubtitlesFormat* preferred = preferredFormat(original.bytes(), options.fileName);
+    FormatTable attempts = preferred ? tableFavouring(*preferred) : table();
+    std::optional<MicroDvdParser> microDvd;
+    if (options.frameRate && *options.frameRate > 0.0f && std::isfinite(*options.frameRate)) {
+        microDvd.emplace(*options.frameRate);
+        for (auto& entry : attempts) {
+            if (entry.first == &SubtitlesFormat::kMicroDvd) {
+                entry.second = &*microDvd;
+            }
+        }
+    }
+    // The XML parsers take the encoding the document declares, so they get the bytes as they were.
+    Stream& text = converted ? static_cast<Stream&>(*converted) : original;
+    ParseResult result = parseAttempts(text, Encoding::Utf8, attempts, converted ? &original : nullptr);
+    if (result.format == &SubtitlesFormat::kWebVtt) {
+        // Read again for the settings the cue list has no place for; the same text gives the same cues.
+        result.cues = VttParser().parseStream(text, Encoding::Utf8, result.cueSettings);
+    }
+    return result;
 }
 
 std::string SubParser::logFirstCharactersOfStream(Stream& stream, std::size_t nbOfCharactersToPrint,

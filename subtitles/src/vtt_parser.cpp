@@ -56,6 +56,39 @@ std::vector<SubtitleItem> VttParser::parseStream(Stream& stream, Encoding encodi
     }
     stream.seek(0);
     LineReader reader(stream, encoding);
+    return readCues(reader, nullptr);
+}
+
+std::vector<SubtitleItem> VttParser::parseStream(Stream& stream, Encoding encoding,
+                                                 std::vector<std::string>& cueSettings) const {
+    if (!stream.canRead() || !stream.canSeek()) {
+        throw InvalidArgumentError(fmt::format("Stream must be seekable and readable in a subtitles parser. "
+                                               "Operation interrupted; isSeekable: {0} - isReadable: {1}",
+                                               toText(stream.canSeek()), toText(stream.canRead())));
+    }
+    stream.seek(0);
+    LineReader reader(stream, encoding);
+    cueSettings.clear();
+    return readCues(reader, &cueSettings);
+}
+
+std::string_view VttParser::settingsOfTimecodeLine(std::string_view line) {
+    const auto sides = patterns::splitAtSingleArrow(line, kDelimiters);
+    if (!sides) {
+        return {};
+    }
+    std::optional<patterns::VttTimestampMatch> match = patterns::findVttLongTimestamp(sides->second);
+    if (!match) {
+        match = patterns::findVttShortTimestamp(sides->second);
+    }
+    if (!match) {
+        return {};
+    }
+    const char* end = match->fraction.data() + match->fraction.size();
+    return trimWhiteSpace(sides->second.substr(static_cast<std::size_t>(end - sides->second.data())));
+}
+
+std::vector<SubtitleItem> VttParser::readCues(LineReader& reader, std::vector<std::string>* cueSettings) const {
     const VttSubTitleParts parts = vttSubTitleParts(reader);
     if (parts.blockEnds.empty()) {
         throw FormatError("Parsing as VTT returned no VTT part.");
@@ -65,6 +98,7 @@ std::vector<SubtitleItem> VttParser::parseStream(Stream& stream, Encoding encodi
     std::size_t line = 0;
     for (const std::size_t blockEnd : parts.blockEnds) {
         SubtitleItem item;
+        std::string_view settings;
         for (; line < blockEnd; ++line) {
             // Non-blank by construction, so trimming never leaves an empty line to drop.
             const std::string_view text = trimWhiteSpace(parts.lines[line]);
@@ -73,6 +107,9 @@ std::vector<SubtitleItem> VttParser::parseStream(Stream& stream, Encoding encodi
                 if (tryParseTimecodeLine(text, start, end)) {
                     item.startTime = start;
                     item.endTime = end;
+                    if (cueSettings) {
+                        settings = settingsOfTimecodeLine(text);
+                    }
                 }
             } else {
                 item.lines.emplace_back(text);
@@ -80,6 +117,9 @@ std::vector<SubtitleItem> VttParser::parseStream(Stream& stream, Encoding encodi
         }
         if ((item.startTime != 0 || item.endTime != 0) && !item.lines.empty()) {
             items.push_back(std::move(item));
+            if (cueSettings) {
+                cueSettings->emplace_back(settings);
+            }
         }
     }
     return items;

@@ -45,15 +45,34 @@ Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text
 Dialogue: 0,0:00:01.50,0:00:04.00,Default,,0,0,0,,Hello, world
 )",
          {cue(1'500, 4'000, {"Hello, world"})}},
-        {"a start of 0 and an empty text add nothing",
-         std::string(kHeader) + R"(Dialogue: 0,0:00:00.00,0:00:04.00,Default,,0,0,0,,Too early
+        {"an event at the very start is shown; an empty text or an end of 0 adds nothing",
+         std::string(kHeader) + R"(Dialogue: 0,0:00:00.00,0:00:04.00,Default,,0,0,0,,At once
 Dialogue: 0,0:00:01.00,0:00:04.00,Default,,0,0,0,
+Dialogue: 0,0:00:00.00,0:00:00.00,Default,,0,0,0,,Never
 Dialogue: 0,0:00:02.00,0:00:03.00,Default,,0,0,0,,Kept
 )",
-         {cue(2'000, 3'000, {"Kept"})}},
-        {"comment lines count as events; labels are not checked",
-         std::string(kHeader) + "Comment: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,note\n",
-         {cue(1'000, 2'000, {"note"})}},
+         {cue(0, 4'000, {"At once"}), cue(2'000, 3'000, {"Kept"})}},
+        {"only dialogue is shown: comment events, notes and other labels are skipped",
+         std::string(kHeader) + R"(Comment: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,note
+; a note of the editor, with commas, and a colon: here
+  Dialogue  : 0,0:00:03.00,0:00:04.00,Default,,0,0,0,,spaced label
+Picture: 0,0:00:05.00,0:00:06.00,Default,,0,0,0,,pic.png
+dialogue: 0,0:00:07.00,0:00:08.00,Default,,0,0,0,,labels are case-sensitive
+)",
+         {cue(3'000, 4'000, {"spaced label"})}},
+        {"a later section ends the events, whatever it holds",
+         std::string(kHeader) + R"(Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,last line
+
+[Fonts]
+fontname: chunky.ttf
+M1=&3-->,%%(&:M1,<E_$!->Dialogue: 0,1
+[Aegisub Project Garbage]
+Video File: film.mkv
+Active Line: 3
+[Events]
+Dialogue: 0,0:00:09.00,0:00:10.00,Default,,0,0,0,,not read
+)",
+         {cue(1'000, 2'000, {"last line"})}},
         {"override and line-break codes stay",
          std::string(kHeader) + R"(Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,{\i1}a,b\Nc{\i0})"
                                 "\n",
@@ -73,10 +92,11 @@ Dialogue: 0,0:00:02.00,0:00:03.00,Default,,0,0,0,,Kept
          "Dialogue: 0,0:00:03.00,0:00:04.00,S,t\n",
          {cue(3'000, 4'000, {"t"})}},
         {"the first match of a repeated column name wins",
-         "[Events]\nFormat: L, Start, Start, End, Text\nD: 0,0:00:01.00,0:00:09.00,0:00:02.00,t\n",
+         "[Events]\nFormat: L, Start, Start, End, Text\nDialogue: 0,0:00:01.00,0:00:09.00,0:00:02.00,t\n",
          {cue(1'000, 2'000, {"t"})}},
         {"days beyond 32-bit milliseconds are no time, and the line is skipped",
-         "[Events]\nFormat: L, Start, End, Text\nD: 0,25.00:00:00,26.00:00:00,t\nD: 0,0:00:01,0:00:02,u\n",
+         "[Events]\nFormat: L, Start, End, Text\nDialogue: 0,25.00:00:00,26.00:00:00,t\n"
+         "Dialogue: 0,0:00:01,0:00:02,u\n",
          {cue(1'000, 2'000, {"u"})}},
     };
     for (const SsaCase& c : cases) {
@@ -129,8 +149,8 @@ TEST(SsaParser, FailsWithItsMessages) {
 }
 
 TEST(SsaParser, AnEventLineShortOfTimeFieldsFailsWithAnIndexError) {
-    // A later section, a line of spaces: one field each, so the start position is out of reach.
-    for (const char* tail : {"[Fonts]\n", "   \n", "Dialogue: 0\n"}) {
+    // One field, so the start position is out of reach.
+    for (const char* tail : {"Dialogue: 0\n", " Dialogue:0,0:00:03.00\n"}) {
         SCOPED_TRACE(tail);
         const std::string text =
             std::string(kHeader) + "Dialogue: 0,0:00:01.00,0:00:02.00,D,,0,0,0,,ok\n\n" + tail;

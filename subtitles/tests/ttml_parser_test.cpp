@@ -125,25 +125,62 @@ const TtmlCase kTtmlCases[] = {
      {}},
     {"EmptyParagraphAndUnreadableTimesAreKept",
      R"(<tt xmlns="http://www.w3.org/ns/ttml"><body>
-  <p begin="1.5s" end="100ms"/>
+  <p begin="1.5x" end="100 ms"/>
   <p begin="00:00:05" end="00:00:02">backwards</p>
 </body></tt>)",
      {cue(-1, -1, ""), cue(5'000, 2'000, "backwards")},
      {}},
-    {"EveryLetterTIsRemovedBeforeReading",
-     R"(<tt xmlns="http://www.w3.org/ns/ttml"><body>
+    {"OutsideTheTimeExpressionsEveryLetterTIsRemovedBeforeReading",
+     R"(<tt xmlns="http://www.w3.org/ns/ttml" xmlns:ttp="http://www.w3.org/ns/ttml#parameter"
+    ttp:tickRate="10000000"><body>
   <p begin="20000000t" end="t00:00:0t3">ticks</p>
 </body></tt>)",
      {cue(2'000, 3'000, "ticks")},
      {}},
-    {"ParagraphWithoutEndIsSkipped",
+    {"ParagraphWithoutAnIntervalIsSkipped",
      R"(<tt xmlns="http://www.w3.org/ns/ttml"><body>
-  <p begin="00:00:01" dur="00:00:02">no end</p>
-  <p end="00:00:02">no begin</p>
+  <p begin="00:00:01">no end</p>
+  <p>no time</p>
   <p begin="00:00:03" end="00:00:04">kept</p>
 </body></tt>)",
      {cue(3'000, 4'000, "kept")},
      {skipped("p", "the attribute \"end\" is missing"), skipped("p", "the attribute \"begin\" is missing")}},
+    {"OffsetTimesWithEveryMetricAtTheDefaultRates",
+     R"(<tt xmlns="http://www.w3.org/ns/ttml"><body>
+  <p begin="0.76s" end="10s">seconds</p>
+  <p begin="1.2m" end="1h">minutes and hours</p>
+  <p begin="500ms" end="24f">milliseconds and frames at 30 per second</p>
+  <p begin="1000t" end="1001t">ticks at 1 per second</p>
+</body></tt>)",
+     {cue(760, 10'000, "seconds"), cue(72'000, 3'600'000, "minutes and hours"),
+      cue(500, 800, "milliseconds and frames at 30 per second"), cue(1'000'000, 1'001'000, "ticks at 1 per second")},
+     {}},
+    {"FramesAndTicksAtTheDocumentsRates",
+     R"(<tt xmlns="http://www.w3.org/ns/ttml" xmlns:ttp="http://www.w3.org/ns/ttml#parameter"
+    ttp:frameRate="30" ttp:frameRateMultiplier="1000 1001" ttp:subFrameRate="2"><body>
+  <p begin="00:00:01:15" end="00:01:00:00.1">clock times with frames and sub-frames</p>
+  <p begin="60t" end="90t">ticks default to frames times sub-frames</p>
+  <p begin="00:00:02.25" end="100:00:00">a fraction; hours of three digits</p>
+</body></tt>)",
+     {cue(1'500, 60'016, "clock times with frames and sub-frames"),
+      cue(1'000, 1'500, "ticks default to frames times sub-frames"),
+      cue(2'250, 360'000'000, "a fraction; hours of three digits")},
+     {}},
+    {"IntervalsFollowTheBodyAndDivs",
+     R"(<tt xmlns="http://www.w3.org/ns/ttml"><body begin="10s">
+  <div begin="5s" end="25s">
+    <p begin="1s" dur="2s">begin and dur, from the div's begin</p>
+    <p begin="3s" end="4s" dur="0.5s">the earlier of end and dur</p>
+    <p begin="18s">until the div ends</p>
+    <p begin="19s" end="30s">cut at the div's end</p>
+  </div>
+  <div><p dur="1s">from the body's begin</p></div>
+  <div begin="40s" dur="2s"><p>timed by the div alone</p></div>
+</body></tt>)",
+     {cue(16'000, 18'000, "begin and dur, from the div's begin"), cue(18'000, 18'500, "the earlier of end and dur"),
+      cue(33'000, 35'000, "until the div ends"), cue(34'000, 35'000, "cut at the div's end"),
+      cue(10'000, 11'000, "from the body's begin"), cue(50'000, 52'000, "timed by the div alone")},
+     {}},
     {"NestedParagraphsAreEachRead",
      R"(<tt xmlns="http://www.w3.org/ns/ttml"><body>
   <p begin="00:00:01" end="00:00:04">outer <p begin="00:00:02" end="00:00:03">inner</p></p>

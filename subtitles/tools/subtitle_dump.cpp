@@ -1,15 +1,19 @@
 // subtitle-dump: the subtitle package's front door for people and scripts.
 //
 //   subtitle-dump [--prefer NAME | --parser NAME] [--text] FILE    (FILE "-" reads standard input)
+//   subtitle-dump --as-shown [--fps N] [--text] FILE
 //   subtitle-dump --likely-format FILE
 //
 // Prints the cues as one JSON object on the last line of standard output and exits 0, or prints
 // {"error":KIND,"message":TEXT} and exits 1. Diagnostic lines the parsers write come before it.
 
+#include "subtitles/display_text.hpp"
 #include "subtitles/errors.hpp"
 #include "subtitles/sub_parser.hpp"
 #include "subtitles/subtitles_format.hpp"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -23,6 +27,7 @@ namespace {
 using namespace subtitles;
 
 constexpr const char* kUsage = R"(Usage: subtitle-dump [OPTIONS] FILE
+       subtitle-dump --as-shown [--fps N] [--text] FILE
        subtitle-dump --likely-format FILE
 
 Reads a subtitle file and prints its cues. FILE "-" reads standard input (a stream that cannot seek).
@@ -33,6 +38,10 @@ Text without a byte-order mark is read as UTF-8. Only a regular file or standard
 Options:
   --prefer NAME         try the format named NAME first, then the others by closeness of name
   --parser NAME         use only the parser of the format named NAME, without format detection
+  --as-shown            read FILE as the theatre does and print its lines as shown: the format its
+                        content (else its name) shows tried first, an encoding found from the bytes
+                        when they are not UTF-8, markup interpreted and removed
+  --fps N               with --as-shown, the film's frame rate, for MicroDVD without its own
   --likely-format FILE  print the format name that FILE's name suggests, or "none"; reads nothing
   --text                print each cue in its text form ("start --> end: lines") instead of JSON
   --help                show this help
@@ -51,6 +60,8 @@ struct Options {
     const SubtitlesFormat* prefer = nullptr;
     bool likelyFormat = false;
     bool text = false;
+    bool asShown = false;
+    std::optional<float> fps;
     std::string file;
 };
 
@@ -74,8 +85,30 @@ int usageError(const std::string& message) {
     return 2;
 }
 
+// The cues with their lines as a viewer reads them: markup gone, styles left out.
+std::vector<SubtitleItem> asShown(const ParseResult& result) {
+    std::vector<SubtitleItem> shown;
+    shown.reserve(result.cues.size());
+    for (std::size_t i = 0; i < result.cues.size(); ++i) {
+        const SubtitleItem& cue = result.cues[i];
+        const std::string_view settings = i < result.cueSettings.size() ? result.cueSettings[i] : "";
+        SubtitleItem item{cue.startTime, cue.endTime, {}};
+        for (const DisplayLine& line : interpretForDisplay(cue, *result.format, settings).lines) {
+            item.lines.push_back(line.text());
+        }
+        shown.push_back(std::move(item));
+    }
+    return shown;
+}
+
 std::vector<SubtitleItem> parse(const Options& options, Stream& stream) {
     const SubParser dispatcher;
+    if (options.asShown) {
+        ParseOptions parseOptions;
+        parseOptions.fileName = options.file;
+        parseOptions.frameRate = options.fps;
+        return asShown(dispatcher.parse(stream, parseOptions));
+    }
     if (options.parser) {
         for (const auto& [format, parser] : dispatcher.table()) {
             if (format == options.parser) {
@@ -123,6 +156,19 @@ int main(int argc, char** argv) {
                 return usageError("unknown format name \"" + std::string(argv[i]) + "\"");
             }
             (arg == "--parser" ? options.parser : options.prefer) = format;
+        } else if (arg == "--as-shown") {
+            options.asShown = true;
+        } else if (arg == "--fps") {
+            if (++i == argc) {
+                return usageError("--fps needs a frame rate");
+            }
+            const std::string_view value = argv[i];
+            float fps = 0;
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), fps);
+            if (error != std::errc{} || end != value.data() + value.size() || !(fps > 0) || !std::isfinite(fps)) {
+                return usageError("--fps needs a positive frame rate, not \"" + std::string(value) + "\"");
+            }
+            options.fps = fps;
         } else if (arg == "--likely-format") {
             options.likelyFormat = true;
         } else if (arg == "--") {
@@ -144,6 +190,12 @@ int main(int argc, char** argv) {
     }
     if (options.parser && options.prefer) {
         return usageError("--parser and --prefer exclude each other");
+    }
+    if (options.asShown && (options.parser || options.prefer)) {
+        return usageError("--as-shown chooses the format itself; it excludes --parser and --prefer");
+    }
+    if (options.fps && !options.asShown) {
+        return usageError("--fps goes with --as-shown");
     }
     if (options.likelyFormat) {
         const SubtitlesFormat* format = SubParser().mostLikelyFormat(options.file);

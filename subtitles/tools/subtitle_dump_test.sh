@@ -3,6 +3,7 @@
 set -u
 dump=$1
 samples=$2
+fixtures=$3
 failures=0
 check() { # name expected actual
   if [ "$2" != "$3" ]; then
@@ -39,6 +40,17 @@ check "likely format" "MicroDvd none SubRip" "$("$dump" --likely-format x.sub) $
 "$dump" --nonsense >/dev/null 2>&1; check "usage error" 2 $?
 "$dump" --help | grep -q 'YoutubeXml'; check "help names the formats" 0 $?
 check "sample" 4 "$("$dump" "$samples/evening.srt" | grep -o '"start"' | wc -l)"
+
+# As shown: the content's own format, the bytes' own encoding, markup read, the film's frame rate.
+check "as shown: markup" '{"cues":[{"start":1000,"end":3000,"lines":["Above the picture"]},{"start":3500,"end":6000,"lines":["Yellow and bold","Tom & Jerry'"'"'s \"show\""]}]}' "$("$dump" --as-shown "$fixtures/markup.srt")"
+check "as shown: Windows-1252" '"DES ÉVÉNEMENTS IMPRÉVUS"' "$("$dump" --as-shown "$fixtures/french_windows1252.srt" | grep -o '"DES [^"]*"')"
+check "as shown: WebVTT without hours" '{"cues":[{"start":1000,"end":4000,"lines":["We are in New York City"]},{"start":4500,"end":6000,"lines":["It'"'"'s late","already"]}]}' "$("$dump" --as-shown "$fixtures/markup.vtt")"
+printf '{24}{48}{y:i}One second\n' > "$tmp/norate.sub"
+check "as shown: the film's frame rate" '{"cues":[{"start":1000,"end":2000,"lines":["One second"]}]}' "$("$dump" --as-shown --fps 24 "$tmp/norate.sub" | tail -n1)"
+check "as shown: standard input" '{"cues":[{"start":1000,"end":2000,"lines":["One second"]}]}' "$("$dump" --as-shown --fps 24 - < "$tmp/norate.sub" | tail -n1)"
+"$dump" --fps 24 "$tmp/norate.sub" >/dev/null 2>&1; check "--fps needs --as-shown" 2 $?
+"$dump" --as-shown --fps 0 "$tmp/norate.sub" >/dev/null 2>&1; check "--fps needs a positive rate" 2 $?
+"$dump" --as-shown --parser SubRip "$tmp/a.srt" >/dev/null 2>&1; check "--as-shown chooses the parser" 2 $?
 
 if [ $failures -eq 0 ]; then echo "subtitle-dump: all checks passed"; fi
 exit $failures

@@ -4,12 +4,31 @@
 #include "subtitles/subtitles_format.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace subtitles {
+
+/// How a file is to be read, as the player knows it.
+struct ParseOptions {
+    /// The file's name, for its likely format when the content shows none; may be empty.
+    std::string_view fileName;
+    /// The film's frame rate: MicroDVD's rate for a file without a frame-rate line.
+    std::optional<float> frameRate;
+    /// Converts text that is neither UTF-8 nor marked, in place of the built-in detector.
+    LegacyDecoder legacyDecoder;
+};
+
+/// Cues and the format whose parser read them.
+struct ParseResult {
+    std::vector<SubtitleItem> cues;
+    const SubtitlesFormat* format = nullptr;
+    /// For WebVTT, each cue's settings (`VttParser::parseStream`), one per cue; empty otherwise.
+    std::vector<std::string> cueSettings;
+};
 
 /// The entry point of the package: owns one parser per known format and parses a stream by trying
 /// them in a fixed order until one yields cues. The content, not the file name, decides the parser.
@@ -28,6 +47,15 @@ public:
     /// segment, or null when the name has no extension or none matches.
     const SubtitlesFormat* mostLikelyFormat(std::string_view fileName) const;
 
+    /// The format to try first for a file: the one its content shows (`formatFromContent`), else the
+    /// one its name suggests, else null.
+    const SubtitlesFormat* preferredFormat(std::string_view contentStart, std::string_view fileName) const;
+
+    /// Reads a subtitle file as the player shows it: the encoding found from the bytes
+    /// (`decodeDetectingEncoding`; XML documents name their own), the format the content or name
+    /// suggests tried first, MicroDVD at the film's frame rate. Fails as `parseStream` does.
+    ParseResult parse(Stream& stream, const ParseOptions& options) const;
+
     /// Parses as UTF-8 with the table's own order.
     std::vector<SubtitleItem> parseStream(Stream& stream) const;
     /// Parses with `subFormat` (or, when null, the table's order) tried first, then the others by
@@ -35,7 +63,8 @@ public:
     std::vector<SubtitleItem> parseStream(Stream& stream, Encoding encoding,
                                           const SubtitlesFormat* subFormat) const;
     /// Parses by trying the parsers of `subFormatDictionary` (or, when null, the dispatcher's own) in
-    /// its order. A parser that fails, or that finds no cue, is a failed attempt; when every attempt
+    /// its order. A parser that fails, that finds no cue, or whose cues all lack a readable start or
+    /// end (text of another format taken for its own), is a failed attempt; when every attempt
     /// fails, throws `InvalidArgumentError` quoting the beginning of the stream. A stream that cannot
     /// seek is first copied into memory. Never closes the stream.
     std::vector<SubtitleItem> parseStream(Stream& stream, Encoding encoding,
@@ -53,6 +82,9 @@ public:
     FormatTable tableFavouring(const SubtitlesFormat& preferred) const;
 
 private:
+    ParseResult parseAttempts(Stream& stream, Encoding encoding, const FormatTable& attempts,
+                              Stream* xmlStream) const;
+
     std::vector<std::pair<const SubtitlesFormat*, std::unique_ptr<CueParser>>> m_subFormatToParser;
 };
 

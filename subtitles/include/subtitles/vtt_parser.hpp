@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace subtitles {
@@ -27,6 +28,14 @@ public:
     /// without a non-blank line, or `std::out_of_range` for a timestamp field beyond 32 bits.
     std::vector<SubtitleItem> parseStream(Stream& stream, Encoding encoding) const override;
 
+    /// As `parseStream`, also giving each cue's settings (the text after the end time on its timing
+    /// line, such as "line:0 align:start"; empty when there are none), one per cue.
+    std::vector<SubtitleItem> parseStream(Stream& stream, Encoding encoding,
+                                          std::vector<std::string>& cueSettings) const;
+
+    /// The cue settings of a timing line: what follows its end time, trimmed.
+    static std::string_view settingsOfTimecodeLine(std::string_view line);
+
     /// Collects every block of the reader's remaining lines; blank lines only separate.
     static VttSubTitleParts vttSubTitleParts(LineReader& reader);
 
@@ -39,6 +48,8 @@ public:
     static std::int32_t parseVttTimecode(std::string_view s);
 
 private:
+    std::vector<SubtitleItem> readCues(LineReader& reader, std::vector<std::string>* cueSettings) const;
+
     /// Arrow forms, tried in this order where two could match at one place.
     static constexpr std::array<std::string_view, 3> kDelimiters{"-->", "- >", "->"};
 };
