@@ -21,6 +21,7 @@
 #include "scenes/reticle.hpp"
 #include "scenes/shapes.hpp"
 #include "scenes/subtitle_display.hpp"
+#include "scenes/theatre_extras.hpp"
 #include "theatre/audio_manager.hpp"
 #include "theatre/audio_track_options.hpp"
 #include "theatre/environment_control.hpp"
@@ -621,6 +622,7 @@ platform::VideoPlayer& makePicture(Engine& engine, const platform::Services& ser
     auto& picture = *playerObject.getComponent<MeshRenderer>();
     picture.texture = player.outputTexture();
     picture.lit = false;
+    fitPictureToFilm(playerObject, def.screenSize);
     parts.screen = &screen;
     parts.player = &playerObject;
     return player;
