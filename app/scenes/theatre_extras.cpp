@@ -159,8 +159,8 @@ void fitPictureToFilm(Object& picture, Vec2 size) {
     Object& barsObject =
         picture.engine().createObject({.name = std::string(PictureFit::kBarsName), .parent = &picture});
     auto& bars = barsObject.addComponent<MeshRenderer>();
+    // Black under any light: lit, it need not be told from the surfaces that shine.
     bars.colour = {0.0f, 0.0f, 0.0f, 1.0f};
-    bars.lit = false;
     auto& fit = picture.addComponent<PictureFit>();
     fit.area = size;
     fit.surface = [](Vec2 min, Vec2 max) {

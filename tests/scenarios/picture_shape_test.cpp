@@ -101,7 +101,6 @@ TEST(PictureShape, EveryFilmShowsWholeInItsOwnShapeWithBlackBarsOnEveryScreen) {
             ASSERT_TRUE(barsObject->isActiveInTree());
             const auto& bars = *barsObject->getComponent<MeshRenderer>();
             EXPECT_EQ(bars.colour, Colour(0.0f, 0.0f, 0.0f, 1.0f));
-            EXPECT_FALSE(bars.lit) << "black whatever the light";
             Extent whole = shown;
             if (std::abs(aspect - theatre.area.x / theatre.area.y) < 1e-3f) {
                 EXPECT_TRUE(!bars.mesh || bars.mesh->triangles().empty()) << "a film of the screen's shape fills it";

@@ -90,7 +90,9 @@ public:
     virtual void setDirectAudioVolume(std::uint16_t track, float volume) = 0;
     virtual float directAudioVolume(std::uint16_t track) const = 0;
 
-    /// The texture the current frame is drawn into; lives as long as the player.
+    /// The texture the current frame is drawn into; lives as long as the player. Once a frame is in,
+    /// its width to height is the film's display shape (sample aspect and rotation applied), which a
+    /// screen keeps.
     virtual std::shared_ptr<engine::Texture> outputTexture() const = 0;
 
 protected:
