@@ -1,18 +1,28 @@
 #include "scenes/reticle.hpp"
 
 #include "engine/engine.hpp"
+#include "engine/texture.hpp"
 #include "engine/ui/ui.hpp"
 #include "gaze/gaze_pointer.hpp"
+#include "scenes/icon_painter.hpp"
 #include "scenes/icons.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace app::scenes {
 
 namespace {
 
-constexpr float kDwellWidth = 40.0f;
-constexpr float kDwellHeight = 4.0f;
+constexpr float kRingSize = 56.0f;
+// In the painter's units, where the texture spans -1 to 1: the light band's middle and half width,
+// and the dark edge round it.
+constexpr float kBandRadius = 0.8f;
+constexpr float kBandHalfWidth = 0.1f;
+constexpr float kEdge = 0.1f;
+// Steps of the fill that are painted: about a pixel of the band's length on a headset's screen.
+constexpr float kFillSteps = 96.0f;
 
 } // namespace
 
@@ -26,25 +36,58 @@ Reticle makeReticle(engine::Engine& engine, engine::Object& camera, const Settin
                                                    .size = {20.0f, 20.0f},
                                                    .texture = paintIcon("reticle", 48),
                                                    .hitTestable = false});
+    auto texture = std::make_shared<engine::Texture>();
+    texture->name = "dwell-ring";
+    paintDwellRing(*texture, 0.0f);
     out.dwell = &ui::makeImage(canvas.object(), {.name = "DwellProgress",
-                                                 .pivot = {0.0f, 0.5f},
-                                                 .position = {-kDwellWidth * 0.5f, -14.0f},
-                                                 .size = {0.0f, kDwellHeight},
+                                                 .size = {kRingSize, kRingSize},
                                                  .colour = settings.hoverColour,
-                                                 .sprite = {.texture = paintIcon("dwell", 64)},
+                                                 .sprite = {.texture = std::move(texture)},
                                                  .hitTestable = false});
+    out.dwell->setEnabled(false);
     return out;
 }
 
-void fillDwellBar(GazePointer& gaze, engine::ui::Image& dwell) {
-    gaze.onLoad.addListener([bar = engine::Ref<engine::ui::Image>(dwell)](float progress) {
-        engine::ui::Image* image = bar.get();
-        if (image == nullptr)
+void paintDwellRing(engine::Texture& texture, float fill) {
+    using engine::Vec2;
+    fill = std::clamp(fill, 0.0f, 1.0f);
+    IconPainter painter(kDwellRingPixels, kDwellRingPixels);
+    const Vec2 centre{0.0f};
+    // The track: where the band will run, faint on a dark picture, a shade on a light one.
+    painter.fill([&](Vec2 p) { return sdf::outline(sdf::circle(p, centre, kBandRadius), kBandHalfWidth + kEdge); },
+                 0.35f, 0.0f);
+    if (fill > 0.0f) {
+        constexpr float kTop = std::numbers::pi_v<float> * 0.5f;
+        const float from = kTop - 2.0f * std::numbers::pi_v<float> * fill;
+        const auto band = [&](Vec2 p) {
+            return fill >= 1.0f ? sdf::outline(sdf::circle(p, centre, kBandRadius), kBandHalfWidth)
+                                : sdf::arc(p, centre, kBandRadius, kBandHalfWidth, from, kTop);
+        };
+        painter.fill([&](Vec2 p) { return band(p) - kEdge; }, 0.85f, 0.0f);
+        painter.fill(band);
+    }
+    const auto painted = painter.texture(texture.name);
+    texture.width = painted->width;
+    texture.height = painted->height;
+    texture.rgba = std::move(painted->rgba);
+    ++texture.revision;
+}
+
+void fillDwellRing(GazePointer& gaze, engine::ui::Image& dwell) {
+    gaze.onLoad.addListener([ring = engine::Ref<engine::ui::Image>(dwell), pointer = engine::Ref<GazePointer>(gaze),
+                             painted = -1.0f](float progress) mutable {
+        engine::ui::Image* image = ring.get();
+        const GazePointer* source = pointer.get();
+        if (image == nullptr || source == nullptr || !image->sprite.texture)
             return;
-        const float filled = std::clamp(progress, 0.0f, 1.0f);
-        if (engine::ui::UiRect* rect = image->uiRect())
-            rect->setExtraSize({kDwellWidth * filled, kDwellHeight});
-        image->sprite.uvMax.x = filled;
+        const float wanted = source->awaitingLeave() ? 1.0f : std::clamp(progress, 0.0f, 1.0f);
+        // Rounded up, so that the first frame of a dwell shows and only a full dwell shows full.
+        const float step = std::ceil(wanted * kFillSteps - 1e-3f) / kFillSteps;
+        image->setEnabled(step > 0.0f);
+        if (step == painted || step <= 0.0f)
+            return;
+        painted = step;
+        paintDwellRing(*image->sprite.texture, step);
     });
 }
 

@@ -748,7 +748,7 @@ GazePointer& addGazePointer(Engine& engine, const platform::Services& services, 
     auto& gaze = engine.createObject("GazePointer").addComponent<GazePointer>();
     gaze.loadingTime = settings.dwellTime;
     gaze.vr = &services.vr;
-    fillDwellBar(gaze, dwell);
+    fillDwellRing(gaze, dwell);
     auto& dwellAnimator = dwell.object().addComponent<Animator>();
     dwellAnimator.addState({.name = "Dwell"});
     bindDwellProgress(engine, gaze, dwellAnimator);
