@@ -27,6 +27,8 @@ constexpr float kFillSteps = 96.0f;
 } // namespace
 
 Reticle makeReticle(engine::Engine& engine, engine::Object& camera, const Settings& settings) {
+    // The ring stays white: a control under the gaze takes the hover colour, and the ring is over it.
+    (void)settings;
     namespace ui = engine::ui;
     ui::Canvas& canvas = ui::makeCanvas(
         engine,
@@ -41,7 +43,6 @@ Reticle makeReticle(engine::Engine& engine, engine::Object& camera, const Settin
     paintDwellRing(*texture, 0.0f);
     out.dwell = &ui::makeImage(canvas.object(), {.name = "DwellProgress",
                                                  .size = {kRingSize, kRingSize},
-                                                 .colour = settings.hoverColour,
                                                  .sprite = {.texture = std::move(texture)},
                                                  .hitTestable = false});
     out.dwell->setEnabled(false);
@@ -73,22 +74,30 @@ void paintDwellRing(engine::Texture& texture, float fill) {
     ++texture.revision;
 }
 
-void fillDwellRing(GazePointer& gaze, engine::ui::Image& dwell) {
-    gaze.onLoad.addListener([ring = engine::Ref<engine::ui::Image>(dwell), pointer = engine::Ref<GazePointer>(gaze),
-                             painted = -1.0f](float progress) mutable {
-        engine::ui::Image* image = ring.get();
-        const GazePointer* source = pointer.get();
-        if (image == nullptr || source == nullptr || !image->sprite.texture)
-            return;
-        const float wanted = source->awaitingLeave() ? 1.0f : std::clamp(progress, 0.0f, 1.0f);
-        // Rounded up, so that the first frame of a dwell shows and only a full dwell shows full.
-        const float step = std::ceil(wanted * kFillSteps - 1e-3f) / kFillSteps;
-        image->setEnabled(step > 0.0f);
-        if (step == painted || step <= 0.0f)
-            return;
-        painted = step;
+void DwellRing::tick(float /*dt*/) {
+    auto* image = object().getComponent<engine::ui::Image>();
+    if (image == nullptr || !image->sprite.texture)
+        return;
+    const GazePointer* pointer = gaze.get();
+    float wanted = 0.0f;
+    if (pointer != nullptr && pointer->isLive())
+        wanted = pointer->awaitingLeave()
+                     ? 1.0f
+                     : std::clamp(pointer->elapsedTime() / pointer->loadingTime, 0.0f, 1.0f);
+    // Rounded up, so that the first frame of a dwell shows; a hair under the step is taken as on it.
+    const float step = std::ceil(wanted * kFillSteps - 1e-3f) / kFillSteps;
+    image->setEnabled(step > 0.0f);
+    if (step == m_painted)
+        return;
+    m_painted = step;
+    if (step > 0.0f)
         paintDwellRing(*image->sprite.texture, step);
-    });
+}
+
+DwellRing& fillDwellRing(GazePointer& gaze, engine::ui::Image& dwell) {
+    auto& ring = dwell.object().addComponent<DwellRing>();
+    ring.gaze = &gaze;
+    return ring;
 }
 
 } // namespace app::scenes

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/component.hpp"
+#include "engine/ref.hpp"
 #include "settings.hpp"
 
 namespace engine {
@@ -34,13 +36,29 @@ Reticle makeReticle(engine::Engine& engine, engine::Object& camera, const Settin
 
 /// Paints the dwell ring into `texture` (kDwellRingPixels square, rows from the bottom, a new revision):
 /// a dark track round the reticle, and over it, clockwise from the top, `fill` (0 to 1) of the turn as
-/// a white band (tinted by the image's colour, the hover colour) edged in dark, so that it reads on a
-/// dark tile and on a light one alike.
+/// a white band edged in dark, so that it reads on a dark tile, a light one and a highlighted control
+/// alike.
 void paintDwellRing(engine::Texture& texture, float fill);
 
-/// Fills the dwell ring with the gaze pointer's progress, and keeps it full while the gaze rests on
-/// a control it has just clicked, which takes no dwell until the gaze leaves it; hidden with no
-/// progress. Repaints only when the fill moves by a step of the ring's resolution.
-void fillDwellRing(GazePointer& gaze, engine::ui::Image& dwell);
+/// Fills the dwell ring on its object with the gaze pointer's progress, and keeps it full while the
+/// gaze rests on a control it has just clicked, which takes no dwell until the gaze leaves it. Hidden
+/// (the image disabled) with no progress and while the pointer is off. Reads the pointer in the tick
+/// after its frame, so the ring shows the dwell of the frame drawn; repaints only when the fill moves
+/// by a step of its resolution.
+class DwellRing : public engine::Component, public engine::Ticking {
+public:
+    engine::Ref<GazePointer> gaze;
+
+    /// The share of the turn shown, in steps of the ring's resolution; 0 when hidden.
+    float fill() const { return m_painted; }
+
+    void tick(float dt) override;
+
+private:
+    float m_painted = 0.0f;
+};
+
+/// Adds the DwellRing that fills `dwell` (the image makeReticle made) from `gaze`.
+DwellRing& fillDwellRing(GazePointer& gaze, engine::ui::Image& dwell);
 
 } // namespace app::scenes

@@ -242,7 +242,7 @@ TEST(Icons, TheDwellRingFillsClockwiseFromTheTopInALightBandEdgedInDark) {
     }
 }
 
-TEST(Icons, TheDwellRingShowsTheProgressAndHidesOnAReset) {
+TEST(Icons, TheReticleAndItsRingAreNoTargetsAndTheRingWaitsForADwell) {
     engine::Engine engine;
     engine::Object& camera = engine.createObject("View Camera");
     const scenes::Reticle reticle = scenes::makeReticle(engine, camera, Settings{});
@@ -252,20 +252,10 @@ TEST(Icons, TheDwellRingShowsTheProgressAndHidesOnAReset) {
     EXPECT_FALSE(reticle.dwell->hitTestable);
     EXPECT_FALSE(reticle.dwell->enabled()) << "nothing round the reticle before a dwell";
     auto& gaze = engine.createObject("GazePointer").addComponent<GazePointer>();
-    scenes::fillDwellRing(gaze, *reticle.dwell);
-    const engine::Texture& ring = *reticle.dwell->sprite.texture;
-
-    gaze.onLoad.invoke(0.3f);
-    EXPECT_TRUE(reticle.dwell->enabled());
-    EXPECT_GT(ringAt(ring, 90.0f).grey, 230);
-    EXPECT_LT(ringAt(ring, 180.0f).grey, 30);
-    // A frame's step is under the ring's resolution: nothing is painted again.
-    const std::uint64_t revision = ring.revision;
-    gaze.onLoad.invoke(0.3001f);
-    EXPECT_EQ(ring.revision, revision);
-    gaze.onLoad.invoke(0.0f);
-    EXPECT_FALSE(reticle.dwell->enabled()) << "a reset hides it";
-    // Held full by a click is the pointer's own state; the scenario tests drive it.
+    const scenes::DwellRing& ring = scenes::fillDwellRing(gaze, *reticle.dwell);
+    engine.step(0.02f);
+    EXPECT_EQ(ring.fill(), 0.0f);
+    EXPECT_FALSE(reticle.dwell->enabled());
 }
 
 } // namespace

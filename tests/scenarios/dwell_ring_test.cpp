@@ -79,5 +79,18 @@ TEST(DwellRing, FillsOverTheDwellAndStaysFullAfterTheClickUntilTheGazeLeaves) {
     EXPECT_LT(litShare(s), 0.4f) << "a new dwell starts from empty";
 }
 
+TEST(DwellRing, GoesWithTheGazeWhenTheHomeControlTurnsItOff) {
+    Scenario s;
+    s.enter(app::scenes::kScreeningRoom);
+    s.lookIntoSpace();
+    s.frames(1);
+    s.dwellClick("Home");
+    s.frames(1);
+    auto* gaze = s.engine.findFirst<app::GazePointer>();
+    ASSERT_NE(gaze, nullptr);
+    ASSERT_FALSE(gaze->enabled()) << "the countdown home runs without the gaze";
+    EXPECT_EQ(litShare(s), 0.0f) << "no ring is held for a gaze that is off";
+}
+
 } // namespace
 } // namespace scenario
