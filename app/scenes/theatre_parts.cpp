@@ -737,7 +737,7 @@ void addScreenSound(Object& screen, platform::VideoPlayer& player, const Control
     trackOptions.tracksDropDown = bar.tracks;
 }
 
-// Gaze: the event system sees one eye's image; the pointer dwells, and the dwell bar shows how long.
+// Gaze: the event system sees one eye's image; the pointer dwells, and the dwell ring shows how long.
 GazePointer& addGazePointer(Engine& engine, const platform::Services& services, const Settings& settings,
                             Object& camera, ui::Image& dwell) {
     auto& events = engine.createObject("EventSystem").addComponent<ui::EventSystem>();
