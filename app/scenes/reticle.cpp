@@ -15,12 +15,16 @@ namespace app::scenes {
 
 namespace {
 
-constexpr float kRingSize = 56.0f;
+// Canvas units (millimetres at the reticle's metre): the band is 5 wide with edges of 3, about 1.5 and
+// 1 pixels on a phone's screen, the least that reads; its hole, 2.8 degrees across, leaves a small
+// control under the gaze (a star, a seat's halo) in sight.
+constexpr float kRingSize = 72.0f;
+constexpr float kCanvasSize = 80.0f;
 // In the painter's units, where the texture spans -1 to 1: the light band's middle and half width,
 // and the dark edge round it.
-constexpr float kBandRadius = 0.8f;
-constexpr float kBandHalfWidth = 0.1f;
-constexpr float kEdge = 0.1f;
+constexpr float kBandRadius = kDwellBandRadius;
+constexpr float kBandHalfWidth = 2.5f / (kRingSize * 0.5f);
+constexpr float kEdge = 2.9f / (kRingSize * 0.5f);
 // Steps of the fill that are painted: about a pixel of the band's length on a headset's screen.
 constexpr float kFillSteps = 96.0f;
 
@@ -32,7 +36,7 @@ Reticle makeReticle(engine::Engine& engine, engine::Object& camera, const Settin
     namespace ui = engine::ui;
     ui::Canvas& canvas = ui::makeCanvas(
         engine,
-        {.name = "ReticleCanvas", .parent = &camera, .position = {0.0f, 0.0f, 1.0f}, .size = {60.0f, 60.0f}});
+        {.name = "ReticleCanvas", .parent = &camera, .position = {0.0f, 0.0f, 1.0f}, .size = {kCanvasSize, kCanvasSize}});
     Reticle out;
     out.ring = &ui::makeRawImage(canvas.object(), {.name = "Reticle",
                                                    .size = {20.0f, 20.0f},
@@ -54,9 +58,10 @@ void paintDwellRing(engine::Texture& texture, float fill) {
     fill = std::clamp(fill, 0.0f, 1.0f);
     IconPainter painter(kDwellRingPixels, kDwellRingPixels);
     const Vec2 centre{0.0f};
-    // The track: where the band will run, faint on a dark picture, a shade on a light one.
-    painter.fill([&](Vec2 p) { return sdf::outline(sdf::circle(p, centre, kBandRadius), kBandHalfWidth + kEdge); },
-                 0.35f, 0.0f);
+    // The track: where the band will run, a faint shade, so that it hides little of what is under it.
+    painter.fill(
+        [&](Vec2 p) { return sdf::outline(sdf::circle(p, centre, kBandRadius), kBandHalfWidth + kEdge); }, 0.2f,
+        0.0f);
     if (fill > 0.0f) {
         constexpr float kTop = std::numbers::pi_v<float> * 0.5f;
         const float from = kTop - 2.0f * std::numbers::pi_v<float> * fill;

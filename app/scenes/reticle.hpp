@@ -27,10 +27,12 @@ struct Reticle {
 };
 
 /// Pixels across the dwell ring's texture.
-inline constexpr int kDwellRingPixels = 64;
+inline constexpr int kDwellRingPixels = 96;
+/// The middle of the ring's light band, in halves of the texture's width from its centre.
+inline constexpr float kDwellBandRadius = 30.0f / 36.0f;
 
 /// "ReticleCanvas" a metre ahead of `camera` with the "Reticle" ring (2 cm across: a few pixels in a
-/// headset) and round it the "DwellProgress" ring (5.6 cm, hidden until a dwell fills it). Nothing of
+/// headset) and round it the "DwellProgress" ring (7 cm, hidden until a dwell fills it). Nothing of
 /// it is a ray-cast target, or the gaze would always find it.
 Reticle makeReticle(engine::Engine& engine, engine::Object& camera, const Settings& settings);
 

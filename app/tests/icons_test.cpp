@@ -201,7 +201,7 @@ RingSample ringAt(const engine::Texture& t, float degrees) {
         const int y = int(half + std::cos(a) * radius * half);
         return (std::size_t(y) * std::size_t(t.width) + std::size_t(x)) * 4;
     };
-    const std::size_t mid = pixel(0.8f), outside = pixel(0.96f);
+    const std::size_t mid = pixel(scenes::kDwellBandRadius), outside = pixel(scenes::kDwellBandRadius + 0.11f);
     return {t.rgba[mid], t.rgba[mid + 3], t.rgba[outside + 3], t.rgba[outside]};
 }
 
@@ -237,7 +237,7 @@ TEST(Icons, TheDwellRingFillsClockwiseFromTheTopInALightBandEdgedInDark) {
         for (float angle : c.unlit) {
             const RingSample s = ringAt(*texture, angle);
             EXPECT_LT(s.grey, 30) << angle << " degrees: the dark track";
-            EXPECT_NEAR(s.alpha, 89, 10) << angle << " degrees";
+            EXPECT_NEAR(s.alpha, 51, 10) << angle << " degrees";
         }
     }
 }

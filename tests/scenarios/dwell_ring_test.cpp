@@ -9,6 +9,7 @@
 #include "engine/ui/ui.hpp"
 #include "gaze/gaze_pointer.hpp"
 #include "platform/sim/video.hpp"
+#include "scenes/reticle.hpp"
 
 #include <cmath>
 #include <numbers>
@@ -28,8 +29,8 @@ float litShare(const Scenario& s) {
     for (int degree = 0; degree < 360; ++degree) {
         const float a = static_cast<float>(degree) * std::numbers::pi_v<float> / 180.0f;
         const float half = static_cast<float>(t.width) * 0.5f;
-        const auto x = static_cast<std::size_t>(half + std::sin(a) * 0.8f * half);
-        const auto y = static_cast<std::size_t>(half + std::cos(a) * 0.8f * half);
+        const auto x = static_cast<std::size_t>(half + std::sin(a) * app::scenes::kDwellBandRadius * half);
+        const auto y = static_cast<std::size_t>(half + std::cos(a) * app::scenes::kDwellBandRadius * half);
         const std::size_t i = (y * static_cast<std::size_t>(t.width) + x) * 4;
         lit += t.rgba[i] > 200 && t.rgba[i + 3] > 200;
     }
