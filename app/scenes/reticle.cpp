@@ -34,9 +34,10 @@ Reticle makeReticle(engine::Engine& engine, engine::Object& camera, const Settin
     // The ring stays white: a control under the gaze takes the hover colour, and the ring is over it.
     (void)settings;
     namespace ui = engine::ui;
-    ui::Canvas& canvas = ui::makeCanvas(
-        engine,
-        {.name = "ReticleCanvas", .parent = &camera, .position = {0.0f, 0.0f, 1.0f}, .size = {kCanvasSize, kCanvasSize}});
+    ui::Canvas& canvas = ui::makeCanvas(engine, {.name = "ReticleCanvas",
+                                                 .parent = &camera,
+                                                 .position = {0.0f, 0.0f, 1.0f},
+                                                 .size = {kCanvasSize, kCanvasSize}});
     Reticle out;
     out.ring = &ui::makeRawImage(canvas.object(), {.name = "Reticle",
                                                    .size = {20.0f, 20.0f},
@@ -60,8 +61,8 @@ void paintDwellRing(engine::Texture& texture, float fill) {
     const Vec2 centre{0.0f};
     // The track: where the band will run, a faint shade, so that it hides little of what is under it.
     painter.fill(
-        [&](Vec2 p) { return sdf::outline(sdf::circle(p, centre, kBandRadius), kBandHalfWidth + kEdge); }, 0.2f,
-        0.0f);
+        [&](Vec2 p) { return sdf::outline(sdf::circle(p, centre, kBandRadius), kBandHalfWidth + kEdge); },
+        0.2f, 0.0f);
     if (fill > 0.0f) {
         constexpr float kTop = std::numbers::pi_v<float> * 0.5f;
         const float from = kTop - 2.0f * std::numbers::pi_v<float> * fill;

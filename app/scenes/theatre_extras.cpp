@@ -189,9 +189,8 @@ void useCurvedScreen(const TheatreParts& parts, const CurvedScreenDef& def) {
         fit->area = {2.0f * def.radius * std::asin(pictureSize.x / (2.0f * def.radius)), pictureSize.y};
         fit->surface = [radius = def.radius, resolution = def.resolution](Vec2 min, Vec2 max) {
             const float arc = max.x - min.x;
-            const auto piece =
-                makeCurvedScreenMesh({2.0f * radius * std::sin(arc / (2.0f * radius)), max.y - min.y}, radius,
-                                     resolution);
+            const auto piece = makeCurvedScreenMesh(
+                {2.0f * radius * std::sin(arc / (2.0f * radius)), max.y - min.y}, radius, resolution);
             std::vector<Vec3> vertices;
             std::vector<std::int32_t> triangles;
             appendTurned(vertices, triangles, *piece, (min.x + max.x) * 0.5f / radius, (min.y + max.y) * 0.5f,

@@ -201,7 +201,8 @@ RingSample ringAt(const engine::Texture& t, float degrees) {
         const int y = int(half + std::cos(a) * radius * half);
         return (std::size_t(y) * std::size_t(t.width) + std::size_t(x)) * 4;
     };
-    const std::size_t mid = pixel(scenes::kDwellBandRadius), outside = pixel(scenes::kDwellBandRadius + 0.11f);
+    const std::size_t mid = pixel(scenes::kDwellBandRadius),
+                      outside = pixel(scenes::kDwellBandRadius + 0.11f);
     return {t.rgba[mid], t.rgba[mid + 3], t.rgba[outside + 3], t.rgba[outside]};
 }
 

@@ -488,7 +488,8 @@ int bright(const Invocation& in) {
     const Rect r = parseRect(image, in.args, 0);
     const double threshold = in.options.number("min-luma", 100);
     const int minCount = int(in.options.number("min-count", 3));
-    std::vector<int> columns(std::size_t(std::max(r.width(), 0)), 0), rows(std::size_t(std::max(r.height(), 0)), 0);
+    std::vector<int> columns(std::size_t(std::max(r.width(), 0)), 0),
+        rows(std::size_t(std::max(r.height(), 0)), 0);
     for (int y = r.y0; y < r.y1; ++y)
         for (int x = r.x0; x < r.x1; ++x)
             if (image.luma(x, y) >= threshold) {

@@ -75,7 +75,7 @@ TEST(PictureShape, EveryFilmShowsWholeInItsOwnShapeWithBlackBarsOnEveryScreen) {
     const Theatre theatres[] = {{app::scenes::kScreeningRoom, "", {3.6f, 2.0f}, 0.0f},
                                 {app::scenes::kClassicHall, "Seat C4", {9.6f, 5.4f}, 0.0f},
                                 {app::scenes::kVoid, "Seat A4", {voidArc, 6.3f}, 12.0f}};
-    const Film films[] = {{"16:9", 1280, 720},   {"4:3", 640, 480}, {"9:16 portrait", 360, 640},
+    const Film films[] = {{"16:9", 1280, 720},   {"4:3", 640, 480},  {"9:16 portrait", 360, 640},
                           {"2.39:1", 1920, 803}, {"2:1", 1000, 500}, {"1.8:1", 1800, 1000}};
     for (const Theatre& theatre : theatres)
         for (const Film& film : films) {
@@ -103,7 +103,8 @@ TEST(PictureShape, EveryFilmShowsWholeInItsOwnShapeWithBlackBarsOnEveryScreen) {
             EXPECT_EQ(bars.colour, Colour(0.0f, 0.0f, 0.0f, 1.0f));
             Extent whole = shown;
             if (std::abs(aspect - theatre.area.x / theatre.area.y) < 1e-3f) {
-                EXPECT_TRUE(!bars.mesh || bars.mesh->triangles().empty()) << "a film of the screen's shape fills it";
+                EXPECT_TRUE(!bars.mesh || bars.mesh->triangles().empty())
+                    << "a film of the screen's shape fills it";
             } else {
                 ASSERT_TRUE(bars.mesh && !bars.mesh->triangles().empty());
                 const Extent barred = extentOf(*bars.mesh, theatre.radius);

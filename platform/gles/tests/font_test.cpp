@@ -324,9 +324,11 @@ protected:
             return;
         const std::optional<std::string> found = renderer_test::testFallbackFontPath();
         if (!found)
-            GTEST_SKIP() << "no Droid Sans Fallback file (fonts-droid-fallback is installed by scripts/setup)";
+            GTEST_SKIP()
+                << "no Droid Sans Fallback file (fonts-droid-fallback is installed by scripts/setup)";
         fallbackPath = *found;
-        both = std::make_unique<Font>(std::vector<FontFace>{FontFace::file(path), FontFace::file(fallbackPath)});
+        both =
+            std::make_unique<Font>(std::vector<FontFace>{FontFace::file(path), FontFace::file(fallbackPath)});
     }
 
     std::string fallbackPath;
@@ -375,7 +377,8 @@ TEST_F(FontFallbackTest, AFallbackReadFromBytesDrawsAsTheSameFileDoes) {
     std::ifstream in(fallbackPath, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(bytes.empty());
-    Font fromBytes(std::vector<FontFace>{FontFace::file(path), FontFace::memory("bundled fallback", std::move(bytes))});
+    Font fromBytes(
+        std::vector<FontFace>{FontFace::file(path), FontFace::memory("bundled fallback", std::move(bytes))});
     EXPECT_EQ(fromBytes.faceOf(U'\u3042'), 1u);
     EXPECT_EQ(bitmapOf(fromBytes, fromBytes.glyph(U'\u3042')), bitmapOf(*both, both->glyph(U'\u3042')));
 }

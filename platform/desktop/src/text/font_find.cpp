@@ -64,8 +64,8 @@ CharSetPtr charSetOf(FcConfig& config, const std::string& path) {
         return nullptr;
     std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(&config, pattern.get(), objects.get()));
     FcCharSet* set = nullptr;
-    if (!fonts || fonts->nfont < 1 || FcPatternGetCharSet(fonts->fonts[0], FC_CHARSET, 0, &set) != FcResultMatch ||
-        set == nullptr)
+    if (!fonts || fonts->nfont < 1 ||
+        FcPatternGetCharSet(fonts->fonts[0], FC_CHARSET, 0, &set) != FcResultMatch || set == nullptr)
         return nullptr;
     return CharSetPtr(FcCharSetCopy(set));
 }

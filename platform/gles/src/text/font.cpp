@@ -130,7 +130,8 @@ struct Font::Impl {
             return found->second;
         Raster r;
         const FT_Face face = faces[faceOfKey(key)].get();
-        if (FT_Load_Glyph(face, indexOfKey(key), FT_LOAD_RENDER | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
+        if (FT_Load_Glyph(face, indexOfKey(key), FT_LOAD_RENDER | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) ==
+            0) {
             const FT_GlyphSlot slot = face->glyph;
             const FT_Bitmap& bitmap = slot->bitmap;
             r.advance =
@@ -264,7 +265,8 @@ struct Font::Impl {
     }
 };
 
-Font::Font(const std::string& path, int pixelsPerEm) : Font(std::vector<FontFace>{FontFace::file(path)}, pixelsPerEm) {}
+Font::Font(const std::string& path, int pixelsPerEm)
+    : Font(std::vector<FontFace>{FontFace::file(path)}, pixelsPerEm) {}
 
 Font::Font(const std::vector<FontFace>& faces, int pixelsPerEm) : m_impl(std::make_unique<Impl>()) {
     assert(pixelsPerEm >= 1 && pixelsPerEm <= 1024);
