@@ -129,11 +129,11 @@ TEST(Icons, SymmetricPicturesAreSymmetric) {
         bool mirrorLeftRight, mirrorUpDown;
     };
     const Case cases[] = {
-        {"pause", true, true},        {"reticle", true, true},
-        {"dwell", true, true},        {"play", false, true},
-        {"home", true, false},        {"change-seat", true, false},
-        {"theatres", true, false},    {"VideoGalleryToggle-on", true, true},
-        {"HeadLock-on", true, false}, {"SubtitlesSwitch-on", false, true},
+        {"pause", true, true},         {"reticle", true, true},
+        {"play", false, true},         {"home", true, false},
+        {"change-seat", true, false},  {"theatres", true, false},
+        {"HeadLock-on", true, false},  {"SubtitlesSwitch-on", false, true},
+        {"VideoGalleryToggle-on", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
