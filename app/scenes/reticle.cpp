@@ -8,6 +8,7 @@
 #include "scenes/icons.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -25,8 +26,8 @@ constexpr float kCanvasSize = 80.0f;
 constexpr float kBandRadius = kDwellBandRadius;
 constexpr float kBandHalfWidth = 2.5f / (kRingSize * 0.5f);
 constexpr float kEdge = 2.9f / (kRingSize * 0.5f);
-// Steps of the fill that are painted: about a pixel of the band's length on a headset's screen.
-constexpr float kFillSteps = 96.0f;
+// Steps of the fill that are painted: a pixel or so of the band's length on a headset's screen.
+constexpr float kFillSteps = 48.0f;
 
 } // namespace
 
@@ -43,9 +44,12 @@ Reticle makeReticle(engine::Engine& engine, engine::Object& camera, const Settin
                                                    .size = {20.0f, 20.0f},
                                                    .texture = paintIcon("reticle", 48),
                                                    .hitTestable = false});
+    // Transparent until its ring fills it.
     auto texture = std::make_shared<engine::Texture>();
     texture->name = "dwell-ring";
-    paintDwellRing(*texture, 0.0f);
+    texture->width = kDwellRingPixels;
+    texture->height = kDwellRingPixels;
+    texture->rgba.assign(static_cast<std::size_t>(kDwellRingPixels) * kDwellRingPixels * 4, 0);
     out.dwell = &ui::makeImage(canvas.object(), {.name = "DwellProgress",
                                                  .size = {kRingSize, kRingSize},
                                                  .sprite = {.texture = std::move(texture)},
@@ -54,29 +58,63 @@ Reticle makeReticle(engine::Engine& engine, engine::Object& camera, const Settin
     return out;
 }
 
-void paintDwellRing(engine::Texture& texture, float fill) {
+DwellRingPicture::DwellRingPicture() {
     using engine::Vec2;
-    fill = std::clamp(fill, 0.0f, 1.0f);
-    IconPainter painter(kDwellRingPixels, kDwellRingPixels);
     const Vec2 centre{0.0f};
-    // The track: where the band will run, a faint shade, so that it hides little of what is under it.
-    painter.fill(
-        [&](Vec2 p) { return sdf::outline(sdf::circle(p, centre, kBandRadius), kBandHalfWidth + kEdge); },
-        0.2f, 0.0f);
-    if (fill > 0.0f) {
-        constexpr float kTop = std::numbers::pi_v<float> * 0.5f;
-        const float from = kTop - 2.0f * std::numbers::pi_v<float> * fill;
-        const auto band = [&](Vec2 p) {
-            return fill >= 1.0f ? sdf::outline(sdf::circle(p, centre, kBandRadius), kBandHalfWidth)
-                                : sdf::arc(p, centre, kBandRadius, kBandHalfWidth, from, kTop);
+    const auto circle = [&](float halfWidth) {
+        return [&centre, halfWidth](Vec2 p) {
+            return sdf::outline(sdf::circle(p, centre, kBandRadius), halfWidth);
         };
-        painter.fill([&](Vec2 p) { return band(p) - kEdge; }, 0.85f, 0.0f);
-        painter.fill(band);
+    };
+    // The track: where the band will run, a faint shade, so that it hides little of what is under it.
+    IconPainter painter(kDwellRingPixels, kDwellRingPixels);
+    painter.fill(circle(kBandHalfWidth + kEdge), 0.2f, 0.0f);
+    IconPainter full = painter;
+    full.fill(circle(kBandHalfWidth + kEdge), 0.85f, 0.0f);
+    full.fill(circle(kBandHalfWidth));
+
+    // Only the band's pixels change with the fill; the rest stay clear.
+    for (int y = 0; y < kDwellRingPixels; ++y)
+        for (int x = 0; x < kDwellRingPixels; ++x) {
+            if (full.alpha(x, y) <= 0.0f && painter.alpha(x, y) <= 0.0f)
+                continue;
+            const Vec2 p = painter.centre(x, y);
+            // Clockwise from the top, as a share of the turn; a pixel spans this much of it there.
+            const float turn = std::atan2(p.x, p.y) / (2.0f * std::numbers::pi_v<float>);
+            m_band.push_back({.index = static_cast<std::size_t>(y) * kDwellRingPixels + static_cast<std::size_t>(x),
+                              .empty = {painter.grey(x, y) * painter.alpha(x, y), painter.alpha(x, y)},
+                              .full = {full.grey(x, y) * full.alpha(x, y), full.alpha(x, y)},
+                              .turn = turn < 0.0f ? turn + 1.0f : turn,
+                              .turnPerPixel = painter.pixel() / (2.0f * std::numbers::pi_v<float> * glm::length(p))});
+        }
+}
+
+void DwellRingPicture::paint(engine::Texture& texture, float fill) const {
+    fill = std::clamp(fill, 0.0f, 1.0f);
+    const auto count = static_cast<std::size_t>(kDwellRingPixels) * kDwellRingPixels * 4;
+    if (texture.width != kDwellRingPixels || texture.height != kDwellRingPixels || texture.rgba.size() != count) {
+        texture.width = kDwellRingPixels;
+        texture.height = kDwellRingPixels;
+        // Clear is white at alpha 0, as the painter leaves it, so that filtering makes no dark fringe.
+        texture.rgba.assign(count, 255);
+        for (std::size_t i = 3; i < count; i += 4)
+            texture.rgba[i] = 0;
     }
-    const auto painted = painter.texture(texture.name);
-    texture.width = painted->width;
-    texture.height = painted->height;
-    texture.rgba = std::move(painted->rgba);
+    for (const BandPixel& b : m_band) {
+        // How much of the pixel lies within the filled part, smoothed over a pixel at both of its ends.
+        float lit = 1.0f;
+        if (fill < 1.0f) {
+            const float ahead = (fill - b.turn) / b.turnPerPixel + 0.5f;
+            const float behind = b.turn / b.turnPerPixel + 0.5f;
+            lit = std::min(std::max(ahead, 0.0f), 1.0f) * std::min(behind, 1.0f);
+        }
+        const float grey = b.empty[0] + (b.full[0] - b.empty[0]) * lit;
+        const float alpha = b.empty[1] + (b.full[1] - b.empty[1]) * lit;
+        const float straight = alpha > 0.0f ? std::min(grey / alpha, 1.0f) : 1.0f;
+        std::uint8_t* px = &texture.rgba[b.index * 4];
+        px[0] = px[1] = px[2] = static_cast<std::uint8_t>(straight * 255.0f + 0.5f);
+        px[3] = static_cast<std::uint8_t>(std::min(alpha, 1.0f) * 255.0f + 0.5f);
+    }
     ++texture.revision;
 }
 
@@ -96,8 +134,11 @@ void DwellRing::tick(float /*dt*/) {
     if (step == m_painted)
         return;
     m_painted = step;
-    if (step > 0.0f)
-        paintDwellRing(*image->sprite.texture, step);
+    if (step <= 0.0f)
+        return;
+    if (!m_picture)
+        m_picture = std::make_shared<const DwellRingPicture>();
+    m_picture->paint(*image->sprite.texture, step);
 }
 
 DwellRing& fillDwellRing(GazePointer& gaze, engine::ui::Image& dwell) {

@@ -4,6 +4,10 @@
 #include "engine/ref.hpp"
 #include "settings.hpp"
 
+#include <array>
+#include <memory>
+#include <vector>
+
 namespace engine {
 class Engine;
 class Object;
@@ -36,11 +40,29 @@ inline constexpr float kDwellBandRadius = 30.0f / 36.0f;
 /// it is a ray-cast target, or the gaze would always find it.
 Reticle makeReticle(engine::Engine& engine, engine::Object& camera, const Settings& settings);
 
-/// Paints the dwell ring into `texture` (kDwellRingPixels square, rows from the bottom, a new revision):
-/// a dark track round the reticle, and over it, clockwise from the top, `fill` (0 to 1) of the turn as
-/// a white band edged in dark, so that it reads on a dark tile, a light one and a highlighted control
-/// alike.
-void paintDwellRing(engine::Texture& texture, float fill);
+/// The dwell ring's picture: a faint dark track round the reticle, and over it, clockwise from the
+/// top, the filled share of the turn as a white band edged in dark, so that it reads on a dark tile, a
+/// light one and a highlighted control alike. Painted empty and full once; a fill is then a cut by
+/// angle, cheap enough for every frame of a dwell. Immutable once made; any thread.
+class DwellRingPicture {
+public:
+    DwellRingPicture();
+    /// Writes the ring filled to `fill` (0 to 1) into `texture`: kDwellRingPixels square, RGBA with
+    /// straight alpha, rows from the bottom, with a new revision.
+    void paint(engine::Texture& texture, float fill) const;
+
+private:
+    // A pixel the ring covers: grey times alpha, and alpha, of the empty and the full ring there; its
+    // angle clockwise from the top and its width at that angle, as shares of the turn.
+    struct BandPixel {
+        std::size_t index = 0;
+        std::array<float, 2> empty{};
+        std::array<float, 2> full{};
+        float turn = 0.0f;
+        float turnPerPixel = 0.0f;
+    };
+    std::vector<BandPixel> m_band;
+};
 
 /// Fills the dwell ring on its object with the gaze pointer's progress, and keeps it full while the
 /// gaze rests on a control it has just clicked, which takes no dwell until the gaze leaves it. Hidden
@@ -58,6 +80,7 @@ public:
 
 private:
     float m_painted = 0.0f;
+    std::shared_ptr<const DwellRingPicture> m_picture;
 };
 
 /// Adds the DwellRing that fills `dwell` (the image makeReticle made) from `gaze`.

@@ -209,6 +209,7 @@ RingSample ringAt(const engine::Texture& t, float degrees) {
 TEST(Icons, TheDwellRingFillsClockwiseFromTheTopInALightBandEdgedInDark) {
     auto texture = std::make_shared<engine::Texture>();
     texture->name = "dwell-ring";
+    const scenes::DwellRingPicture picture;
     struct Case {
         float fill;
         // Angles clockwise from the top that are lit, and that are not.
@@ -222,7 +223,7 @@ TEST(Icons, TheDwellRingFillsClockwiseFromTheTopInALightBandEdgedInDark) {
     std::uint64_t revision = texture->revision;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fill);
-        scenes::paintDwellRing(*texture, c.fill);
+        picture.paint(*texture, c.fill);
         EXPECT_GT(texture->revision, revision) << "a renderer uploads it again";
         revision = texture->revision;
         ASSERT_EQ(texture->width, scenes::kDwellRingPixels);
