@@ -299,7 +299,19 @@ bool DesktopRun::openWindow(const CommandLine& commandLine) {
         const auto fontPath = pd::findFontFile("DejaVu Sans");
         if (!fontPath)
             throw std::runtime_error("no font for the family \"DejaVu Sans\" (install fonts-dejavu-core)");
-        font = std::make_unique<gles::Font>(*fontPath);
+        // File names come in any script: what DejaVu Sans lacks (kana, CJK) comes from the faces
+        // fontconfig has for it. A fallback that does not load costs its script, not the window.
+        std::vector<gles::FontFace> faces{gles::FontFace::file(*fontPath)};
+        for (const pd::FontFile& fallback : pd::findFallbackFonts(*fontPath))
+            faces.push_back(gles::FontFace::file(fallback.path, fallback.index));
+        try {
+            font = std::make_unique<gles::Font>(faces);
+            engine.log().info("font: " + *fontPath + " and " + std::to_string(faces.size() - 1) +
+                              " fallback faces");
+        } catch (const std::exception& e) {
+            engine.log().error(std::string("font: ") + e.what() + "; drawing with " + *fontPath + " alone");
+            font = std::make_unique<gles::Font>(*fontPath);
+        }
         layout = std::make_unique<gles::FontTextLayout>(*font);
         renderer = std::make_unique<gles::Renderer>(*font);
     } catch (const std::exception& e) {

@@ -52,6 +52,9 @@ public:
 
     /// The dwell accumulator in seconds (shared by controls and seats).
     float elapsedTime() const { return m_elapsedTime; }
+    /// True from a click until the gaze leaves the clicked control (for empty space or another
+    /// control): meanwhile that control takes no dwell. Already true when onLoad reports the click's 0.
+    bool awaitingLeave() const { return static_cast<bool>(m_excluded); }
 
 protected:
     void onStart() override;

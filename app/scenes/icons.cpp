@@ -199,7 +199,7 @@ struct Entry {
     float height = 1.0f; // of the pixels asked for: a thin bar needs fewer rows
 };
 
-const std::array<Entry, 28> kEntries{{
+const std::array<Entry, 27> kEntries{{
     {"play", 1.0f,
      [](IconPainter& c) {
          c.fill([](Vec2 p) {
@@ -221,15 +221,6 @@ const std::array<Entry, 28> kEntries{{
                  return outline(circle(p, {0.0f, 0.0f}, 0.58f), 0.2f);
              },
              0.14f);
-     }},
-    {"dwell", 10.0f,
-     [](IconPainter& c) {
-         withRim(
-             c,
-             [](Vec2 p) {
-                 return segment(p, {-9.1f, 0.0f}, {9.1f, 0.0f}, 0.5f);
-             },
-             0.3f);
      }},
     {"Mute-on", 1.0f,
      [](IconPainter& c) {

@@ -22,7 +22,7 @@ namespace app::scenes {
 inline constexpr int kIconPixels = 64;
 
 /// The names paintIcon knows, each also the name of the texture it paints:
-/// "play", "pause", "reticle", "dwell" (the dwell progress bar, 10:1), "<switch>-on" / "<switch>-off"
+/// "play", "pause", "reticle", "<switch>-on" / "<switch>-off"
 /// for the switches Mute, Lights, SubtitlesSwitch, VideoGalleryToggle, TheatrePanelToggle and
 /// HeadLock, "home", "page-previous" and "page-next" (chevrons), "change-seat" (an armchair), "videos",
 /// "theatres" (a stage between curtains), "void" (a floating screen among stars), "audio-track",

@@ -374,7 +374,7 @@ GazeRig makeGazeRig(Engine& engine, const platform::Services& services, const Se
     gaze.vr = &services.vr;
     // These screens have no seats.
     gaze.canSelect3d = false;
-    fillDwellBar(gaze, dwell);
+    fillDwellRing(gaze, dwell);
     auto& dwellAnimator = dwell.object().addComponent<Animator>();
     dwellAnimator.addState({.name = "Dwell"});
     bindDwellProgress(engine, gaze, dwellAnimator);

@@ -1,51 +1,150 @@
 #include "scenes/reticle.hpp"
 
 #include "engine/engine.hpp"
+#include "engine/texture.hpp"
 #include "engine/ui/ui.hpp"
 #include "gaze/gaze_pointer.hpp"
+#include "scenes/icon_painter.hpp"
 #include "scenes/icons.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
 
 namespace app::scenes {
 
 namespace {
 
-constexpr float kDwellWidth = 40.0f;
-constexpr float kDwellHeight = 4.0f;
+// Canvas units (millimetres at the reticle's metre): the band is 5 wide with edges of 3, about 1.5 and
+// 1 pixels on a phone's screen, the least that reads; its hole, 2.8 degrees across, leaves a small
+// control under the gaze (a star, a seat's halo) in sight.
+constexpr float kRingSize = 72.0f;
+constexpr float kCanvasSize = 80.0f;
+// In the painter's units, where the texture spans -1 to 1: the light band's middle and half width,
+// and the dark edge round it.
+constexpr float kBandRadius = kDwellBandRadius;
+constexpr float kBandHalfWidth = 2.5f / (kRingSize * 0.5f);
+constexpr float kEdge = 2.9f / (kRingSize * 0.5f);
+// Steps of the fill that are painted: a pixel or so of the band's length on a headset's screen.
+constexpr float kFillSteps = 48.0f;
 
 } // namespace
 
 Reticle makeReticle(engine::Engine& engine, engine::Object& camera, const Settings& settings) {
+    // The ring stays white: a control under the gaze takes the hover colour, and the ring is over it.
+    (void)settings;
     namespace ui = engine::ui;
-    ui::Canvas& canvas = ui::makeCanvas(
-        engine,
-        {.name = "ReticleCanvas", .parent = &camera, .position = {0.0f, 0.0f, 1.0f}, .size = {60.0f, 60.0f}});
+    ui::Canvas& canvas = ui::makeCanvas(engine, {.name = "ReticleCanvas",
+                                                 .parent = &camera,
+                                                 .position = {0.0f, 0.0f, 1.0f},
+                                                 .size = {kCanvasSize, kCanvasSize}});
     Reticle out;
     out.ring = &ui::makeRawImage(canvas.object(), {.name = "Reticle",
                                                    .size = {20.0f, 20.0f},
                                                    .texture = paintIcon("reticle", 48),
                                                    .hitTestable = false});
+    // Transparent until its ring fills it.
+    auto texture = std::make_shared<engine::Texture>();
+    texture->name = "dwell-ring";
+    texture->width = kDwellRingPixels;
+    texture->height = kDwellRingPixels;
+    texture->rgba.assign(static_cast<std::size_t>(kDwellRingPixels) * kDwellRingPixels * 4, 0);
     out.dwell = &ui::makeImage(canvas.object(), {.name = "DwellProgress",
-                                                 .pivot = {0.0f, 0.5f},
-                                                 .position = {-kDwellWidth * 0.5f, -14.0f},
-                                                 .size = {0.0f, kDwellHeight},
-                                                 .colour = settings.hoverColour,
-                                                 .sprite = {.texture = paintIcon("dwell", 64)},
+                                                 .size = {kRingSize, kRingSize},
+                                                 .sprite = {.texture = std::move(texture)},
                                                  .hitTestable = false});
+    out.dwell->setEnabled(false);
     return out;
 }
 
-void fillDwellBar(GazePointer& gaze, engine::ui::Image& dwell) {
-    gaze.onLoad.addListener([bar = engine::Ref<engine::ui::Image>(dwell)](float progress) {
-        engine::ui::Image* image = bar.get();
-        if (image == nullptr)
-            return;
-        const float filled = std::clamp(progress, 0.0f, 1.0f);
-        if (engine::ui::UiRect* rect = image->uiRect())
-            rect->setExtraSize({kDwellWidth * filled, kDwellHeight});
-        image->sprite.uvMax.x = filled;
-    });
+DwellRingPicture::DwellRingPicture() {
+    using engine::Vec2;
+    const Vec2 centre{0.0f};
+    const auto circle = [&](float halfWidth) {
+        return [&centre, halfWidth](Vec2 p) {
+            return sdf::outline(sdf::circle(p, centre, kBandRadius), halfWidth);
+        };
+    };
+    // The track: where the band will run, a faint shade, so that it hides little of what is under it.
+    IconPainter painter(kDwellRingPixels, kDwellRingPixels);
+    painter.fill(circle(kBandHalfWidth + kEdge), 0.2f, 0.0f);
+    IconPainter full = painter;
+    full.fill(circle(kBandHalfWidth + kEdge), 0.85f, 0.0f);
+    full.fill(circle(kBandHalfWidth));
+
+    // Only the band's pixels change with the fill; the rest stay clear.
+    for (int y = 0; y < kDwellRingPixels; ++y)
+        for (int x = 0; x < kDwellRingPixels; ++x) {
+            if (full.alpha(x, y) <= 0.0f && painter.alpha(x, y) <= 0.0f)
+                continue;
+            const Vec2 p = painter.centre(x, y);
+            // Clockwise from the top, as a share of the turn; a pixel spans this much of it there.
+            const float turn = std::atan2(p.x, p.y) / (2.0f * std::numbers::pi_v<float>);
+            m_band.push_back({.index = static_cast<std::size_t>(y) * kDwellRingPixels + static_cast<std::size_t>(x),
+                              .empty = {painter.grey(x, y) * painter.alpha(x, y), painter.alpha(x, y)},
+                              .full = {full.grey(x, y) * full.alpha(x, y), full.alpha(x, y)},
+                              .turn = turn < 0.0f ? turn + 1.0f : turn,
+                              .turnPerPixel = painter.pixel() / (2.0f * std::numbers::pi_v<float> * glm::length(p))});
+        }
+}
+
+void DwellRingPicture::paint(engine::Texture& texture, float fill) const {
+    fill = std::clamp(fill, 0.0f, 1.0f);
+    const auto count = static_cast<std::size_t>(kDwellRingPixels) * kDwellRingPixels * 4;
+    if (texture.width != kDwellRingPixels || texture.height != kDwellRingPixels || texture.rgba.size() != count) {
+        texture.width = kDwellRingPixels;
+        texture.height = kDwellRingPixels;
+        // Clear is white at alpha 0, as the painter leaves it, so that filtering makes no dark fringe.
+        texture.rgba.assign(count, 255);
+        for (std::size_t i = 3; i < count; i += 4)
+            texture.rgba[i] = 0;
+    }
+    for (const BandPixel& b : m_band) {
+        // How much of the pixel lies within the filled part, smoothed over a pixel at both of its ends.
+        float lit = 1.0f;
+        if (fill < 1.0f) {
+            const float ahead = (fill - b.turn) / b.turnPerPixel + 0.5f;
+            const float behind = b.turn / b.turnPerPixel + 0.5f;
+            lit = std::min(std::max(ahead, 0.0f), 1.0f) * std::min(behind, 1.0f);
+        }
+        const float grey = b.empty[0] + (b.full[0] - b.empty[0]) * lit;
+        const float alpha = b.empty[1] + (b.full[1] - b.empty[1]) * lit;
+        const float straight = alpha > 0.0f ? std::min(grey / alpha, 1.0f) : 1.0f;
+        std::uint8_t* px = &texture.rgba[b.index * 4];
+        px[0] = px[1] = px[2] = static_cast<std::uint8_t>(straight * 255.0f + 0.5f);
+        px[3] = static_cast<std::uint8_t>(std::min(alpha, 1.0f) * 255.0f + 0.5f);
+    }
+    ++texture.revision;
+}
+
+void DwellRing::tick(float /*dt*/) {
+    auto* image = object().getComponent<engine::ui::Image>();
+    if (image == nullptr || !image->sprite.texture)
+        return;
+    const GazePointer* pointer = gaze.get();
+    float wanted = 0.0f;
+    if (pointer != nullptr && pointer->isLive())
+        wanted = pointer->awaitingLeave()
+                     ? 1.0f
+                     : std::clamp(pointer->elapsedTime() / pointer->loadingTime, 0.0f, 1.0f);
+    // Rounded up, so that the first frame of a dwell shows; a hair under the step is taken as on it.
+    const float step = std::ceil(wanted * kFillSteps - 1e-3f) / kFillSteps;
+    image->setEnabled(step > 0.0f);
+    if (step == m_painted)
+        return;
+    m_painted = step;
+    if (step <= 0.0f)
+        return;
+    if (!m_picture)
+        m_picture = std::make_shared<const DwellRingPicture>();
+    m_picture->paint(*image->sprite.texture, step);
+}
+
+DwellRing& fillDwellRing(GazePointer& gaze, engine::ui::Image& dwell) {
+    auto& ring = dwell.object().addComponent<DwellRing>();
+    ring.gaze = &gaze;
+    return ring;
 }
 
 } // namespace app::scenes

@@ -3,10 +3,12 @@
 #include "controls/toggle_switch.hpp"
 #include "scenes/bar_controls.hpp"
 #include "scenes/icons.hpp"
+#include "scenes/shapes.hpp"
 #include "scenes/theatre_parts.hpp"
 #include "theatre/curved_screen_mesh.hpp"
 #include "theatre/environment_control.hpp"
 #include "theatre/head_tracking_lock.hpp"
+#include "theatre/picture_fit.hpp"
 #include "theatre/status_label.hpp"
 #include "theatre/video_manager.hpp"
 
@@ -153,6 +155,21 @@ std::shared_ptr<Mesh> makeCurvedScreenMesh(Vec2 size, float radius, std::int32_t
     return mesh;
 }
 
+void fitPictureToFilm(Object& picture, Vec2 size) {
+    Object& barsObject =
+        picture.engine().createObject({.name = std::string(PictureFit::kBarsName), .parent = &picture});
+    auto& bars = barsObject.addComponent<MeshRenderer>();
+    // Black under any light: lit, it need not be told from the surfaces that shine.
+    bars.colour = {0.0f, 0.0f, 0.0f, 1.0f};
+    auto& fit = picture.addComponent<PictureFit>();
+    fit.area = size;
+    fit.surface = [](Vec2 min, Vec2 max) {
+        ShapeBuilder b;
+        b.grid({min.x, min.y, 0.0f}, {0.0f, max.y - min.y, 0.0f}, {max.x - min.x, 0.0f, 0.0f});
+        return b.build();
+    };
+}
+
 void useCurvedScreen(const TheatreParts& parts, const CurvedScreenDef& def) {
     // A flat border would stand off the curve; the curved screen goes without.
     for (Transform* child : parts.screen->transform().children())
@@ -167,6 +184,27 @@ void useCurvedScreen(const TheatreParts& parts, const CurvedScreenDef& def) {
     // The picture sits in front of the frame; the frame shares its axis, so the gap stays even.
     const float gap = -parts.player->transform().localPosition().z;
     picture->mesh = makeCurvedScreenMesh({pictureSize.x, pictureSize.y}, def.radius, def.resolution);
+    if (auto* fit = parts.player->getComponent<PictureFit>()) {
+        // The film's shape is measured along the curve, as the picture is spread over it.
+        fit->area = {2.0f * def.radius * std::asin(pictureSize.x / (2.0f * def.radius)), pictureSize.y};
+        fit->surface = [radius = def.radius, resolution = def.resolution](Vec2 min, Vec2 max) {
+            const float arc = max.x - min.x;
+            const auto piece = makeCurvedScreenMesh(
+                {2.0f * radius * std::sin(arc / (2.0f * radius)), max.y - min.y}, radius, resolution);
+            std::vector<Vec3> vertices;
+            std::vector<std::int32_t> triangles;
+            appendTurned(vertices, triangles, *piece, (min.x + max.x) * 0.5f / radius, (min.y + max.y) * 0.5f,
+                         radius);
+            std::vector<Vec2> uv = piece->uv();
+            auto mesh = std::make_shared<Mesh>();
+            mesh->setVertices(std::move(vertices));
+            mesh->setTriangles(std::move(triangles));
+            mesh->recalculateNormals();
+            mesh->setUv(std::move(uv));
+            return mesh;
+        };
+        fit->refit();
+    }
     auto frameMesh = makeCurvedScreenMesh({frameSize.x, frameSize.y}, def.radius + gap, def.resolution);
     parts.screen->addComponent<MeshCollider>(frameMesh);
     // Only the border is drawn: nothing need be drawn twice behind the picture.

@@ -8,6 +8,7 @@
 namespace engine {
 class Engine;
 class Mesh;
+class Object;
 } // namespace engine
 namespace platform {
 class Device;
@@ -51,6 +52,11 @@ void addClockAndBattery(const TheatreParts& parts, platform::Device& device,
 /// that viewer. `resolution` vertices each way, at least 2.
 std::shared_ptr<engine::Mesh> makeCurvedScreenMesh(engine::Vec2 size, float radius,
                                                    std::int32_t resolution = 32);
+
+/// Keeps the film's shape on the flat picture `picture` of `size` metres (its mesh renderer shows the
+/// video frame): adds the black "PictureBars" under it and its PictureFit, so that a film of any shape
+/// shows whole and unstretched, centred on the screen. useCurvedScreen bends both.
+void fitPictureToFilm(engine::Object& picture, engine::Vec2 size);
 
 struct CurvedScreenDef {
     /// Metres from the screen's middle to the axis it curves about; best near the seats' distance.

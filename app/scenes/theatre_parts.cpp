@@ -21,6 +21,7 @@
 #include "scenes/reticle.hpp"
 #include "scenes/shapes.hpp"
 #include "scenes/subtitle_display.hpp"
+#include "scenes/theatre_extras.hpp"
 #include "theatre/audio_manager.hpp"
 #include "theatre/audio_track_options.hpp"
 #include "theatre/environment_control.hpp"
@@ -621,6 +622,7 @@ platform::VideoPlayer& makePicture(Engine& engine, const platform::Services& ser
     auto& picture = *playerObject.getComponent<MeshRenderer>();
     picture.texture = player.outputTexture();
     picture.lit = false;
+    fitPictureToFilm(playerObject, def.screenSize);
     parts.screen = &screen;
     parts.player = &playerObject;
     return player;
@@ -737,7 +739,7 @@ void addScreenSound(Object& screen, platform::VideoPlayer& player, const Control
     trackOptions.tracksDropDown = bar.tracks;
 }
 
-// Gaze: the event system sees one eye's image; the pointer dwells, and the dwell bar shows how long.
+// Gaze: the event system sees one eye's image; the pointer dwells, and the dwell ring shows how long.
 GazePointer& addGazePointer(Engine& engine, const platform::Services& services, const Settings& settings,
                             Object& camera, ui::Image& dwell) {
     auto& events = engine.createObject("EventSystem").addComponent<ui::EventSystem>();
@@ -748,7 +750,7 @@ GazePointer& addGazePointer(Engine& engine, const platform::Services& services, 
     auto& gaze = engine.createObject("GazePointer").addComponent<GazePointer>();
     gaze.loadingTime = settings.dwellTime;
     gaze.vr = &services.vr;
-    fillDwellBar(gaze, dwell);
+    fillDwellRing(gaze, dwell);
     auto& dwellAnimator = dwell.object().addComponent<Animator>();
     dwellAnimator.addState({.name = "Dwell"});
     bindDwellProgress(engine, gaze, dwellAnimator);

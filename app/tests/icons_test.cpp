@@ -1,5 +1,5 @@
 // The painted pictures of the controls: the painter's edges, every named picture, the pairs a switch
-// flips between, the rounded panels, and the dwell bar that shows as much of its picture as it is wide.
+// flips between, the rounded panels, and the dwell ring that fills round the reticle.
 
 #include "scenes/icon_painter.hpp"
 #include "scenes/icons.hpp"
@@ -15,6 +15,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace app::test {
 namespace {
@@ -128,11 +129,11 @@ TEST(Icons, SymmetricPicturesAreSymmetric) {
         bool mirrorLeftRight, mirrorUpDown;
     };
     const Case cases[] = {
-        {"pause", true, true},        {"reticle", true, true},
-        {"dwell", true, true},        {"play", false, true},
-        {"home", true, false},        {"change-seat", true, false},
-        {"theatres", true, false},    {"VideoGalleryToggle-on", true, true},
-        {"HeadLock-on", true, false}, {"SubtitlesSwitch-on", false, true},
+        {"pause", true, true},         {"reticle", true, true},
+        {"play", false, true},         {"home", true, false},
+        {"change-seat", true, false},  {"theatres", true, false},
+        {"HeadLock-on", true, false},  {"SubtitlesSwitch-on", false, true},
+        {"VideoGalleryToggle-on", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,7 +185,66 @@ TEST(Icons, PanelsTakeTheProportionsOfWhatTheyCoverWithRoundCornersAndABorder) {
     EXPECT_NEAR(alphaAt(*framed, 25, 25), 64, 1) << "inside";
 }
 
-TEST(Icons, TheDwellBarShowsAsMuchOfItsPictureAsItIsWide) {
+// The dwell ring's band at an angle clockwise from the top: its grey and alpha mid-band, and the
+// darkest pixel just outside the band (its edge).
+struct RingSample {
+    int grey = 0;
+    int alpha = 0;
+    int edgeAlpha = 0;
+    int edgeGrey = 255;
+};
+RingSample ringAt(const engine::Texture& t, float degrees) {
+    const float a = degrees * std::numbers::pi_v<float> / 180.0f;
+    const auto pixel = [&](float radius) {
+        const float half = float(t.width) * 0.5f;
+        const int x = int(half + std::sin(a) * radius * half);
+        const int y = int(half + std::cos(a) * radius * half);
+        return (std::size_t(y) * std::size_t(t.width) + std::size_t(x)) * 4;
+    };
+    const std::size_t mid = pixel(scenes::kDwellBandRadius),
+                      outside = pixel(scenes::kDwellBandRadius + 0.11f);
+    return {t.rgba[mid], t.rgba[mid + 3], t.rgba[outside + 3], t.rgba[outside]};
+}
+
+TEST(Icons, TheDwellRingFillsClockwiseFromTheTopInALightBandEdgedInDark) {
+    auto texture = std::make_shared<engine::Texture>();
+    texture->name = "dwell-ring";
+    const scenes::DwellRingPicture picture;
+    struct Case {
+        float fill;
+        // Angles clockwise from the top that are lit, and that are not.
+        std::vector<float> lit, unlit;
+    };
+    const Case cases[] = {{0.0f, {}, {10.0f, 90.0f, 180.0f, 350.0f}},
+                          {0.25f, {10.0f, 80.0f}, {110.0f, 180.0f, 270.0f, 340.0f}},
+                          {0.5f, {10.0f, 90.0f, 170.0f}, {200.0f, 270.0f}},
+                          {1.0f, {0.0f, 90.0f, 180.0f, 270.0f, 359.0f}, {}},
+                          {3.0f, {0.0f, 90.0f, 180.0f, 270.0f}, {}}};
+    std::uint64_t revision = texture->revision;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fill);
+        picture.paint(*texture, c.fill);
+        EXPECT_GT(texture->revision, revision) << "a renderer uploads it again";
+        revision = texture->revision;
+        ASSERT_EQ(texture->width, scenes::kDwellRingPixels);
+        ASSERT_EQ(texture->rgba.size(), std::size_t(texture->width) * texture->height * 4);
+        for (float angle : c.lit) {
+            const RingSample s = ringAt(*texture, angle);
+            EXPECT_GT(s.grey, 230) << angle << " degrees: light";
+            EXPECT_GT(s.alpha, 240) << angle << " degrees";
+            // The dark edge is what shows it on a light tile.
+            EXPECT_LT(s.edgeGrey, 30) << angle << " degrees";
+            EXPECT_GT(s.edgeAlpha, 180) << angle << " degrees";
+        }
+        for (float angle : c.unlit) {
+            const RingSample s = ringAt(*texture, angle);
+            EXPECT_LT(s.grey, 30) << angle << " degrees: the dark track";
+            EXPECT_NEAR(s.alpha, 51, 10) << angle << " degrees";
+        }
+    }
+}
+
+TEST(Icons, TheReticleAndItsRingAreNoTargetsAndTheRingWaitsForADwell) {
     engine::Engine engine;
     engine::Object& camera = engine.createObject("View Camera");
     const scenes::Reticle reticle = scenes::makeReticle(engine, camera, Settings{});
@@ -192,16 +252,12 @@ TEST(Icons, TheDwellBarShowsAsMuchOfItsPictureAsItIsWide) {
     EXPECT_EQ(reticle.ring->texture->name, "reticle");
     EXPECT_FALSE(reticle.ring->hitTestable);
     EXPECT_FALSE(reticle.dwell->hitTestable);
+    EXPECT_FALSE(reticle.dwell->enabled()) << "nothing round the reticle before a dwell";
     auto& gaze = engine.createObject("GazePointer").addComponent<GazePointer>();
-    scenes::fillDwellBar(gaze, *reticle.dwell);
-
-    for (float progress : {0.25f, 1.0f, 1.5f, 0.0f}) {
-        SCOPED_TRACE(progress);
-        gaze.onLoad.invoke(progress);
-        const float filled = std::min(progress, 1.0f);
-        EXPECT_FLOAT_EQ(reticle.dwell->uiRect()->extraSize().x, 40.0f * filled);
-        EXPECT_FLOAT_EQ(reticle.dwell->sprite.uvMax.x, filled);
-    }
+    const scenes::DwellRing& ring = scenes::fillDwellRing(gaze, *reticle.dwell);
+    engine.step(0.02f);
+    EXPECT_EQ(ring.fill(), 0.0f);
+    EXPECT_FALSE(reticle.dwell->enabled());
 }
 
 } // namespace

@@ -23,6 +23,25 @@ make clip-a.mp4 -f lavfi -i "testsrc2=size=320x180:rate=30:duration=4" \
 make clip-b.mkv -f lavfi -i "smptebars=size=320x180:rate=25:duration=3" \
     -f lavfi -i "sine=frequency=880:duration=3" -c:v libx264 -pix_fmt yuv420p -c:a libopus -shortest
 
+# Films of other shapes, bright all over so that black bars beside or above them show: 4:3, a
+# portrait 9:16, a square frame of pixels a third wider than tall (4:3 as shown), and a 16:9 frame
+# turned a quarter by its rotation metadata (9:16 as shown).
+shape() {
+    local name=$1 size=$2 look=$3
+    make "$name" -f lavfi -i "testsrc2=size=$size:rate=30:duration=8,lutyuv=y=128+val/2$look" \
+        -c:v libx264 -pix_fmt yuv420p
+}
+shape shape-4x3.mp4 640x480 ""
+shape shape-9x16.mp4 360x640 ""
+shape shape-sar.mp4 480x480 ",setsar=4/3"
+if [[ ! -s $dir/shape-turned.mp4 ]]; then
+    shape shape-flat.mp4 640x360 ""
+    # The rotation is metadata of the container: written on a copy, not while encoding.
+    ffmpeg -hide_banner -loglevel error -nostdin -y -i "$dir/shape-flat.mp4" -c copy \
+        -metadata:s:v:0 rotate=90 "$work/shape-turned.mp4"
+    mv -- "$work/shape-turned.mp4" "$dir/shape-turned.mp4"
+fi
+
 # One cue over the whole film, so that a screenshot at any time of it shows the line.
 if [[ ! -s $dir/clip-a.srt ]]; then
     cat >"$work/clip-a.srt" <<'SRT'

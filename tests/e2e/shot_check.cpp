@@ -480,6 +480,48 @@ int find(const Invocation& in) {
     return 0;
 }
 
+// The box of what is bright inside a rectangle (a film between black bars): the columns and rows
+// holding at least --min-count pixels of luma --min-luma or more, so that a stray bright pixel does
+// not widen it. Its width, height and their ratio are checked against the bounds given.
+int bright(const Invocation& in) {
+    const Image& image = in.images[0];
+    const Rect r = parseRect(image, in.args, 0);
+    const double threshold = in.options.number("min-luma", 100);
+    const int minCount = int(in.options.number("min-count", 3));
+    std::vector<int> columns(std::size_t(std::max(r.width(), 0)), 0),
+        rows(std::size_t(std::max(r.height(), 0)), 0);
+    for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x)
+            if (image.luma(x, y) >= threshold) {
+                ++columns[std::size_t(x - r.x0)];
+                ++rows[std::size_t(y - r.y0)];
+            }
+    Rect box{r.x1, r.y1, r.x0, r.y0};
+    for (int x = r.x0; x < r.x1; ++x)
+        if (columns[std::size_t(x - r.x0)] >= minCount) {
+            box.x0 = std::min(box.x0, x);
+            box.x1 = std::max(box.x1, x + 1);
+        }
+    for (int y = r.y0; y < r.y1; ++y)
+        if (rows[std::size_t(y - r.y0)] >= minCount) {
+            box.y0 = std::min(box.y0, y);
+            box.y1 = std::max(box.y1, y + 1);
+        }
+    Verdict v(in.files[0] + " " + describe(r));
+    const bool found = box.x1 > box.x0 && box.y1 > box.y0;
+    v.require(found, "something bright");
+    if (!found)
+        return v.finish();
+    v.note("box=" + describe(box));
+    v.measure("width", box.width());
+    v.measure("height", box.height());
+    v.measure("aspect", double(box.width()) / double(box.height()));
+    v.bounds(in.options, "width", box.width());
+    v.bounds(in.options, "height", box.height());
+    v.bounds(in.options, "aspect", double(box.width()) / double(box.height()));
+    return v.finish();
+}
+
 // ---- sound ----
 
 /// The samples of a WAV file, its channels averaged into one.
@@ -733,6 +775,15 @@ const std::vector<Command>& commands() {
          {},
          "find A.png X0 Y0 X1 Y1 --rgb R,G,B [--tolerance T] [--min-area N]",
          find},
+        {"bright",
+         1,
+         4,
+         {"min-luma", "min-count", "min-width", "max-width", "min-height", "max-height", "min-aspect",
+          "max-aspect"},
+         {},
+         "bright A.png X0 Y0 X1 Y1 [--min-luma L] [--min-count N] [--min-width PX] [--max-width PX] "
+         "[--min-height PX] [--max-height PX] [--min-aspect A] [--max-aspect A]",
+         bright},
         {"tone",
          0,
          1,

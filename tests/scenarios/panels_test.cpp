@@ -68,8 +68,7 @@ TEST(Panels, EveryTheatreCarriesTheLibraryPanelsTheLockTheClockAndTheDwellAnimat
         const float progress = s.component<Animator>("DwellProgress").getFloat("Progress");
         EXPECT_GT(progress, 0.3f);
         EXPECT_LT(progress, 0.7f);
-        EXPECT_NEAR(s.object("DwellProgress").getComponent<ui::UiRect>()->extraSize().x, 40.0f * progress,
-                    1e-3f);
+        EXPECT_TRUE(s.component<ui::Image>("DwellProgress").enabled()) << "the ring shows the dwell";
     }
 }
 

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform::desktop {
 namespace {
@@ -24,6 +26,29 @@ TEST(FontFind, FindTakesTheNameAsAFamilyNotAPattern) {
     if (odd) {
         EXPECT_EQ(std::filesystem::path(*odd).filename().string().find("Bold"), std::string::npos) << *odd;
     }
+}
+
+TEST(FontFind, FallbacksCoverWhatThePrimaryFaceLacksAndAFontDrawsFromThem) {
+    const std::optional<std::string> primary = findFontFile("DejaVu Sans");
+    if (!primary || std::filesystem::path(*primary).filename().string().find("DejaVu") == std::string::npos)
+        GTEST_SKIP()
+            << "fontconfig finds no DejaVu Sans file (fonts-dejavu-core is installed by scripts/setup)";
+    const std::vector<FontFile> fallbacks = findFallbackFonts(*primary);
+    std::vector<gles::FontFace> faces{gles::FontFace::file(*primary)};
+    for (const FontFile& f : fallbacks) {
+        EXPECT_NE(f.path, *primary) << "the primary face is no fallback of its own";
+        EXPECT_TRUE(std::filesystem::is_regular_file(f.path)) << f.path;
+        EXPECT_EQ(std::count(fallbacks.begin(), fallbacks.end(), f), 1) << f.path << " listed once";
+        faces.push_back(gles::FontFace::file(f.path, f.index));
+    }
+    gles::Font font(faces);
+    // DejaVu Sans has Greek and Arabic itself.
+    EXPECT_EQ(font.faceOf(U'\u03B1'), 0u);
+    EXPECT_EQ(font.faceOf(U'\u0628'), 0u);
+    if (fallbacks.empty())
+        GTEST_SKIP() << "no face with kana installed (fonts-droid-fallback is installed by scripts/setup)";
+    EXPECT_GT(font.faceOf(U'\u3042'), 0u) << "kana from a fallback";
+    EXPECT_GT(font.faceOf(U'\u4E2D'), 0u) << "CJK from a fallback";
 }
 
 } // namespace

@@ -314,5 +314,93 @@ TEST_F(FontTest, PastTheLargestAtlasNewGlyphsKeepTheirAdvanceAndDrawTheBox) {
     EXPECT_GT(inkOf(bitmapOf(huge, huge.glyph(U'A'))), 0) << "glyphs packed before the cap are kept";
 }
 
+// A primary face and a fallback that has what it lacks: kana and CJK from Droid Sans Fallback, the rest
+// of a Japanese or Greek file name from DejaVu Sans.
+class FontFallbackTest : public FontTest {
+protected:
+    void SetUp() override {
+        FontTest::SetUp();
+        if (IsSkipped())
+            return;
+        const std::optional<std::string> found = renderer_test::testFallbackFontPath();
+        if (!found)
+            GTEST_SKIP()
+                << "no Droid Sans Fallback file (fonts-droid-fallback is installed by scripts/setup)";
+        fallbackPath = *found;
+        both =
+            std::make_unique<Font>(std::vector<FontFace>{FontFace::file(path), FontFace::file(fallbackPath)});
+    }
+
+    std::string fallbackPath;
+    std::unique_ptr<Font> both;
+};
+
+TEST_F(FontFallbackTest, AGlyphThePrimaryFaceLacksComesFromTheFallback) {
+    ASSERT_EQ(both->faceCount(), 2u);
+    const Glyph& box = font->glyph(U'\U0010FFFD');
+    // Kana, a CJK ideograph and a full-width form: boxes in DejaVu Sans alone, the fallback's glyphs here.
+    for (char32_t c : {U'\u3042', U'\u30A2', U'\u4E2D', U'\uFF21'}) {
+        SCOPED_TRACE(static_cast<unsigned>(c));
+        const Glyph& alone = font->glyph(c);
+        EXPECT_EQ(alone.uvTopLeft, box.uvTopLeft) << "DejaVu Sans lacks it";
+        EXPECT_EQ(both->faceOf(c), 1u);
+        const Glyph& g = both->glyph(c);
+        const std::vector<std::uint8_t> ink = bitmapOf(*both, g);
+        EXPECT_GT(inkOf(ink), 20);
+        EXPECT_NE(ink, bitmapOf(*both, both->glyph(U'\U0010FFFD'))) << "not the box";
+        EXPECT_NEAR(g.advance, 1.0f, 0.05f) << "a full-width glyph is an em wide";
+    }
+    // What the primary face has stays its own, Greek and Latin alike, with its kerning.
+    for (char32_t c : {U'A', U'\u03B1', U'\u03A9', U'\u00E9'}) {
+        SCOPED_TRACE(static_cast<unsigned>(c));
+        EXPECT_EQ(both->faceOf(c), 0u);
+        EXPECT_EQ(both->glyph(c).advance, font->glyph(c).advance);
+        EXPECT_EQ(bitmapOf(*both, both->glyph(c)), bitmapOf(*font, font->glyph(c)));
+    }
+    EXPECT_EQ(both->kerning(U'A', U'V'), font->kerning(U'A', U'V'));
+    // What no face has is the primary face's box; the lines keep the primary face's metrics.
+    EXPECT_EQ(both->faceOf(U'\U0010FFFD'), 0u);
+    EXPECT_EQ(bitmapOf(*both, both->glyph(U'\U0010FFFD')), bitmapOf(*font, box));
+    EXPECT_EQ(both->lineHeight(), font->lineHeight());
+    EXPECT_EQ(both->ascender(), font->ascender());
+    // No kerning between glyphs of two faces; the pen rule holds across them.
+    EXPECT_EQ(both->kerning(U'A', U'\u3042'), 0.0f);
+    const std::string name = "A\xE3\x81\x82\xCE\xB1.mp4"; // "Aあα.mp4"
+    float width = 0.0f;
+    const std::vector<PlacedGlyph> placed = both->placeLine(name, 10.0f, &width);
+    ASSERT_EQ(placed.size(), 7u);
+    EXPECT_FLOAT_EQ(placed[1].penX, both->glyph(U'A').advance * 10.0f);
+    EXPECT_FLOAT_EQ(width, both->measure(name, 10.0f));
+}
+
+TEST_F(FontFallbackTest, AFallbackReadFromBytesDrawsAsTheSameFileDoes) {
+    std::ifstream in(fallbackPath, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    Font fromBytes(
+        std::vector<FontFace>{FontFace::file(path), FontFace::memory("bundled fallback", std::move(bytes))});
+    EXPECT_EQ(fromBytes.faceOf(U'\u3042'), 1u);
+    EXPECT_EQ(bitmapOf(fromBytes, fromBytes.glyph(U'\u3042')), bitmapOf(*both, both->glyph(U'\u3042')));
+}
+
+TEST_F(FontFallbackTest, AFallbackThatCannotLoadIsNamed) {
+    const struct {
+        FontFace face;
+        std::string named;
+    } cases[] = {{FontFace::file("/nonexistent/fallback.ttf"), "/nonexistent/fallback.ttf"},
+                 {FontFace::memory("bundled fallback", {'n', 'o', 'p', 'e'}), "bundled fallback"},
+                 {FontFace::memory("empty fallback", {}), "empty fallback"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        try {
+            Font broken(std::vector<FontFace>{FontFace::file(path), c.face});
+            ADD_FAILURE() << "loaded";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(Font(std::vector<FontFace>{}), std::runtime_error);
+}
+
 } // namespace
 } // namespace platform::gles

@@ -119,7 +119,9 @@ public:
     /// call on the player.
     virtual std::string_view subtitleText() const { return {}; }
 
-    /// The texture the current frame is drawn into; lives as long as the player.
+    /// The texture the current frame is drawn into; lives as long as the player. Once a frame is in,
+    /// its width to height is the film's display shape (sample aspect and rotation applied), which a
+    /// screen keeps.
     virtual std::shared_ptr<engine::Texture> outputTexture() const = 0;
 
 protected:

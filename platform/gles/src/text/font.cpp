@@ -25,6 +25,20 @@ namespace {
 
 constexpr int kInitialAtlasSize = 512;
 
+// A glyph as the font keeps it: the face's number in the upper half, its glyph index in the lower
+// (a face has at most 65535 glyphs). 0 is the primary face's missing glyph, and stands for no glyph at
+// a line's start.
+using GlyphKey = std::uint32_t;
+constexpr GlyphKey keyOf(std::size_t face, FT_UInt index) {
+    return static_cast<GlyphKey>(face << 16) | static_cast<GlyphKey>(index & 0xFFFF);
+}
+constexpr std::size_t faceOfKey(GlyphKey key) {
+    return key >> 16;
+}
+constexpr FT_UInt indexOfKey(GlyphKey key) {
+    return key & 0xFFFF;
+}
+
 struct LibraryDeleter {
     void operator()(FT_Library library) const { FT_Done_FreeType(library); }
 };
@@ -81,26 +95,43 @@ struct Font::Impl {
     };
     struct Entry {
         Glyph glyph;
-        FT_UInt index = 0;
-        // The raster drawn: `index`, or the missing glyph's when that could not be packed.
-        FT_UInt drawn = 0;
+        GlyphKey key = 0;
+        // The raster drawn: `key`'s, or the missing glyph's when that could not be packed.
+        GlyphKey drawn = 0;
         bool invisible = false;
     };
 
     LibraryPtr library;
-    FacePtr face;
+    // Declared before the faces: a face read from memory reads these bytes until it is done.
+    std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> bytes;
+    // The primary face first.
+    std::vector<FacePtr> faces;
     int pixelsPerEm = 0;
     GlyphAtlas atlas;
     ShelfPacker packer{kInitialAtlasSize, kInitialAtlasSize, kAtlasPadding};
-    std::unordered_map<FT_UInt, Raster> rasters;
+    std::unordered_map<GlyphKey, Raster> rasters;
     // Node-based, so the Glyph references handed out stay put as it grows.
     std::unordered_map<char32_t, Entry> entries;
 
-    const Raster& raster(FT_UInt index) {
-        if (auto found = rasters.find(index); found != rasters.end())
+    FT_Face primary() const { return faces.front().get(); }
+
+    // The first face with a glyph for the code point, or the primary face's missing glyph.
+    GlyphKey keyFor(char32_t codePoint) const {
+        if (isControl(codePoint) || codePoint > 0x10FFFF)
+            return 0;
+        for (std::size_t i = 0; i < faces.size(); ++i)
+            if (const FT_UInt index = FT_Get_Char_Index(faces[i].get(), codePoint); index != 0)
+                return keyOf(i, index);
+        return 0;
+    }
+
+    const Raster& raster(GlyphKey key) {
+        if (auto found = rasters.find(key); found != rasters.end())
             return found->second;
         Raster r;
-        if (FT_Load_Glyph(face.get(), index, FT_LOAD_RENDER | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
+        const FT_Face face = faces[faceOfKey(key)].get();
+        if (FT_Load_Glyph(face, indexOfKey(key), FT_LOAD_RENDER | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) ==
+            0) {
             const FT_GlyphSlot slot = face->glyph;
             const FT_Bitmap& bitmap = slot->bitmap;
             r.advance =
@@ -112,11 +143,11 @@ struct Font::Impl {
                 r.top = slot->bitmap_top;
                 r.packed = pack(r, bitmap);
             }
-        } else if (index != 0) {
-            // A glyph the face cannot render draws as its missing-glyph box.
-            return rasters.emplace(index, raster(0)).first->second;
+        } else if (key != 0) {
+            // A glyph the face cannot render draws as the missing-glyph box.
+            return rasters.emplace(key, raster(0)).first->second;
         }
-        return rasters.emplace(index, r).first->second;
+        return rasters.emplace(key, r).first->second;
     }
 
     bool pack(Raster& r, const FT_Bitmap& bitmap) {
@@ -193,64 +224,87 @@ struct Font::Impl {
             e.invisible = true;
             return entries.emplace(codePoint, e).first->second;
         }
-        e.index = codePoint <= 0x10FFFF ? FT_Get_Char_Index(face.get(), codePoint) : 0;
-        const Raster& r = raster(e.index);
+        e.key = keyFor(codePoint);
+        const Raster& r = raster(e.key);
         e.glyph.advance = r.advance;
-        e.drawn = r.packed || r.width == 0 ? e.index : 0;
+        e.drawn = r.packed || r.width == 0 ? e.key : 0;
         Entry& stored = entries.emplace(codePoint, e).first->second;
         placeInAtlas(stored);
         return stored;
     }
 
-    float kerning(FT_UInt left, FT_UInt right) const {
-        if (left == 0 || right == 0 || !FT_HAS_KERNING(face.get()))
+    float kerning(GlyphKey left, GlyphKey right) const {
+        if (left == 0 || right == 0 || faceOfKey(left) != faceOfKey(right))
+            return 0.0f;
+        const FT_Face face = faces[faceOfKey(left)].get();
+        if (!FT_HAS_KERNING(face))
             return 0.0f;
         FT_Vector delta{0, 0};
-        if (FT_Get_Kerning(face.get(), left, right, FT_KERNING_UNSCALED, &delta) != 0)
+        if (FT_Get_Kerning(face, indexOfKey(left), indexOfKey(right), FT_KERNING_UNSCALED, &delta) != 0)
             return 0.0f;
         return static_cast<float>(delta.x) / static_cast<float>(face->units_per_EM);
     }
 
-    // The one pen rule, shared by placing, measuring and extending a line; `previous` is the glyph index
+    // The one pen rule, shared by placing, measuring and extending a line; `previous` is the glyph key
     // set last, 0 at the line's start (kerning with glyph 0 is none either way).
     template <typename OnGlyph>
-    float setLine(std::string_view text, float fontSize, float pen, FT_UInt& previous, OnGlyph&& onGlyph) {
+    float setLine(std::string_view text, float fontSize, float pen, GlyphKey& previous, OnGlyph&& onGlyph) {
         for (std::size_t pos = 0; pos < text.size();) {
             const char32_t codePoint = decodeUtf8(text, pos);
             const Entry& current = entry(codePoint);
-            const float kern = previous != 0 ? kerning(previous, current.index) : 0.0f;
+            const float kern = previous != 0 ? kerning(previous, current.key) : 0.0f;
             onGlyph(codePoint, current.glyph, pen + kern * fontSize);
             pen += (current.glyph.advance + kern) * fontSize;
-            previous = current.index;
+            previous = current.key;
         }
         return pen;
     }
     template <typename OnGlyph> float setLine(std::string_view text, float fontSize, OnGlyph&& onGlyph) {
-        FT_UInt previous = 0;
+        GlyphKey previous = 0;
         return setLine(text, fontSize, 0.0f, previous, onGlyph);
     }
 };
 
-Font::Font(const std::string& path, int pixelsPerEm) : m_impl(std::make_unique<Impl>()) {
-    assert(pixelsPerEm >= 1 && pixelsPerEm <= 1024);
-    std::error_code error;
-    if (!std::filesystem::exists(path, error))
-        fail(path, "no such file");
-    if (std::filesystem::is_directory(path, error))
-        fail(path, "a directory, not a font file");
+Font::Font(const std::string& path, int pixelsPerEm)
+    : Font(std::vector<FontFace>{FontFace::file(path)}, pixelsPerEm) {}
 
+Font::Font(const std::vector<FontFace>& faces, int pixelsPerEm) : m_impl(std::make_unique<Impl>()) {
+    assert(pixelsPerEm >= 1 && pixelsPerEm <= 1024);
+    if (faces.empty())
+        throw std::runtime_error("cannot load a font without a face");
+    if (faces.size() > 0xFFFF)
+        throw std::runtime_error("cannot load a font of more than 65535 faces");
     FT_Library library = nullptr;
     if (const FT_Error e = FT_Init_FreeType(&library); e != 0)
-        fail(path, std::string("FreeType did not start: ") + describe(e));
+        fail(faces.front().path, std::string("FreeType did not start: ") + describe(e));
     m_impl->library.reset(library);
-    FT_Face face = nullptr;
-    if (const FT_Error e = FT_New_Face(library, path.c_str(), 0, &face); e != 0)
-        fail(path, e == FT_Err_Unknown_File_Format ? std::string("not a font file") : describe(e));
-    m_impl->face.reset(face);
-    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0)
-        fail(path, "no Unicode character map");
-    if (const FT_Error e = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelsPerEm)); e != 0)
-        fail(path, "cannot size it to " + std::to_string(pixelsPerEm) + " px: " + describe(e));
+
+    for (const FontFace& source : faces) {
+        const std::string& path = source.path;
+        FT_Face face = nullptr;
+        FT_Error e = 0;
+        if (source.bytes) {
+            if (source.bytes->empty())
+                fail(path, "no bytes");
+            m_impl->bytes.push_back(source.bytes);
+            e = FT_New_Memory_Face(library, source.bytes->data(), static_cast<FT_Long>(source.bytes->size()),
+                                   source.index, &face);
+        } else {
+            std::error_code error;
+            if (!std::filesystem::exists(path, error))
+                fail(path, "no such file");
+            if (std::filesystem::is_directory(path, error))
+                fail(path, "a directory, not a font file");
+            e = FT_New_Face(library, path.c_str(), source.index, &face);
+        }
+        if (e != 0)
+            fail(path, e == FT_Err_Unknown_File_Format ? std::string("not a font file") : describe(e));
+        m_impl->faces.emplace_back(face);
+        if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0)
+            fail(path, "no Unicode character map");
+        if (const FT_Error sized = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelsPerEm)); sized != 0)
+            fail(path, "cannot size it to " + std::to_string(pixelsPerEm) + " px: " + describe(sized));
+    }
     m_impl->pixelsPerEm = pixelsPerEm;
 
     m_impl->atlas.width = kInitialAtlasSize;
@@ -272,33 +326,39 @@ const Glyph& Font::glyph(char32_t codePoint) {
 }
 
 float Font::kerning(char32_t left, char32_t right) const {
-    auto index = [&](char32_t codePoint) -> FT_UInt {
+    auto key = [&](char32_t codePoint) -> GlyphKey {
         if (auto found = m_impl->entries.find(codePoint); found != m_impl->entries.end())
-            return found->second.index;
-        return isControl(codePoint) || codePoint > 0x10FFFF
-                   ? 0
-                   : FT_Get_Char_Index(m_impl->face.get(), codePoint);
+            return found->second.key;
+        return m_impl->keyFor(codePoint);
     };
-    return m_impl->kerning(index(left), index(right));
+    return m_impl->kerning(key(left), key(right));
 }
 
 float Font::ascender() const {
-    return static_cast<float>(m_impl->face->size->metrics.ascender) / 64.0f /
+    return static_cast<float>(m_impl->primary()->size->metrics.ascender) / 64.0f /
            static_cast<float>(m_impl->pixelsPerEm);
 }
 
 float Font::descender() const {
-    return static_cast<float>(m_impl->face->size->metrics.descender) / 64.0f /
+    return static_cast<float>(m_impl->primary()->size->metrics.descender) / 64.0f /
            static_cast<float>(m_impl->pixelsPerEm);
 }
 
 float Font::lineHeight() const {
-    return static_cast<float>(m_impl->face->size->metrics.height) / 64.0f /
+    return static_cast<float>(m_impl->primary()->size->metrics.height) / 64.0f /
            static_cast<float>(m_impl->pixelsPerEm);
 }
 
 int Font::pixelsPerEm() const {
     return m_impl->pixelsPerEm;
+}
+
+std::size_t Font::faceCount() const {
+    return m_impl->faces.size();
+}
+
+std::size_t Font::faceOf(char32_t codePoint) {
+    return faceOfKey(m_impl->entry(codePoint).key);
 }
 
 std::vector<PlacedGlyph> Font::placeLine(std::string_view text, float fontSize, float* width) {
@@ -318,7 +378,7 @@ float Font::measure(std::string_view text, float fontSize) {
 }
 
 void Font::extendLine(engine::ui::LinePen& pen, std::string_view text, float fontSize) {
-    FT_UInt previous = pen.previous;
+    GlyphKey previous = pen.previous;
     pen.width = m_impl->setLine(text, fontSize, pen.width, previous, [](char32_t, const Glyph&, float) {});
     pen.previous = previous;
     ++pen.codePoints;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform::gles {
@@ -42,7 +43,27 @@ struct PlacedGlyph {
     float penX = 0.0f;
 };
 
-/// A scalable font face (FreeType), rasterised on demand into a glyph atlas. Main thread only.
+/// A face a Font draws with: a font file, or the bytes of one held in memory (a subset bundled with a
+/// build that has no font files to find), and the face's number within a collection (.ttc).
+struct FontFace {
+    /// The file; with `bytes`, only the name errors give.
+    std::string path{};
+    /// When set, the face is read from these bytes, which the font keeps for its life.
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes{};
+    int index = 0;
+
+    static FontFace file(std::string path, int index = 0) { return {std::move(path), nullptr, index}; }
+    static FontFace memory(std::string name, std::vector<std::uint8_t> bytes, int index = 0) {
+        return {std::move(name), std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)), index};
+    }
+};
+
+/// Scalable font faces (FreeType), rasterised on demand into one glyph atlas. Main thread only.
+///
+/// The first face is the primary one: its metrics set the lines, and its missing-glyph box stands for
+/// a code point no face has. Every code point comes from the first face that has a glyph for it, the
+/// primary before the fallbacks in their order (a file name in Japanese from a face that has kana,
+/// say); kerning applies between two glyphs of one face only.
 ///
 /// Setting a line: UTF-8 is decoded with every ill-formed sequence read as one U+FFFD. The pen starts
 /// at 0; for each code point `cur` after `prev` (kerning is 0 before the first), the glyph is drawn at
@@ -61,10 +82,13 @@ public:
     /// enough for the mipmaps that small text is read from and for quads that reach past their glyph.
     static constexpr int kAtlasPadding = 16;
 
-    /// Loads a face; throws std::runtime_error naming the file when it is missing or not a font.
+    /// Loads one face; throws std::runtime_error naming the file when it is missing or not a font.
     /// `pixelsPerEm` (1 to 1024) is the rasterising size: text drawn larger on screen is magnified
     /// from it. Printable ASCII and Latin-1 are rasterised at once.
     explicit Font(const std::string& path, int pixelsPerEm = 64);
+    /// Loads the primary face and its fallbacks, in that order (at least one face); throws as above,
+    /// naming the face that failed.
+    explicit Font(const std::vector<FontFace>& faces, int pixelsPerEm = 64);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -80,6 +104,10 @@ public:
     /// Distance between baselines, em.
     float lineHeight() const;
     int pixelsPerEm() const;
+    /// Faces loaded, the primary one first.
+    std::size_t faceCount() const;
+    /// The face a code point is drawn from (0 the primary, also for one no face has).
+    std::size_t faceOf(char32_t codePoint);
 
     /// One line of UTF-8 text set by the rule above; `width`, when given, receives the final pen.
     std::vector<PlacedGlyph> placeLine(std::string_view text, float fontSize, float* width = nullptr);

@@ -34,7 +34,8 @@ struct SimVideo {
     std::uint16_t audioTracks = 1;
     /// Title and language of the first tracks; tracks beyond the list have none.
     std::vector<AudioTrackInfo> audioTrackInfo{};
-    /// Pixels.
+    /// The picture's size as shown (sample aspect and rotation applied), pixels; the output texture
+    /// takes it when the video opens, so a theatre's screen can be tested on a film of any shape.
     int width = 1280;
     int height = 720;
     /// When set, the file is there but cannot be played: opening it fails with this reason.
