@@ -163,7 +163,8 @@ Object& makeVideoTile(Object& parent, const platform::Services& services, const 
     thumbnail.gallery = &services.gallery;
 
     if (def.favouriteMarker) {
-        const float pathFont = def.fontSize * 0.6f;
+        // As tall as the title, in a quieter grey: smaller would not read from the viewer's place.
+        const float pathFont = def.fontSize;
         ui::TextLabel& path = caption(tile, "Path", {0.0f, below - def.fontSize * 1.5f - pathFont * 0.8f},
                                       {def.size.x, pathFont * 1.4f}, pathFont, kPathColour);
         const float markerSize = def.size.y * 0.22f;
@@ -211,13 +212,18 @@ Object& makeTheatreTile(Object& parent, const Settings& settings, const TheatreT
                    .sprite = {.texture = paintPanel("band", {.size = band, .cornerRadius = band.y * 0.5f})},
                    .hitTestable = false});
     ui::makeRawImage(tile, {.name = "Picture",
-                            .position = {0.0f, def.size.y * 0.25f},
-                            .size = Vec2(def.size.y * 0.3f),
+                            .position = {0.0f, def.size.y * 0.26f},
+                            .size = Vec2(def.size.y * 0.26f),
                             .colour = {0.85f, 0.87f, 0.92f, 0.9f},
                             .texture = paintIcon(theatreIcon(def.scene)),
                             .hitTestable = false});
-    caption(tile, "Title", {0.0f, 0.0f}, def.size, def.fontSize, kCaptionColour).text =
-        theatreCaption(def.scene);
+    // The name below the picture, on two lines when it is too long for one ("Screening room").
+    ui::TextLabel& title = caption(tile, "Title", {0.0f, -def.size.y * 0.17f},
+                                   {def.size.x - def.size.y * 0.08f, def.size.y * 0.6f}, def.fontSize,
+                                   kCaptionColour);
+    title.wrap = true;
+    title.maxLines = 2;
+    title.text = theatreCaption(def.scene);
     auto& select = tile.addComponent<SelectScreen>();
     select.scene = def.scene;
     select.animScale = kTileGrowth;
@@ -236,7 +242,7 @@ std::vector<Object*> addVideoGallery(Engine& engine, const VideoGalleryDef& def,
                            {.index = i,
                             .position = gridPlace(i, 3, def.tiles, {0.0f, -40.0f}, {280.0f, 260.0f}),
                             .size = {240.0f, 135.0f},
-                            .fontSize = 20.0f,
+                            .fontSize = 52.0f,
                             .theatreScene = true,
                             .videoplayer = def.videoplayer,
                             .movieSelectionToggle = def.movieSelectionToggle,
@@ -253,8 +259,8 @@ std::vector<Object*> addTheatrePanel(Engine& engine, Object& panel, const Settin
             &makeTheatreTile(panel, settings,
                              {.scene = std::string(kTheatres[static_cast<std::size_t>(i)]),
                               .position = gridPlace(i, 3, count, {0.0f, -40.0f}, {280.0f, 260.0f}),
-                              .size = {240.0f, 135.0f},
-                              .fontSize = 26.0f}));
+                              .size = {264.0f, 230.0f},
+                              .fontSize = 50.0f}));
     return tiles;
 }
 

@@ -21,7 +21,7 @@ void buildMovieSelection(engine::Engine& engine, const platform::Services& servi
                       {.index = i,
                        .position = {(float(column) - 1.5f) * 470.0f, 200.0f - float(row) * 420.0f},
                        .size = {400.0f, 225.0f},
-                       .fontSize = 26.0f,
+                       .fontSize = 64.0f,
                        .favouriteMarker = true});
     }
 }
