@@ -62,9 +62,9 @@ else
     e2e_fail "F2 wrote no matinee-*.png into $XDG_PICTURES_DIR"
 fi
 
-# Onto "Home" on the bar (at (40, -120) mm on it: 0.04 m right, 0.66 m down, 1.15 m ahead): after the
-# dwell a ten-second countdown, then the storage screen, and the window turns to portrait.
-read -r x y < <(project left 0.04 -0.659 1.15)
+# Onto "Home" on the bar (at (-105, -280) mm on it: 0.105 m left, 0.80 m down, 1.08 m ahead): after
+# the dwell a ten-second countdown, then the storage screen, and the window turns to portrait.
+read -r x y < <(project left -0.105 -0.805 1.083)
 xdotool mousemove --window "$window" "$x" "$y"
 must wait_line "scene StorageAccess"
 must wait_ticks 2

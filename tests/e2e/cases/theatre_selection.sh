@@ -24,7 +24,9 @@ for eye in left right; do
         read -r tx ty < <(project "$eye" "$x" 0 2)
         check "tile at x=$x m ($eye eye)" region "$tiles" $((tx - 40)) $((ty - 24)) $((tx + 40)) $((ty + 24)) \
             --rgb 46,51,66 --tolerance 24 --min-fraction 0.4
-        check "caption at x=$x m ($eye eye)" region "$tiles" $((tx - 30)) $((ty - 5)) $((tx + 30)) $((ty + 5)) \
+        # The caption under the tile's picture, its lines about 50 mm below the middle.
+        read -r cx cy < <(project "$eye" "$x" -0.05 2)
+        check "caption at x=$x m ($eye eye)" region "$tiles" $((cx - 30)) $((cy - 5)) $((cx + 30)) $((cy + 5)) \
             --min-edges 0.03
     done
 done
