@@ -26,6 +26,7 @@
 #include "theatre/environment_control.hpp"
 #include "theatre/gaze_manager.hpp"
 #include "theatre/select_seat.hpp"
+#include "theatre/subtitle_manager.hpp"
 #include "theatre/video_error_notice.hpp"
 #include "theatre/video_seek_bar.hpp"
 #include "theatre/video_seek_bar_controller.hpp"
@@ -722,9 +723,8 @@ Object& addSubtitles(Engine& engine, const Settings& settings, const TheatreDef&
                                                       .position = kFiles.position,
                                                       .size = kFiles.size,
                                                       .fontSize = kBarFontSize}});
-    for (Transform* child : bar.transform().children())
-        if (auto* files = child->object().getComponent<ui::Dropdown>(); files && child->object().name() == kFiles.name)
-            dressDropdown(*files, kFiles.size, settings, "SubtitlesSwitch-off");
+    if (ui::Dropdown* files = subtitles.getComponent<SubtitleManager>()->subDropdown.get())
+        dressDropdown(*files, kFiles.size, settings, "SubtitlesSwitch-off");
     return subtitles;
 }
 
