@@ -57,7 +57,7 @@ template <class T, class... Args> void bind(Event<Args...>& event, T& target, vo
 const Colour kWhite{1.0f};
 const Colour kPanelColour{0.06f, 0.065f, 0.08f, 0.9f};
 const Colour kLabelColour = kBarTextColour;
-// Every text on the bar: 1.2 degrees of cap height out to the bar's ends, 1.5 metres from the eye.
+// Every text on the bar: 1.2 degrees of cap height out to the bar's ends.
 constexpr float kBarFontSize = kBarTextSize;
 
 ui::TextLabel& makeLabel(Object& parent, std::string name, Vec2 position, Vec2 size, std::string text,
@@ -73,14 +73,15 @@ ui::TextLabel& makeLabel(Object& parent, std::string name, Vec2 position, Vec2 s
                                       .verticalAlignment = ui::VerticalAlignment::Middle});
 }
 
-// A world canvas under `parent` at a local placement; one canvas unit is a millimetre.
+// A world canvas under `parent` at a local placement; one canvas unit is a millimetre unless told.
 ui::Canvas& makePanelCanvas(Engine& engine, Object& parent, std::string name, Vec3 position, Quat rotation,
-                            Vec2 size, bool active) {
+                            Vec2 size, bool active, float metresPerUnit = 0.001f) {
     ui::Canvas& canvas = ui::makeCanvas(engine, {.name = std::move(name),
                                                  .parent = &parent,
                                                  .position = position,
                                                  .rotation = rotation,
-                                                 .size = size});
+                                                 .size = size,
+                                                 .metresPerUnit = metresPerUnit});
     auto& background = canvas.object().addComponent<ui::Image>();
     background.colour = kPanelColour;
     background.sprite.texture = paintPanel("panel", {.size = size, .cornerRadius = 36.0f, .shade = 0.75f});
@@ -148,9 +149,11 @@ struct BarControl {
     Vec2 size{0.0f};
 };
 
-// The bar below the line of sight.
-constexpr Vec3 kBarPlace{0.0f, -0.55f, 1.2f};
+// The bar below the line of sight, a metre ahead. Its units are 0.85 mm: near enough that, from a seat
+// of a raked hall, the line to its lowest row passes over the arm rests of the row in front.
+constexpr Vec3 kBarPlace{0.0f, -0.47f, 1.02f};
 constexpr Vec2 kBarSize{1400.0f, 680.0f};
+constexpr float kBarMetresPerUnit = 0.00085f;
 
 // Rows 2 to 4, top to bottom; row 1 is the clock and the battery (theatre_extras).
 constexpr std::array kBarControls{
@@ -407,7 +410,8 @@ void makeNavigationButtons(Object& bar, const Settings& settings, EnvironmentCon
 ControlBar makeControlBar(Engine& engine, Object& rig, const Settings& settings, EnvironmentControl& control,
                           platform::VideoPlayer& player, bool changeSeatButton) {
     ui::Canvas& canvas =
-        makePanelCanvas(engine, rig, "VideoControls", kBarPlace, facingEye(kBarPlace), kBarSize, true);
+        makePanelCanvas(engine, rig, "VideoControls", kBarPlace, facingEye(kBarPlace), kBarSize, true,
+                        kBarMetresPerUnit);
     Object& bar = canvas.object();
     ControlBar out{.bar = &bar};
     const TimeRow times = makeTimeRow(bar, settings);

@@ -4,6 +4,9 @@
 
 #include "headset_view.hpp"
 
+#include "engine/collider.hpp"
+#include "engine/mesh_renderer.hpp"
+#include "engine/physics.hpp"
 #include "engine/transform.hpp"
 
 #include <algorithm>
@@ -174,6 +177,37 @@ TEST_F(LegibilityTest, NoTextRunsIntoAnotherOrIntoAPicture) {
                 if (picture.root == inks[i].root && !isAncestor(picture.object, inks[i].object) &&
                     inks[i].box.overlaps(picture.box, kMargin))
                     ADD_FAILURE() << pathOf(*inks[i].object) << " runs into " << pathOf(*picture.object);
+        }
+    }
+}
+
+TEST_F(LegibilityTest, NothingTheRoomsAreBuiltOfHidesTheBarsText) {
+    for (const Viewpoint& at : theatreViewpoints()) {
+        SCOPED_TRACE(at.name());
+        enter(at);
+        engine::Object* bar = findEvenHidden("VideoControls");
+        ASSERT_NE(bar, nullptr);
+        bar->setActive(true);
+        // Walls, seats and scenery have no colliders of their own (the gaze needs none there).
+        for (engine::Object* object : engine.objects()) {
+            auto* renderer = object->getComponent<engine::MeshRenderer>();
+            if (!object->destroyed() && object->isActiveInTree() && renderer != nullptr && renderer->mesh &&
+                object->getComponent<engine::MeshCollider>() == nullptr)
+                object->addComponent<engine::MeshCollider>(renderer->mesh);
+        }
+        const Vec3 from = eye();
+        for (engine::Object* object : engine.objects()) {
+            const auto* label = object->getComponent<ui::TextLabel>();
+            if (object->destroyed() || label == nullptr || !object->isActiveInTree() ||
+                object->getComponentInParent<ui::Canvas>()->rootCanvas() != bar->getComponent<ui::Canvas>())
+                continue;
+            for (const Box& box : inkOf(*label, *bar->getComponent<ui::Canvas>()))
+                for (const Vec2 corner : {box.min, box.max, Vec2(box.min.x, box.max.y), Vec2(box.max.x, box.min.y)}) {
+                    const Vec3 p = bar->transform().transformPoint(Vec3(corner, 0.0f));
+                    const auto hit = engine.physics().raycast(from, p - from, glm::length(p - from) - 0.005f);
+                    EXPECT_FALSE(hit.has_value())
+                        << pathOf(*object) << " hidden by " << (hit ? pathOf(*hit->object) : "");
+                }
         }
     }
 }

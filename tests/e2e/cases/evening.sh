@@ -14,13 +14,13 @@ film_a=$(media evening-a.webm) film_b=$(media evening-b.webm) subtitles=$(media 
 # testsrc2's red bar, which the grey second film does not have.
 red=(--rgb "255,0,0" --tolerance 90)
 
-# bar_point U V: a point of the theatre's control bar, U and V millimetres right of and above its
-# middle, as "X Y Z" metres from the eyes of a viewer in the seat looking ahead. The bar is 1.2 m ahead
-# and 0.55 m down, tilted to face the eyes.
+# bar_point U V: a point of the theatre's control bar, U and V of its units (0.85 mm) right of and
+# above its middle, as "X Y Z" metres from the eyes of a viewer in the seat looking ahead. The bar is
+# 1.02 m ahead and 0.47 m down, tilted to face the eyes.
 bar_point() {
     awk -v u="$1" -v v="$2" 'BEGIN {
-        t = atan2(0.55, 1.2)
-        printf "%.4f %.4f %.4f\n", u / 1000, -0.55 + v / 1000 * cos(t), 1.2 + v / 1000 * sin(t)
+        t = atan2(0.47, 1.02); m = 0.85 / 1000
+        printf "%.4f %.4f %.4f\n", u * m, -0.47 + v * m * cos(t), 1.02 + v * m * sin(t)
     }'
 }
 # look_at X Y Z [HOME_PITCH]: the pointer where the gaze reaches that point of the home view.

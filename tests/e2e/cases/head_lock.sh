@@ -10,9 +10,9 @@ matinee_start --scene ScreeningRoom --videos "$(media clip-a.mp4)" "${ticks[@]}"
 must wait_ticks 1
 window=$(window_id) || must e2e_fail "no window titled Matinee"
 
-# The switch sits at (115, -70) mm on the bar, which is 1.2 m ahead and 0.55 m down, tilted to face
-# the eye: 0.115 m right, 0.61 m down and 1.17 m ahead of the eyes.
-read -r x y < <(project left 0.115 -0.614 1.171)
+# The switch sits at (115, -70) of the bar's 0.85 mm units; the bar is 1.02 m ahead and 0.47 m down,
+# tilted to face the eye: 0.1 m right, 0.52 m down and 1.0 m ahead of the eyes.
+read -r x y < <(project left 0.098 -0.524 0.995)
 xdotool mousemove --window "$window" "$x" "$y"
 must wait_ticks 1
 keep_tick bar
