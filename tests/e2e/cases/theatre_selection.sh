@@ -19,15 +19,20 @@ for eye in left right; do
     read -r hx hy < <(project "$eye" 0 0.36 2)
     check "heading text ($eye eye)" region "$tiles" $((hx - 40)) $((hy - 7)) $((hx + 40)) $((hy + 7)) \
         --min-edges 0.03
-    # Tiles 480 x 300 mm, 560 mm apart: about 86 x 54 pixels each, in the tile colour, captioned.
+    # Tiles 480 x 300 mm, 560 mm apart: about 86 x 54 pixels each, the theatre's picture over its
+    # caption (a line of 64 mm letters, its middle 93 mm below the tile's, the picture's 36 mm above).
     for x in -0.56 0 0.56; do
-        read -r tx ty < <(project "$eye" "$x" 0 2)
-        check "tile at x=$x m ($eye eye)" region "$tiles" $((tx - 40)) $((ty - 24)) $((tx + 40)) $((ty + 24)) \
-            --rgb 46,51,66 --tolerance 24 --min-fraction 0.4
-        # The caption under the tile's picture, its lines about 50 mm below the middle.
-        read -r cx cy < <(project "$eye" "$x" -0.05 2)
-        check "caption at x=$x m ($eye eye)" region "$tiles" $((cx - 30)) $((cy - 5)) $((cx + 30)) $((cy + 5)) \
+        # "Screening room", in the middle, takes two lines and so a taller strip.
+        py_m=0.036 cy_m=-0.093
+        [[ $x == 0 ]] && py_m=0.076 cy_m=-0.053
+        read -r px py < <(project "$eye" "$x" "$py_m" 2)
+        check "picture at x=$x m ($eye eye)" region "$tiles" $((px - 34)) $((py - 10)) $((px + 34)) $((py + 10)) \
+            --min-variance 100
+        read -r cx cy < <(project "$eye" "$x" "$cy_m" 2)
+        check "caption at x=$x m ($eye eye)" region "$tiles" $((cx - 30)) $((cy - 4)) $((cx + 30)) $((cy + 4)) \
             --min-edges 0.03
+        check "tile colour round the caption at x=$x m ($eye eye)" region "$tiles" $((cx - 40)) $((cy - 5)) \
+            $((cx + 40)) $((cy + 5)) --rgb 46,51,66 --tolerance 24 --min-fraction 0.4
     done
 done
 
