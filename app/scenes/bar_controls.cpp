@@ -26,13 +26,16 @@ ToggleSwitch& makeSwitch(Object& parent, const SwitchDef& def) {
     toggle.off = paintIcon(def.name + "-off");
     toggle.toggled = def.toggled;
     image.texture = def.toggled ? toggle.on : toggle.off;
+    // Below the picture, a caption too long for its place ("Change room") taking a second line.
     ui::makeTextLabel(object, {.name = "Text",
-                               .position = {0.0f, -55.0f},
-                               .size = {124.0f, 26.0f},
+                               .position = {0.0f, -68.0f},
+                               .size = {220.0f, 56.0f},
                                .text = def.caption,
-                               .fontSize = 19.0f,
+                               .fontSize = kBarTextSize,
                                .colour = kBarCaptionColour,
-                               .horizontalAlignment = ui::HorizontalAlignment::Centre});
+                               .horizontalAlignment = ui::HorizontalAlignment::Centre,
+                               .verticalAlignment = ui::VerticalAlignment::Top,
+                               .wrap = true});
     return toggle;
 }
 
@@ -49,10 +52,12 @@ ui::Button& makeHoverButton(Object& parent, const HoverButtonDef& def) {
     sound.clip = std::make_shared<AudioClip>(AudioClip{.name = "hover", .length = 0.2f});
     object.addComponent<HoverButtons>().hoverColour = def.hoverColour;
 
-    // The icon sits at the left end, in the round of the pill; the text takes the rest.
+    // The icon sits at the left end, in the round of the pill; the text takes the rest, from a gap
+    // past the icon to the right end's round, so that it never runs into the icon.
     const Colour ink{0.1f, 0.1f, 0.12f, 1.0f};
     const float iconSize = def.size.y * 0.5f;
     const float inset = def.size.y * 0.5f;
+    const float textLeft = inset + iconSize * 0.5f + 10.0f, textRight = def.size.y * 0.25f;
     ui::makeRawImage(object, {.name = "Icon",
                               .position = {-def.size.x * 0.5f + inset, 0.0f},
                               .size = Vec2(iconSize),
@@ -62,10 +67,10 @@ ui::Button& makeHoverButton(Object& parent, const HoverButtonDef& def) {
     ui::makeTextLabel(object, {.name = "Text",
                                .anchorMin = Vec2(0.0f),
                                .anchorMax = Vec2(1.0f),
-                               .position = {inset * 0.5f + 2.0f, 0.0f},
-                               .size = {-inset - 12.0f, 0.0f},
+                               .position = {(textLeft - textRight) * 0.5f, 0.0f},
+                               .size = {-textLeft - textRight, 0.0f},
                                .text = def.text,
-                               .fontSize = 18.0f,
+                               .fontSize = kBarTextSize,
                                .colour = ink,
                                .horizontalAlignment = ui::HorizontalAlignment::Centre,
                                .verticalAlignment = ui::VerticalAlignment::Middle});

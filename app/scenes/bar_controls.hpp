@@ -23,6 +23,9 @@ namespace app::scenes {
 
 /// Text on dark panels.
 inline constexpr engine::Colour kBarTextColour{0.92f, 0.92f, 0.92f, 1.0f};
+/// Em height of every text on the bar, in its units: 1.2 degrees of cap height out to the bar's ends,
+/// which are 1.25 metres from the eye.
+inline constexpr float kBarTextSize = 44.0f;
 /// Captions under the switches: quieter than the controls they name.
 inline constexpr engine::Colour kBarCaptionColour{0.7f, 0.72f, 0.76f, 1.0f};
 

@@ -169,7 +169,8 @@ Object& makeVideoTile(Object& parent, const platform::Services& services, const 
     thumbnail.gallery = &services.gallery;
 
     if (def.favouriteMarker) {
-        const float pathFont = def.fontSize * 0.6f;
+        // As tall as the title, in a quieter grey: smaller would not read from the viewer's place.
+        const float pathFont = def.fontSize;
         ui::TextLabel& path = caption(tile, "Path", {0.0f, below - def.fontSize * 1.5f - pathFont * 0.8f},
                                       {def.size.x, pathFont * 1.4f}, pathFont, kPathColour);
         const float markerSize = def.size.y * 0.22f;
@@ -216,8 +217,12 @@ Object& makeTheatreTile(Object& parent, const Settings& settings, const TheatreT
                    .colour = theatreAccent(def.scene),
                    .sprite = {.texture = paintPanel("band", {.size = band, .cornerRadius = band.y * 0.5f})},
                    .hitTestable = false});
-    // Under the band the picture, in the tile's width; the name in the strip below it.
-    const float captionHeight = def.fontSize * 1.5f;
+    // Under the band the picture, in the tile's width; the name in the strip below it, on two lines
+    // when it is too long for one ("Screening room" in large letters).
+    const std::string name = theatreCaption(def.scene);
+    const float captionWidth = def.size.x * 0.92f;
+    const bool twoLines = ui::textLayout(parent.engine()).measure(name, def.fontSize) > captionWidth;
+    const float captionHeight = def.fontSize * (twoLines ? 2.75f : 1.5f);
     const float pictureTop = def.size.y * 0.5f - def.size.y * 0.12f;
     const float pictureBottom = -def.size.y * 0.5f + captionHeight + def.size.y * 0.04f;
     const Vec2 pictureSize{def.size.x * 0.9f, pictureTop - pictureBottom};
@@ -250,9 +255,12 @@ Object& makeTheatreTile(Object& parent, const Settings& settings, const TheatreT
                                 .texture = paintIcon(theatreIcon(def.scene)),
                                 .hitTestable = false});
     }
-    caption(tile, "Title", {0.0f, -def.size.y * 0.5f + captionHeight * 0.5f + def.size.y * 0.03f},
-            {def.size.x * 0.92f, captionHeight}, def.fontSize, kCaptionColour)
-        .text = theatreCaption(def.scene);
+    ui::TextLabel& title =
+        caption(tile, "Title", {0.0f, -def.size.y * 0.5f + captionHeight * 0.5f + def.size.y * 0.03f},
+                {captionWidth, captionHeight}, def.fontSize, kCaptionColour);
+    title.wrap = twoLines;
+    title.maxLines = 2;
+    title.text = name;
     auto& select = tile.addComponent<SelectScreen>();
     select.scene = def.scene;
     select.animScale = kTileGrowth;
@@ -271,14 +279,14 @@ std::vector<Object*> addVideoGallery(Engine& engine, const VideoGalleryDef& def,
                                         .position = gridPlace(i % kGalleryPageSize, 3, kGalleryPageSize,
                                                               {0.0f, -40.0f}, {280.0f, 260.0f}),
                                         .size = {240.0f, 135.0f},
-                                        .fontSize = 20.0f,
+                                        .fontSize = 52.0f,
                                         .theatreScene = true,
                                         .videoplayer = def.videoplayer,
                                         .movieSelectionToggle = def.movieSelectionToggle,
                                         .theatreSelectionToggle = def.theatreSelectionToggle}));
     addTilePager(*def.panel, tiles, kGalleryPageSize, settings,
                  {.controlX = 490.0f, .controlY = -40.0f, .controlSize = {90.0f, 400.0f}, .labelY = -308.0f,
-                  .fontSize = 40.0f});
+                  .fontSize = 52.0f});
     return tiles;
 }
 
@@ -297,7 +305,7 @@ std::vector<Object*> addTheatrePanel(Engine& engine, Object& panel, const Settin
                                          {.scene = offered[static_cast<std::size_t>(i)],
                                           .position = gridPlace(i, 2, count, {0.0f, -40.0f}, {460.0f, 300.0f}),
                                           .size = {400.0f, 225.0f},
-                                          .fontSize = 36.0f,
+                                          .fontSize = 50.0f,
                                           .picture = pictures != nullptr
                                                          ? pictures->appPicture(offered[static_cast<std::size_t>(i)])
                                                          : nullptr}));

@@ -28,13 +28,13 @@ void buildMovieSelection(engine::Engine& engine, const platform::Services& servi
                                        {.index = i,
                                         .position = {(float(column) - 1.5f) * 470.0f, 200.0f - float(row) * 420.0f},
                                         .size = {400.0f, 225.0f},
-                                        .fontSize = 26.0f,
+                                        .fontSize = 64.0f,
                                         .favouriteMarker = true}));
     }
     // Beside the two rows, at under 30 degrees to either side of the viewer two metres away.
     addTilePager(canvas.object(), tiles, kMovieSelectionTiles, settings,
                  {.controlX = 1040.0f, .controlY = -10.0f, .controlSize = {130.0f, 640.0f}, .labelY = -480.0f,
-                  .fontSize = 48.0f});
+                  .fontSize = 62.0f});
 }
 
 } // namespace app::scenes

@@ -23,9 +23,13 @@ constexpr std::size_t kCueLines = 3;
 } // namespace
 
 float subtitleFontSize(float width) {
-    // An eye of a phone viewer sees about eight pixels a degree; letters need ten or more to read,
-    // which a twentieth of the screen's width gives from the back rows of every theatre here.
-    return std::clamp(width * 0.055f, 0.14f, 0.6f);
+    // A phone shows about six pixels a degree per eye, and a capital needs about eight to read: 1.2
+    // degrees, which this gives from the back rows of every theatre here.
+    return std::clamp(width * 0.05f, 0.14f, 0.6f);
+}
+
+float subtitleAreaHeight(float width) {
+    return float(kCueLines) * subtitleFontSize(width) * kLineSpacing;
 }
 
 engine::Object& addSubtitleDisplay(engine::Engine& engine, engine::Object& parent, const Settings& settings,
@@ -33,9 +37,10 @@ engine::Object& addSubtitleDisplay(engine::Engine& engine, engine::Object& paren
     namespace ui = engine::ui;
     const float width = def.width * kUnitsPerMetre;
     const float fontSize = subtitleFontSize(def.width) * kUnitsPerMetre;
-    const float textHeight = 2.0f * fontSize * kLineSpacing;
+    const float textHeight = subtitleAreaHeight(def.width) * kUnitsPerMetre;
     const float gap = 40.0f;
-    const engine::Vec2 size{width, textHeight + gap + kDropdownSize.y};
+    const bool filesBelow = def.files.parent == nullptr;
+    const engine::Vec2 size{width, filesBelow ? textHeight + gap + kDropdownSize.y : textHeight};
 
     // The canvas's top edge is the text's, at def.position; the drop-down hangs below the text.
     const float textCentre = size.y * 0.5f - textHeight * 0.5f;
@@ -55,7 +60,9 @@ engine::Object& addSubtitleDisplay(engine::Engine& engine, engine::Object& paren
                                                       .fontSize = fontSize,
                                                       .colour = {1.0f, 1.0f, 1.0f, 1.0f},
                                                       .horizontalAlignment = ui::HorizontalAlignment::Centre,
-                                                      .verticalAlignment = ui::VerticalAlignment::Top,
+                                                      .verticalAlignment = def.fromBottom
+                                                                               ? ui::VerticalAlignment::Bottom
+                                                                               : ui::VerticalAlignment::Top,
                                                       .wrap = true,
                                                       .maxLines = kCueLines});
 
@@ -63,12 +70,16 @@ engine::Object& addSubtitleDisplay(engine::Engine& engine, engine::Object& paren
     colours.normal = settings.idleColour;
     colours.highlighted = settings.hoverColour;
     colours.selected = settings.hoverColour;
+    const engine::Vec2 filesSize = filesBelow ? kDropdownSize : def.files.size;
     ui::Dropdown& files = ui::makeDropdown(
-        display, {.name = "SubtitleFiles",
-                  .position = {(width - kDropdownSize.x) * 0.5f, -size.y * 0.5f + kDropdownSize.y * 0.5f},
-                  .size = kDropdownSize,
+        filesBelow ? display : *def.files.parent,
+        {.name = "SubtitleFiles",
+                  .position = filesBelow ? engine::Vec2((width - kDropdownSize.x) * 0.5f,
+                                                        -size.y * 0.5f + kDropdownSize.y * 0.5f)
+                                         : def.files.position,
+                  .size = filesSize,
                   .colour = {0.15f, 0.15f, 0.18f, 0.9f},
-                  .fontSize = 60.0f,
+                  .fontSize = filesBelow ? 60.0f : def.files.fontSize,
                   .textColour = {0.92f, 0.92f, 0.92f, 1.0f},
                   .colours = colours});
 

@@ -174,7 +174,9 @@ void buildClassicHall(Engine& engine, const platform::Services& services, const 
                          {.viewpoint = {0.0f, 5.2f, -6.5f},
                           .viewpointRotation = glm::angleAxis(glm::radians(20.0f), kRight),
                           .screenCentre = {0.0f, 4.2f, 11.5f},
-                          .screenSize = {9.6f, 5.4f}});
+                          .screenSize = {9.6f, 5.4f},
+                          // The stage hides what is lower from the front row.
+                          .subtitleReach = 0.6f});
     addLibraryPanels(engine, *parts.control, services, settings);
     addLockControl(engine, parts);
     addClockAndBattery(parts, services.device);

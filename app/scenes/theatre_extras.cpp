@@ -63,10 +63,12 @@ HeadTrackingLock& addLockControl(Engine& engine, const TheatreParts& parts,
 void addClockAndBattery(const TheatreParts& parts, platform::Device& device, const ClockAndBatteryDef& def) {
     assert(parts.control != nullptr && parts.control->videoControls);
     Object& bar = *parts.control->videoControls;
+    // Wide enough for "100 %" and "23:59".
+    const Vec2 labelSize{def.fontSize * 4.6f, def.fontSize * 1.3f};
     const auto add = [&](const char* name, Vec2 position, ui::HorizontalAlignment alignment) {
         ui::TextLabel& label = ui::makeTextLabel(bar, {.name = name,
                                                        .position = position,
-                                                       .size = {110.0f, 22.0f},
+                                                       .size = labelSize,
                                                        .fontSize = def.fontSize,
                                                        .colour = kBarTextColour,
                                                        .horizontalAlignment = alignment,
@@ -80,7 +82,8 @@ void addClockAndBattery(const TheatreParts& parts, platform::Device& device, con
     const Vec2 icon{def.fontSize * 2.0f, def.fontSize};
     auto& outline =
         ui::makeRawImage(bar, {.name = "BatteryIcon",
-                               .position = def.batteryPosition - Vec2(55.0f + icon.x * 0.5f + 4.0f, 0.0f),
+                               .position = def.batteryPosition -
+                                           Vec2(labelSize.x * 0.5f + icon.x * 0.5f + 4.0f, 0.0f),
                                .size = icon,
                                .colour = kBarCaptionColour,
                                .texture = paintIcon("battery", 32),
@@ -214,9 +217,11 @@ void useCurvedScreen(const TheatreParts& parts, const CurvedScreenDef& def) {
     // The notice is flat. Just before the picture's middle, it would stand behind the curve's nearer
     // sides once the picture shows (at the seat), and only a column of it would be seen; it comes
     // forward by the curve's depth at its own ends instead.
+    // So do the subtitles, or the curve's sides would hide the ends of their lines.
     for (Transform* child : parts.screen->transform().children()) {
         const auto* notice = child->object().getComponent<ui::UiRect>();
-        if (child->object().name() != "VideoNotice" || notice == nullptr)
+        const std::string& name = child->object().name();
+        if ((name != "VideoNotice" && name != "Subtitles") || notice == nullptr)
             continue;
         const float half = std::min(notice->size().x * child->localScale().x * 0.5f, def.radius);
         const float depth = def.radius - std::sqrt(def.radius * def.radius - half * half);

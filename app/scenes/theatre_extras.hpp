@@ -24,7 +24,7 @@ struct TheatreParts;
 
 /// Where the lock switch goes on the control bar, in bar units.
 struct LockControlDef {
-    engine::Vec2 position{440.0f, 35.0f};
+    engine::Vec2 position{115.0f, -70.0f};
 };
 
 /// The head-tracking lock: a "HeadLock" switch on the control bar and its behaviour on an object
@@ -35,9 +35,9 @@ HeadTrackingLock& addLockControl(engine::Engine& engine, const TheatreParts& par
 
 /// Where the clock and battery labels go on the control bar, in bar units.
 struct ClockAndBatteryDef {
-    engine::Vec2 timePosition{-440.0f, 197.0f};
-    engine::Vec2 batteryPosition{440.0f, 197.0f};
-    float fontSize = 18.0f;
+    engine::Vec2 timePosition{-580.0f, 290.0f};
+    engine::Vec2 batteryPosition{580.0f, 290.0f};
+    float fontSize = 44.0f;
 };
 
 /// The "Time" and "Battery status" labels, each with its StatusLabel, in the control bar's top corners, and

@@ -27,6 +27,7 @@
 #include "theatre/environment_control.hpp"
 #include "theatre/gaze_manager.hpp"
 #include "theatre/select_seat.hpp"
+#include "theatre/subtitle_manager.hpp"
 #include "theatre/video_error_notice.hpp"
 #include "theatre/video_seek_bar.hpp"
 #include "theatre/video_seek_bar_controller.hpp"
@@ -57,6 +58,8 @@ template <class T, class... Args> void bind(Event<Args...>& event, T& target, vo
 const Colour kWhite{1.0f};
 const Colour kPanelColour{0.06f, 0.065f, 0.08f, 0.9f};
 const Colour kLabelColour = kBarTextColour;
+// Every text on the bar: 1.2 degrees of cap height out to the bar's ends.
+constexpr float kBarFontSize = kBarTextSize;
 
 ui::TextLabel& makeLabel(Object& parent, std::string name, Vec2 position, Vec2 size, std::string text,
                          float fontSize,
@@ -71,14 +74,15 @@ ui::TextLabel& makeLabel(Object& parent, std::string name, Vec2 position, Vec2 s
                                       .verticalAlignment = ui::VerticalAlignment::Middle});
 }
 
-// A world canvas under `parent` at a local placement; one canvas unit is a millimetre.
+// A world canvas under `parent` at a local placement; one canvas unit is a millimetre unless told.
 ui::Canvas& makePanelCanvas(Engine& engine, Object& parent, std::string name, Vec3 position, Quat rotation,
-                            Vec2 size, bool active) {
+                            Vec2 size, bool active, float metresPerUnit = 0.001f) {
     ui::Canvas& canvas = ui::makeCanvas(engine, {.name = std::move(name),
                                                  .parent = &parent,
                                                  .position = position,
                                                  .rotation = rotation,
-                                                 .size = size});
+                                                 .size = size,
+                                                 .metresPerUnit = metresPerUnit});
     auto& background = canvas.object().addComponent<ui::Image>();
     background.colour = kPanelColour;
     background.sprite.texture = paintPanel("panel", {.size = size, .cornerRadius = 36.0f, .shade = 0.75f});
@@ -103,21 +107,23 @@ void setSprite(Object& control, std::string_view child, std::shared_ptr<Texture>
 }
 
 // A dark drop-down with a note at its left and its list in the same colours.
-void dressDropdown(ui::Dropdown& dropdown, Vec2 size, const Settings& settings) {
+void dressDropdown(ui::Dropdown& dropdown, Vec2 size, const Settings& settings, const std::string& icon) {
     Object& object = dropdown.object();
     object.getComponent<ui::Image>()->sprite.texture =
         paintPanel("field", {.size = size, .cornerRadius = 12.0f, .shade = 0.8f});
-    const float icon = size.y * 0.5f;
+    const float iconSize = size.y * 0.5f;
     ui::makeRawImage(object, {.name = "Icon",
-                              .position = {-size.x * 0.5f + icon, 0.0f},
-                              .size = Vec2(icon),
+                              .position = {-size.x * 0.5f + iconSize, 0.0f},
+                              .size = Vec2(iconSize),
                               .colour = kLabelColour,
-                              .texture = paintIcon("audio-track"),
+                              .texture = paintIcon(icon),
                               .hitTestable = false});
+    // The caption starts past the icon and keeps clear of the field's rounded right end.
     if (ui::TextLabel* caption = dropdown.captionLabel.get())
         if (ui::UiRect* rect = caption->uiRect()) {
-            rect->setOffset({icon * 0.75f + 4.0f, 0.0f});
-            rect->setExtraSize({-icon * 1.5f - 16.0f, 0.0f});
+            const float left = iconSize * 1.5f + 12.0f, right = 16.0f;
+            rect->setOffset({(left - right) * 0.5f, 0.0f});
+            rect->setExtraSize({-left - right, 0.0f});
         }
     dropdown.listColour = {0.14f, 0.15f, 0.18f, 0.97f};
     dropdown.itemColour = {0.2f, 0.21f, 0.25f, 1.0f};
@@ -144,21 +150,25 @@ struct BarControl {
     Vec2 size{0.0f};
 };
 
-// The bar below the line of sight.
-constexpr Vec3 kBarPlace{0.0f, -0.55f, 1.2f};
-constexpr Vec2 kBarSize{1000.0f, 420.0f};
+// The bar below the line of sight, a metre ahead. Its units are 0.85 mm: near enough that, from a seat
+// of a raked hall, the line to its lowest row passes over the arm rests of the row in front.
+constexpr Vec3 kBarPlace{0.0f, -0.47f, 1.02f};
+constexpr Vec2 kBarSize{1400.0f, 680.0f};
+constexpr float kBarMetresPerUnit = 0.00085f;
 
-// Rows 1 to 3, top to bottom.
+// Rows 2 to 4, top to bottom; row 1 is the clock and the battery (theatre_extras).
 constexpr std::array kBarControls{
-    BarControl{.name = "ElapsedTime", .position = {-437.0f, 170.0f}, .size = {124.0f, 34.0f}},
-    BarControl{.name = "TotalTime", .position = {437.0f, 170.0f}, .size = {124.0f, 34.0f}},
-    BarControl{.name = "ProgressBar", .position = {0.0f, 170.0f}, .size = {740.0f, 12.0f}},
-    BarControl{.name = "SeekBar", .position = {0.0f, 115.0f}, .size = {740.0f, 40.0f}},
-    BarControl{.name = "PlayDisc", .position = {-420.0f, 25.0f}, .size = {100.0f, 100.0f}},
-    BarControl{.name = "PlayPause", .position = {-420.0f, 25.0f}, .size = {90.0f, 90.0f}},
-    BarControl{.name = "Volume", .position = {-250.0f, 25.0f}, .size = {160.0f, 30.0f}},
+    // Wide enough for a film of ten hours or more ("10:00:00").
+    BarControl{.name = "ElapsedTime", .position = {-585.0f, 225.0f}, .size = {210.0f, 56.0f}},
+    BarControl{.name = "TotalTime", .position = {585.0f, 225.0f}, .size = {210.0f, 56.0f}},
+    BarControl{.name = "ProgressBar", .position = {0.0f, 225.0f}, .size = {900.0f, 12.0f}},
+    BarControl{.name = "SeekBar", .position = {0.0f, 160.0f}, .size = {900.0f, 44.0f}},
+    BarControl{.name = "PlayDisc", .position = {-600.0f, 55.0f}, .size = {110.0f, 110.0f}},
+    BarControl{.name = "PlayPause", .position = {-600.0f, 55.0f}, .size = {100.0f, 100.0f}},
+    BarControl{.name = "Volume", .position = {-420.0f, 55.0f}, .size = {180.0f, 34.0f}},
     // Wide enough for a track's name ("English 440 Hz").
-    BarControl{.name = "AudioTracks", .position = {-55.0f, 25.0f}, .size = {200.0f, 50.0f}},
+    BarControl{.name = "AudioTracks", .position = {-95.0f, 55.0f}, .size = {420.0f, 76.0f}},
+    BarControl{.name = "SubtitleFiles", .position = {370.0f, 55.0f}, .size = {420.0f, 76.0f}},
 };
 
 // A control's row, found while compiling, so that a name missing from the table does not build.
@@ -180,27 +190,28 @@ struct BarSwitchDef {
     void (EnvironmentControl::*onClick)() = nullptr;
 };
 
-// Row 3's sound and picture switches, then row 4's panel switches, in the order they are made.
+// Row 5's switches, left to right, in the order they are made; the lock switch (theatre_extras) takes
+// the place between the subtitles and the gallery.
 constexpr std::array kBarSwitches{
-    BarSwitchDef{.name = "Mute", .caption = "Mute", .position = {110.0f, 35.0f}, .field = &ControlBar::mute},
+    BarSwitchDef{.name = "Mute", .caption = "Mute", .position = {-575.0f, -70.0f}, .field = &ControlBar::mute},
     BarSwitchDef{.name = "Lights",
                  .caption = "Lights",
-                 .position = {220.0f, 35.0f},
+                 .position = {-345.0f, -70.0f},
                  .toggled = true,
                  .field = &ControlBar::lights},
     BarSwitchDef{.name = "SubtitlesSwitch",
                  .caption = "Subtitles",
-                 .position = {330.0f, 35.0f},
+                 .position = {-115.0f, -70.0f},
                  .toggled = true,
                  .field = &ControlBar::subtitles},
     BarSwitchDef{.name = "VideoGalleryToggle",
                  .caption = "Gallery",
-                 .position = {-420.0f, -120.0f},
+                 .position = {345.0f, -70.0f},
                  .field = &ControlBar::videoGallery,
                  .onClick = &EnvironmentControl::gallery},
     BarSwitchDef{.name = "TheatrePanelToggle",
                  .caption = "Change room",
-                 .position = {-300.0f, -120.0f},
+                 .position = {575.0f, -70.0f},
                  .field = &ControlBar::theatrePanel,
                  .onClick = &EnvironmentControl::theatre},
 };
@@ -217,32 +228,32 @@ struct BarButtonDef {
     bool changesSeat = false;
 };
 
-// Row 4: leaving the seat or the theatre.
+// Row 6: leaving the seat or the theatre; each pill as wide as its icon and its text need.
 constexpr std::array kBarButtons{
     BarButtonDef{.name = "ChangeSeat",
                  .text = "Change seat",
                  .icon = "change-seat",
-                 .position = {-130.0f, -120.0f},
-                 .size = {160.0f, 60.0f},
+                 .position = {-440.0f, -280.0f},
+                 .size = {370.0f, 80.0f},
                  .onClick = &EnvironmentControl::changeSeat,
                  .changesSeat = true},
     BarButtonDef{.name = "Home",
                  .text = "Home",
                  .icon = "home",
-                 .position = {40.0f, -120.0f},
-                 .size = {160.0f, 60.0f},
+                 .position = {-105.0f, -280.0f},
+                 .size = {240.0f, 80.0f},
                  .onClick = &EnvironmentControl::home},
     BarButtonDef{.name = "ToMovieSelection",
                  .text = "Videos",
                  .icon = "videos",
-                 .position = {210.0f, -120.0f},
-                 .size = {160.0f, 60.0f},
+                 .position = {175.0f, -280.0f},
+                 .size = {260.0f, 80.0f},
                  .onClick = &EnvironmentControl::movieSelection},
     BarButtonDef{.name = "ToTheatreSelection",
                  .text = "Theatres",
                  .icon = "theatres",
-                 .position = {380.0f, -120.0f},
-                 .size = {160.0f, 60.0f},
+                 .position = {485.0f, -280.0f},
+                 .size = {300.0f, 80.0f},
                  .onClick = &EnvironmentControl::theatreSelection},
 };
 
@@ -258,9 +269,10 @@ TimeRow makeTimeRow(Object& bar, const Settings& settings) {
     constexpr BarControl kTotal = barControl("TotalTime");
     constexpr BarControl kProgress = barControl("ProgressBar");
     TimeRow row;
-    row.elapsed =
-        &makeLabel(bar, std::string(kElapsed.name), kElapsed.position, kElapsed.size, "00:00", 24.0f);
-    row.total = &makeLabel(bar, std::string(kTotal.name), kTotal.position, kTotal.size, "00:00:00", 24.0f);
+    row.elapsed = &makeLabel(bar, std::string(kElapsed.name), kElapsed.position, kElapsed.size, "00:00",
+                             kBarFontSize);
+    row.total = &makeLabel(bar, std::string(kTotal.name), kTotal.position, kTotal.size, "00:00:00",
+                           kBarFontSize);
     row.progress = &ui::makeSlider(bar, {.name = std::string(kProgress.name),
                                          .position = kProgress.position,
                                          .size = kProgress.size,
@@ -357,11 +369,11 @@ ui::Dropdown& makeTrackChoice(Object& bar, const Settings& settings) {
                                                   .size = kTracks.size,
                                                   .options = {"Track 1", "Track 2", "Track 3"},
                                                   .colour = {0.2f, 0.21f, 0.25f, 1.0f},
-                                                  .fontSize = 18.0f,
+                                                  .fontSize = kBarFontSize,
                                                   .textColour = kLabelColour,
                                                   .colours = {.highlighted = settings.hoverColour},
-                                                  .itemHeight = 45.0f});
-    dressDropdown(tracks, kTracks.size, settings);
+                                                  .itemHeight = kTracks.size.y});
+    dressDropdown(tracks, kTracks.size, settings, "audio-track");
     return tracks;
 }
 
@@ -399,7 +411,8 @@ void makeNavigationButtons(Object& bar, const Settings& settings, EnvironmentCon
 ControlBar makeControlBar(Engine& engine, Object& rig, const Settings& settings, EnvironmentControl& control,
                           platform::VideoPlayer& player, bool changeSeatButton) {
     ui::Canvas& canvas =
-        makePanelCanvas(engine, rig, "VideoControls", kBarPlace, facingEye(kBarPlace), kBarSize, true);
+        makePanelCanvas(engine, rig, "VideoControls", kBarPlace, facingEye(kBarPlace), kBarSize, true,
+                        kBarMetresPerUnit);
     Object& bar = canvas.object();
     ControlBar out{.bar = &bar};
     const TimeRow times = makeTimeRow(bar, settings);
@@ -641,7 +654,7 @@ void makeVideoNotice(Engine& engine, const TheatreDef& def, Object& screen, plat
         notice.object(), {.name = "VideoNoticeText",
                           .size = noticeSize,
                           .active = false,
-                          .fontSize = subtitleFontSize(def.screenSize.x * 0.8f) * kNoticeUnitsPerMetre,
+                          .fontSize = subtitleFontSize(def.screenSize.x) * kNoticeUnitsPerMetre,
                           .colour = {1.0f, 0.85f, 0.6f, 1.0f},
                           .horizontalAlignment = ui::HorizontalAlignment::Centre,
                           .verticalAlignment = ui::VerticalAlignment::Middle});
@@ -683,18 +696,44 @@ constexpr std::array kSidePanels{
 
 SidePanels makeSidePanels(Engine& engine, Object& rig) {
     SidePanels panels;
-    // Shown by the exit countdown.
-    ui::Canvas& message = makePanelCanvas(engine, rig, "MessagePanel", {0.0f, 0.1f, 1.6f}, identityRotation(),
+    // Shown by the exit countdown and the lock. It stands above the subtitles as every seat sees them
+    // (they sit low on the screen or under it), so that a countdown never covers a cue.
+    constexpr Vec3 kMessagePlace{0.0f, 0.42f, 1.55f};
+    ui::Canvas& message = makePanelCanvas(engine, rig, "MessagePanel", kMessagePlace, facingEye(kMessagePlace),
                                           {900.0f, 300.0f}, false);
-    panels.exitText = &makeLabel(message.object(), "ExitMessage", {0.0f, 0.0f}, {860.0f, 260.0f}, "", 40.0f);
+    panels.exitText = &makeLabel(message.object(), "ExitMessage", {0.0f, 0.0f}, {860.0f, 260.0f}, "", 50.0f);
     panels.exitText->wrap = true;
     for (const SidePanelDef& def : kSidePanels) {
         ui::Canvas& panel = makePanelCanvas(engine, rig, std::string(def.name), def.place,
                                             facingEye(def.place), def.size, false);
-        makeLabel(panel.object(), "Title", {0.0f, 300.0f}, {800.0f, 60.0f}, std::string(def.title), 40.0f);
+        makeLabel(panel.object(), "Title", {0.0f, 295.0f}, {800.0f, 70.0f}, std::string(def.title), 52.0f);
         panels.*def.field = &panel.object();
     }
     return panels;
+}
+
+// The cue's lines under the picture, in front of the screen's frame; the file drop-down on the bar,
+// where its names read as well as the bar's.
+Object& addSubtitles(Engine& engine, const Settings& settings, const TheatreDef& def, Object& screen,
+                     platform::VideoPlayer& player, Object& bar) {
+    constexpr BarControl kFiles = barControl("SubtitleFiles");
+    const float width = def.screenSize.x;
+    const float pictureBottom = -def.screenSize.y * 0.5f;
+    // Below the frame's border (0.15 m), so that no edge of it comes over a letter's accent.
+    const float top = def.subtitleReach > 0.0f
+                          ? pictureBottom - def.subtitleReach + subtitleAreaHeight(width)
+                          : pictureBottom - 0.2f;
+    Object& subtitles = addSubtitleDisplay(engine, screen, settings, player,
+                                           {.position = {0.0f, top, -0.15f},
+                                            .width = width,
+                                            .fromBottom = def.subtitleReach > 0.0f,
+                                            .files = {.parent = &bar,
+                                                      .position = kFiles.position,
+                                                      .size = kFiles.size,
+                                                      .fontSize = kBarFontSize}});
+    if (ui::Dropdown* files = subtitles.getComponent<SubtitleManager>()->subDropdown.get())
+        dressDropdown(*files, kFiles.size, settings, "SubtitlesSwitch-off");
+    return subtitles;
 }
 
 // What the theatre's controller switches, moves and shows.
@@ -782,13 +821,11 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
     Object& screen = makeScreen(engine, def);
     platform::VideoPlayer& player = makePicture(engine, services, def, screen, parts);
     makeVideoNotice(engine, def, screen, player);
-    Object& subtitles = addSubtitleDisplay(
-        engine, screen, settings, player,
-        {.position = {0.0f, -def.screenSize.y * 0.5f - 0.12f, -0.1f}, .width = def.screenSize.x * 0.8f});
 
     auto& control = rig.addComponent<EnvironmentControl>();
     parts.control = &control;
     const ControlBar bar = makeControlBar(engine, rig, settings, control, player, def.changeSeatButton);
+    Object& subtitles = addSubtitles(engine, settings, def, screen, player, *bar.bar);
     const SidePanels panels = makeSidePanels(engine, rig);
     connectControl(
         control,

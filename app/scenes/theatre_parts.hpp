@@ -34,7 +34,7 @@ class GazePointer;
 //   (raw image) and "DwellProgress" (image); "SeatSelectionPos"; "SeatIndicator" (the template);
 //   "Seat A1", "Seat A2", ... (row letter from the front, number from the left); "Screen" (tag
 //   "Screen") > "Masking", "VideoPlayer"; "Subtitles"; the control bar "VideoControls" under the rig
-//   with "PlayPause", "ElapsedTime", "TotalTime", "ProgressBar", "SeekBar", "Volume", "AudioTracks", "Mute",
+//   with "PlayPause", "ElapsedTime", "TotalTime", "ProgressBar", "SeekBar", "Volume", "AudioTracks", "SubtitleFiles", "Mute",
 //   "Lights", "SubtitlesSwitch", "VideoGalleryToggle", "TheatrePanelToggle", "ChangeSeat", "Home",
 //   "ToMovieSelection", "ToTheatreSelection"; "MessagePanel" > "ExitMessage"; "VideoGallery"; "TheatrePanel";
 //   "GazePointer"; "GazeManager"; "EventSystem"; "ClickSound" (kept across scenes, made by the first
@@ -109,6 +109,10 @@ struct TheatreDef {
     engine::Colour indicatorColour{0.3f, 0.9f, 0.4f, 1.0f};
     /// Whether the bar offers the change-seat button (pointless without seat choice).
     bool changeSeatButton = true;
+    /// How far below the picture's lower edge the subtitles may reach, metres, where the view under
+    /// the screen is cut short (a stage's front, the floor): a cue's lines stand on that line, and a
+    /// cue of more lines rises over the picture's lower part. Zero hangs them below the screen's frame.
+    float subtitleReach = 0.0f;
 };
 
 /// What makeTheatreParts made, for the theatre builder's own additions.

@@ -167,13 +167,15 @@ void buildScreeningRoom(Engine& engine, const platform::Services& services, cons
     lights(scenery);
     scenery.build();
 
-    // The screen sits high enough that the subtitles under it stay clear of the floor.
+    // Under the screen there is room for one line of a cue above the floor; longer cues rise over the
+    // picture.
     const TheatreParts parts = makeTheatreParts(engine, services, settings,
                                                 {.viewpoint = {0.0f, 0.7f, -1.5f},
                                                  .hasSeatSelection = false,
                                                  .screenCentre = screenCentre,
                                                  .screenSize = screenSize,
-                                                 .changeSeatButton = false});
+                                                 .changeSeatButton = false,
+                                                 .subtitleReach = 0.4f});
     addLibraryPanels(engine, *parts.control, services, settings);
     addLockControl(engine, parts);
     addClockAndBattery(parts, services.device);

@@ -32,9 +32,9 @@ const engine::Quat kRigTurn = glm::angleAxis(glm::radians(90.0f), engine::kUp);
 const engine::Quat kHeadTurn = glm::angleAxis(glm::radians(30.0f), engine::kUp);
 
 std::string lockText(int n) {
-    return "PLEASE FOCUS ON THE SCREEN. TIME LEFT IS " + std::to_string(n) + " SECONDS";
+    return "Look at the screen: the view locks in " + std::to_string(n) + (n == 1 ? " second." : " seconds.");
 }
-const std::string kShakeText = "SHAKE THE DEVICE TO UNLOCK THE SCREEN";
+const std::string kShakeText = "Shake the phone to unlock the view.";
 
 bool sameRotation(const engine::Quat& a, const engine::Quat& b) {
     return std::abs(glm::dot(a, b)) > 0.99999f;

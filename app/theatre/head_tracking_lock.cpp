@@ -39,6 +39,12 @@ void HeadTrackingLock::onPhysicsStep() {
             camera->transform().setRotation(engine::identityRotation());
 }
 
+std::string HeadTrackingLock::countdownText(std::int32_t seconds) {
+    // The view freezes where the head points when the count ends: the viewer is to face the screen.
+    return "Look at the screen: the view locks in " + std::to_string(seconds) +
+           (seconds == 1 ? " second." : " seconds.");
+}
+
 void HeadTrackingLock::stop() {
     // Both sequences count on `counter`: a second lock running beside the first would make each skip
     // numbers and end early, and an old hint would hide the panel in the middle of the new countdown.
@@ -51,9 +57,7 @@ engine::Sequence HeadTrackingLock::stopGyro(std::int32_t seconds) {
     counter = seconds;
     while (counter > 0) {
         co_await engine::seconds(1.0f);
-        const std::string text =
-            "PLEASE FOCUS ON THE SCREEN. TIME LEFT IS " + std::to_string(counter) + " SECONDS";
-        setText(text.c_str());
+        setText(countdownText(counter).c_str());
         --counter;
     }
     if (poseDriver)
@@ -69,7 +73,7 @@ engine::Sequence HeadTrackingLock::displayHint(std::int32_t seconds) {
     counter = seconds;
     while (counter > 0) {
         co_await engine::seconds(1.0f);
-        setText("SHAKE THE DEVICE TO UNLOCK THE SCREEN");
+        setText(kShakeHint);
         --counter;
     }
     if (exitMessage)

@@ -6,6 +6,7 @@
 #include "engine/sequence.hpp"
 
 #include <cstdint>
+#include <string>
 
 namespace engine {
 class Object;
@@ -28,6 +29,11 @@ public:
     static constexpr float kShakeThreshold = 7.0f;
     static constexpr std::int32_t kLockSeconds = 5;
     static constexpr std::int32_t kHintSeconds = 5;
+    /// What the panel asks while the view is locked.
+    static constexpr const char* kShakeHint = "Shake the phone to unlock the view.";
+
+    /// What the panel says with `seconds` left before the view locks.
+    static std::string countdownText(std::int32_t seconds);
 
     /// The view camera's head pose driver, taken when the behaviour starts; enabled means tracking on.
     engine::Ref<platform::HeadPoseDriver> poseDriver;

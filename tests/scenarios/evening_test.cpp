@@ -135,7 +135,7 @@ TEST_F(Evening, FromTheSplashToTheFilmAndHomeAgain) {
     s.lookAt("Screen");
     s.step(2.0f);
     EXPECT_EQ(s.engine.find("VideoControls"), nullptr) << "the bar makes way for the film";
-    ASSERT_EQ(s.component<ui::Dropdown>("SubtitleFiles").options.size(), 1u);
+    ASSERT_EQ(s.subtitleFiles().options.size(), 1u) << "offered on the bar";
     ASSERT_GT(player.time(), 1.0);
     ASSERT_LT(player.time(), 4.0);
     EXPECT_EQ(s.component<ui::TextLabel>("SubtitleText").text, "Good evening.");

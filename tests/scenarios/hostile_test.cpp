@@ -124,24 +124,24 @@ std::string longSubtitle() {
 std::vector<HostileName> hostileNames() {
     const std::string dots = "\xE2\x80\xA6"; // the ellipsis a cut title carries
     return {
-        {"Commas", std::string(kMovies) + "one, two, three.mp4", "one, two, three.mp4", "one, two.srt"},
-        {"Quotes", std::string(kMovies) + "say \"cheese\" it's.mp4", "say \"cheese\" it's.mp4",
+        // The tile holds 12 characters at its font size: a longer title keeps both ends.
+        {"Commas", std::string(kMovies) + "one, two, three.mp4", "one, " + dots + "ee.mp4", "one, two.srt"},
+        {"Quotes", std::string(kMovies) + "say \"cheese\" it's.mp4", "say \"" + dots + "'s.mp4",
          "say \"cheese\" it's.srt"},
-        {"Spaces", "/storage/emulated/0/My Movies/  the film  .mp4", "  the film  .mp4", "  the film  .srt"},
-        {"LineFeed", std::string(kMovies) + "first\nsecond.mp4",
-         "first" + std::string(kReplacement) + "second.mp4", "first\nsecond.srt"},
+        {"Spaces", "/storage/emulated/0/My Movies/  the film  .mp4", "  the" + dots + "  .mp4",
+         "  the film  .srt"},
+        {"LineFeed", std::string(kMovies) + "first\nsecond.mp4", "first" + dots + "nd.mp4", "first\nsecond.srt"},
         {"Tab", std::string(kMovies) + "a\tb.mp4", "a" + std::string(kReplacement) + "b.mp4", "a\tb.srt"},
         {"NotUtf8", std::string(kMovies) + "caf\xE9 \xFF\xFE.mp4",
          "caf" + std::string(kReplacement) + " " + std::string(kReplacement) + std::string(kReplacement) +
              ".mp4",
          "caf\xE9 \xFF\xFE.srt"},
-        {"LeadingDash", "-rf --help.mp4", "-rf --help.mp4", "-rf --help.srt"},
-        // The tile holds 30 characters at its font size: the title keeps both ends.
-        {"FourThousandCharacters", longPath(), std::string(14, 'z') + dots + std::string(11, 'z') + ".mp4",
+        {"LeadingDash", "-rf --help.mp4", "-rf -" + dots + "lp.mp4", "-rf --help.srt"},
+        {"FourThousandCharacters", longPath(), std::string(5, 'z') + dots + std::string(2, 'z') + ".mp4",
          longSubtitle()},
         {"Emoji", std::string(kMovies) + "\xF0\x9F\x8E\xAC night \xF0\x9F\x8D\xBF.mp4",
-         "\xF0\x9F\x8E\xAC night \xF0\x9F\x8D\xBF.mp4", "\xF0\x9F\x8E\xAC.srt"},
-        {"OnlyAFileName", "film only.mp4", "film only.mp4", "film only.srt"},
+         "\xF0\x9F\x8E\xAC nig" + dots + " \xF0\x9F\x8D\xBF.mp4", "\xF0\x9F\x8E\xAC.srt"},
+        {"OnlyAFileName", "film only.mp4", "film " + dots + "ly.mp4", "film only.srt"},
         {"Directory", std::string(kMovies), "", "", false},
     };
 }
@@ -438,7 +438,7 @@ TEST_P(BadSubtitles, AreToldUnderTheScreenAndTheFilmPlaysOn) {
     s.step(8.0f);
     EXPECT_EQ(text.text, "") << "the notice makes way";
     EXPECT_GT(player.time(), before + 7.0) << "the film plays on";
-    EXPECT_EQ(s.component<ui::Dropdown>("SubtitleFiles").options.size(), 1u) << "the file is still offered";
+    EXPECT_EQ(s.subtitleFiles().options.size(), 1u) << "the file is still offered";
     EXPECT_EQ(errorLines(), 1u);
     home();
 }
@@ -520,8 +520,9 @@ TEST_F(HostileJourney, AThousandPickedVideos) {
     untilVr();
 
     // The selection shows its eight tiles for the first eight videos; the rest wait in the list.
+    // A name of 13 characters is one too many for a tile's title.
     for (int i = 0; i < app::scenes::kMovieSelectionTiles; ++i)
-        EXPECT_EQ(labelUnder(fmt::format("VideoTile {}", i), "Title"), fmt::format("film {:04}.mp4", i));
+        EXPECT_EQ(labelUnder(fmt::format("VideoTile {}", i), "Title"), fmt::format("film \u2026{:02}.mp4", i));
     EXPECT_EQ(s.engine.find(fmt::format("VideoTile {}", app::scenes::kMovieSelectionTiles)), nullptr);
     const double selectionCost = frameCost(s, 120);
 
@@ -537,8 +538,8 @@ TEST_F(HostileJourney, AThousandPickedVideos) {
     while (s.engine.find(fmt::format("VideoTile {}", galleryTiles)) != nullptr)
         ++galleryTiles;
     EXPECT_GT(galleryTiles, 0);
-    EXPECT_EQ(labelUnder(fmt::format("VideoTile {}", galleryTiles - 1), "Title"),
-              fmt::format("film {:04}.mp4", galleryTiles - 1));
+    // The gallery's tiles hold nine characters of a title.
+    EXPECT_EQ(labelUnder(fmt::format("VideoTile {}", galleryTiles - 1), "Title"), "film\u2026.mp4");
     ASSERT_GT(s.dwellClick(fmt::format("VideoTile {}", galleryTiles - 1)), 0);
     s.frames(3);
     EXPECT_EQ(s.component<platform::sim::SimVideoPlayer>("VideoPlayer").source(),

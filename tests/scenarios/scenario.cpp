@@ -2,6 +2,7 @@
 
 #include "common/scene_names.hpp"
 #include "engine/camera.hpp"
+#include "engine/ui/dropdown.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "gaze/gaze_pointer.hpp"
@@ -59,6 +60,15 @@ Object& Scenario::object(std::string_view name) const {
         throw std::runtime_error("missing object");
     }
     return *found;
+}
+
+ui::Dropdown& Scenario::subtitleFiles() const {
+    ui::Dropdown* files = component<app::SubtitleManager>("Subtitles").subDropdown.get();
+    if (files == nullptr) {
+        ADD_FAILURE() << "no subtitle file drop-down in " << engine.activeSceneName();
+        throw std::runtime_error("missing object");
+    }
+    return *files;
 }
 
 void Scenario::lookAt(std::string_view name) {

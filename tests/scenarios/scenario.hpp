@@ -12,6 +12,10 @@
 #include <string_view>
 #include <vector>
 
+namespace engine::ui {
+class Dropdown;
+}
+
 namespace scenario {
 
 /// The whole app on the simulated backend: an engine, a store that would survive a restart, the sim
@@ -40,6 +44,10 @@ public:
         EXPECT_NE(c, nullptr) << name << " has no such component";
         return *c;
     }
+
+    /// The subtitle file drop-down of the theatre, through its manager: it is on the control bar, which
+    /// hides while the gaze is on the film.
+    engine::ui::Dropdown& subtitleFiles() const;
 
     /// Turns the head so that the view centre points at the named object's world position (for an
     /// interface element, the centre of its rectangle), and runs the frame in which the head pose

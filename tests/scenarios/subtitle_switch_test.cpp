@@ -66,7 +66,7 @@ protected:
         s.step(1.0f);
     }
     std::string shown() const { return s.component<ui::TextLabel>("SubtitleText").text; }
-    ui::Dropdown& files() const { return s.component<ui::Dropdown>("SubtitleFiles"); }
+    ui::Dropdown& files() const { return s.subtitleFiles(); }
     std::string chosenFile() const { return s.component<app::SubtitleManager>("Subtitles").pathToSrtFile; }
 
     Scenario s;

@@ -45,8 +45,8 @@ for eye in left right; do
     # The film (clip-a, or the stand-in picture) has no black: black in it is in front of the film.
     check "nothing dark over the film ($eye eye)" region "$seated" $((sx - 60)) $((sy - 30)) $((sx + 60)) $((sy + 30)) \
         --rgb 0,0,0 --tolerance 16 --max-fraction 0.005
-    # The picked subtitle file's one cue, 0.4 m under the screen's lower edge.
-    read -r tx ty < <(project "$eye" -0.35 -0.1 11.25 0 2.62 -14.68)
+    # The picked subtitle file's one cue, just under the picture's lower edge.
+    read -r tx ty < <(project "$eye" -0.35 -0.02 11.2 0 2.62 -14.68)
     check "subtitle line ($eye eye)" region "$seated" $((tx - 40)) $((ty - 6)) $((tx + 40)) $((ty + 6)) \
         --min-edges 0.05
 done

@@ -14,13 +14,13 @@ film_a=$(media evening-a.webm) film_b=$(media evening-b.webm) subtitles=$(media 
 # testsrc2's red bar, which the grey second film does not have.
 red=(--rgb "255,0,0" --tolerance 90)
 
-# bar_point U V: a point of the theatre's control bar, U and V millimetres right of and above its
-# middle, as "X Y Z" metres from the eyes of a viewer in the seat looking ahead. The bar is 1.2 m ahead
-# and 0.55 m down, tilted to face the eyes.
+# bar_point U V: a point of the theatre's control bar, U and V of its units (0.85 mm) right of and
+# above its middle, as "X Y Z" metres from the eyes of a viewer in the seat looking ahead. The bar is
+# 1.02 m ahead and 0.47 m down, tilted to face the eyes.
 bar_point() {
     awk -v u="$1" -v v="$2" 'BEGIN {
-        t = atan2(0.55, 1.2)
-        printf "%.4f %.4f %.4f\n", u / 1000, -0.55 + v / 1000 * cos(t), 1.2 + v / 1000 * sin(t)
+        t = atan2(0.47, 1.02); m = 0.85 / 1000
+        printf "%.4f %.4f %.4f\n", u * m, -0.47 + v * m * cos(t), 1.02 + v * m * sin(t)
     }'
 }
 # look_at X Y Z [HOME_PITCH]: the pointer where the gaze reaches that point of the home view.
@@ -61,9 +61,9 @@ frames_differ() { # A B MIN|MAX VALUE WHAT
         check "$5 ($eye eye)" differ "$(shot "$1")" "$(shot "$2")" --rect "$(film_rect "$eye")" "--$3-mean" "$4"
     done
 }
-subtitle_region() { # EYE: the subtitle line, 0.4 m under the screen's lower edge
+subtitle_region() { # EYE: a subtitle of one line, just under the picture's lower edge
     local tx ty
-    read -r tx ty < <(watched "$1" -0.35 -0.1 11.25)
+    read -r tx ty < <(watched "$1" -0.35 -0.02 11.2)
     printf '%d %d %d %d' $((tx - 45)) $((ty - 6)) $((tx + 45)) $((ty + 6))
 }
 
@@ -171,10 +171,10 @@ for eye in left right; do
 done
 
 # The audio track drop-down on the bar opens its list; the list's second item is the French track.
-look_at_bar -60 25
+look_at_bar -95 55
 must wait_ticks 3
 keep_tick tracks
-look_at_bar -60 -75
+look_at_bar -95 -97
 must wait_ticks 3
 keep_tick track-2
 
@@ -189,7 +189,7 @@ for eye in left right; do
 done
 
 # Pause by gaze: the picture stands still; then play again.
-look_at_bar -420 25
+look_at_bar -600 55
 must wait_ticks 3
 look_at -0.35 3.0 11.35
 must wait_ticks 1
@@ -198,7 +198,7 @@ must wait_ticks 2
 keep_tick paused-2
 film_checks paused-1
 frames_differ paused-1 paused-2 max 1 "paused: the picture stands still"
-look_at_bar -420 25
+look_at_bar -600 55
 must wait_ticks 3
 look_at -0.35 3.0 11.35
 must wait_ticks 1
@@ -208,7 +208,7 @@ keep_tick resumed-2
 frames_differ resumed-1 resumed-2 min 3 "playing again"
 
 # Home: after the dwell a ten-second countdown, then the storage screen in portrait.
-look_at_bar 40 -120
+look_at_bar -105 -280
 must wait_ticks 4
 keep_tick countdown
 must wait_next_line "scene StorageAccess"

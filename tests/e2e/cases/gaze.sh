@@ -62,9 +62,10 @@ else
     e2e_fail "F2 wrote no matinee-*.png into $XDG_PICTURES_DIR"
 fi
 
-# Onto "Home" on the bar (at (40, -120) mm on it: 0.04 m right, 0.66 m down, 1.15 m ahead): after the
-# dwell a ten-second countdown, then the storage screen, and the window turns to portrait.
-read -r x y < <(project left 0.04 -0.659 1.15)
+# Onto "Home" on the bar (at (-105, -280) of its 0.85 mm units: 0.09 m left, 0.69 m down, 0.92 m
+# ahead): after the dwell a ten-second countdown, then the storage screen, and the window turns to
+# portrait.
+read -r x y < <(project left -0.089 -0.686 0.920)
 xdotool mousemove --window "$window" "$x" "$y"
 must wait_line "scene StorageAccess"
 must wait_ticks 2

@@ -10,19 +10,20 @@ matinee_start --scene ScreeningRoom --videos "$(media clip-a.mp4)" "${ticks[@]}"
 must wait_ticks 1
 window=$(window_id) || must e2e_fail "no window titled Matinee"
 
-# The switch sits at (440, 35) mm on the bar, which is 1.2 m ahead and 0.55 m down, tilted to face
-# the eye: 0.44 m right, 0.52 m down and 1.22 m ahead of the eyes.
-read -r x y < <(project left 0.44 -0.518 1.215)
+# The switch sits at (115, -70) of the bar's 0.85 mm units; the bar is 1.02 m ahead and 0.47 m down,
+# tilted to face the eye: 0.1 m right, 0.52 m down and 1.0 m ahead of the eyes.
+read -r x y < <(project left 0.098 -0.524 0.995)
 xdotool mousemove --window "$window" "$x" "$y"
 must wait_ticks 1
 keep_tick bar
 # The dwell clicks the switch; the countdown's first message comes a second later.
 must wait_ticks 4
 keep_tick countdown
-# The message panel, 1.6 m ahead and 0.1 m up, is above the bar the head now looks at.
+# The message panel, 1.55 m ahead and 0.42 m up (above the subtitles), is at the top of the view of
+# the head that looks at the switch (5.6 degrees right, 27.5 down): its lower line is in view.
 for eye in left right; do
-    read -r mx my < <(project "$eye" 0 0.1 1.6 0 0 -23)
-    check "countdown message ($eye eye)" region "$(shot countdown)" $((mx - 100)) $((my - 30)) $((mx + 100)) $((my + 30)) \
+    read -r mx my < <(project "$eye" 0 0.42 1.55 0 5.6 -27.5)
+    check "countdown message ($eye eye)" region "$(shot countdown)" $((mx - 100)) $((my)) $((mx + 100)) $((my + 40)) \
         --min-edges 0.02
 done
 

@@ -19,13 +19,13 @@ done
 # The lights are down: the walls beside the screen are dark.
 check "lights down (left wall)" region "$film" 0 30% 5% 70% --max-luma 25
 
-# 35 degrees down the gaze passes under the bar (1.2 m ahead, 0.55 m down) into the floor.
+# 42 degrees down the gaze passes under the bar (1.02 m ahead, 0.47 m down, 0.58 m tall) into the floor.
 bar=$(shot bar)
-matinee_run --scene ScreeningRoom --videos "$(media clip-a.mp4)" --head 0 -35 --screenshot-after 2 "$bar"
+matinee_run --scene ScreeningRoom --videos "$(media clip-a.mp4)" --head 0 -42 --screenshot-after 2 "$bar"
 expect_shot bar ScreeningRoom
 check "reticle off the screen" reticle "$bar"
 for eye in left right; do
-    read -r bx by < <(project "$eye" 0 -0.55 1.2 0 0 -35)
+    read -r bx by < <(project "$eye" 0 -0.47 1.02 0 0 -42)
     check "control bar with its labels ($eye eye)" region "$bar" $((bx - 100)) $((by - 50)) $((bx + 100)) $((by + 50)) \
         --min-edges 0.03 --min-variance 200
 done

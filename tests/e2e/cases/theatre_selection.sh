@@ -19,13 +19,16 @@ for eye in left right; do
     read -r hx hy < <(project "$eye" 0 0.36 2)
     check "heading text ($eye eye)" region "$tiles" $((hx - 40)) $((hy - 7)) $((hx + 40)) $((hy + 7)) \
         --min-edges 0.03
-    # Tiles 480 x 300 mm, 560 mm apart: about 86 x 54 pixels each, the theatre's picture (432 x 183 mm,
-    # its middle 22 mm above the tile's) over its caption (its middle 106 mm below).
+    # Tiles 480 x 300 mm, 560 mm apart: about 86 x 54 pixels each, the theatre's picture over its
+    # caption (a line of 64 mm letters, its middle 93 mm below the tile's, the picture's 36 mm above).
     for x in -0.56 0 0.56; do
-        read -r px py < <(project "$eye" "$x" 0.022 2)
-        check "picture at x=$x m ($eye eye)" region "$tiles" $((px - 34)) $((py - 12)) $((px + 34)) $((py + 12)) \
+        # "Screening room", in the middle, takes two lines and so a taller strip.
+        py_m=0.036 cy_m=-0.093
+        [[ $x == 0 ]] && py_m=0.076 cy_m=-0.053
+        read -r px py < <(project "$eye" "$x" "$py_m" 2)
+        check "picture at x=$x m ($eye eye)" region "$tiles" $((px - 34)) $((py - 10)) $((px + 34)) $((py + 10)) \
             --min-variance 100
-        read -r cx cy < <(project "$eye" "$x" -0.106 2)
+        read -r cx cy < <(project "$eye" "$x" "$cy_m" 2)
         check "caption at x=$x m ($eye eye)" region "$tiles" $((cx - 30)) $((cy - 4)) $((cx + 30)) $((cy + 4)) \
             --min-edges 0.03
         check "tile colour round the caption at x=$x m ($eye eye)" region "$tiles" $((cx - 40)) $((cy - 5)) \
