@@ -5,6 +5,7 @@ mergeInto(LibraryManager.library, {
   $matineeShell: {
     pointer: { down: false, x: 0, y: 0, presses: 0, dragX: 0, dragY: 0, moved: false },
     sensor: { seen: false, alpha: 0, beta: 0, gamma: 0 },
+    motion: { seen: false, x: 0, y: -1, z: 0 },
     headset: false,
     wakeLock: null,
     permissionAsked: false,
@@ -69,6 +70,13 @@ mergeInto(LibraryManager.library, {
       if (e.alpha === null || e.beta === null || e.gamma === null) return;
       s.sensor.seen = true;
       s.sensor.alpha = e.alpha; s.sensor.beta = e.beta; s.sensor.gamma = e.gamma;
+    });
+    window.addEventListener("devicemotion", function (e) {
+      var a = e.accelerationIncludingGravity;
+      if (!a || a.x === null) return;
+      // In units of standard gravity, as the engine's input has it.
+      s.motion.seen = true;
+      s.motion.x = a.x / 9.80665; s.motion.y = a.y / 9.80665; s.motion.z = a.z / 9.80665;
     });
     window.addEventListener("resize", s.notice);
     document.addEventListener("visibilitychange", function () {
@@ -141,6 +149,16 @@ mergeInto(LibraryManager.library, {
     HEAPF32[(out >> 2) + 2] = s.gamma;
     HEAPF32[(out >> 2) + 3] = matineeShell.screenAngle();
     return s.seen ? 1 : 0;
+  },
+
+  // The device's acceleration with gravity, in g: out = [x, y, z]; false while no sensor has spoken.
+  matinee_shell_motion__deps: ["$matineeShell"],
+  matinee_shell_motion: function (out) {
+    var m = matineeShell.motion;
+    HEAPF32[out >> 2] = m.x;
+    HEAPF32[(out >> 2) + 1] = m.y;
+    HEAPF32[(out >> 2) + 2] = m.z;
+    return m.seen ? 1 : 0;
   },
 
   // Headset on: fullscreen, landscape and the wake lock, now if the page may and at the next tap

@@ -10,6 +10,7 @@ void matinee_shell_init();
 double matinee_shell_fit_canvas(int* out);
 void matinee_shell_take_pointer(float* out);
 int matinee_shell_sensor(float* out);
+int matinee_shell_motion(float* out);
 void matinee_shell_set_headset(int on);
 int matinee_shell_query(const char* name, char* out, int size);
 }
@@ -58,6 +59,13 @@ void Shell::readSensor(WebHeadPose& head) {
     float angles[4] = {};
     if (matinee_shell_sensor(angles) != 0)
         head.setSensor(angles[0], angles[1], angles[2], angles[3]);
+}
+
+engine::Vec3 Shell::acceleration() {
+    float motion[3] = {};
+    if (matinee_shell_motion(motion) == 0)
+        return {0.0f, -1.0f, 0.0f};
+    return {motion[0], motion[1], motion[2]};
 }
 
 std::optional<std::string> Shell::query(const char* name) {

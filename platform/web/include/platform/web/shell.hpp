@@ -29,7 +29,8 @@ public:
 
     void setHeadset(bool on);
 
-    /// The frame's input: touches where the pointer is held (in canvas units through `toCanvas` for a
+    /// The frame's input: the acceleration (a shake unlocks the head in a theatre), touches where the
+    /// pointer is held (in canvas units through `toCanvas` for a
     /// flat screen, whose canvas has a size of its own), the sensor or a drag into `head`.
     /// `stereo`: in the headset a tap anywhere is the viewer's button, so where it lands does not matter;
     /// a drag there turns the head where no sensor speaks.
@@ -37,6 +38,7 @@ public:
     void apply(engine::Input& input, WebHeadPose& head, bool stereo, ToCanvas toCanvas) {
         const Pointer p = takePointer();
         readSensor(head);
+        input.acceleration = acceleration();
         input.touches.clear();
         if (stereo || !head.hasSensor())
             head.drag(p.drag.x, p.drag.y);
@@ -57,6 +59,7 @@ private:
     };
     Pointer takePointer();
     void readSensor(WebHeadPose& head);
+    static engine::Vec3 acceleration();
 
     int m_width = 1;
     int m_height = 1;
