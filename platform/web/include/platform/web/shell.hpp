@@ -40,7 +40,8 @@ public:
         readSensor(head);
         input.acceleration = acceleration();
         input.touches.clear();
-        if (stereo || !head.hasSensor())
+        // Only in the headset: a list scrolled on the flat screen must not turn the view to come.
+        if (stereo)
             head.drag(p.drag.x, p.drag.y);
         if ((p.down || p.presses > 0) && !(stereo && p.dragged))
             input.touches.push_back({.id = 0, .position = toCanvas(p.position)});
