@@ -257,6 +257,14 @@ void WebRun::frame(double nowMs) {
     }
 }
 
+// A page going out of sight may never come back (the phone closes the tab, or the browser drops it):
+// whatever changed is written now, as frames stop with it.
+EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void* user) {
+    if (event->hidden)
+        static_cast<WebRun*>(user)->store.save();
+    return EM_FALSE;
+}
+
 EM_BOOL onAnimationFrame(double nowMs, void* user) {
     static_cast<WebRun*>(user)->frame(nowMs);
     return EM_TRUE;
@@ -269,6 +277,7 @@ void runWebApp() {
     auto* run = new WebRun(); // NOLINT(cppcoreguidelines-owning-memory): owned by the page
     if (!run->start())
         return;
+    emscripten_set_visibilitychange_callback(run, EM_FALSE, &onVisibilityChange);
     emscripten_request_animation_frame_loop(&onAnimationFrame, run);
 }
 
