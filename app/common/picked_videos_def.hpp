@@ -12,6 +12,8 @@ struct PickedVideosDef {
     engine::Vec2 rowSize{300.0f, 180.0f};
     engine::Vec2 gap{20.0f, 20.0f};
     int columns = 3;
+    /// The file name beside each row's picture.
+    float nameFontSize = 30.0f;
 };
 
 } // namespace app::scenes

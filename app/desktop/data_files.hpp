@@ -17,4 +17,8 @@ std::optional<std::filesystem::path> runningExecutable();
 /// The settings file with every key at its default and a comment for each, as installed.
 inline constexpr const char* kDefaultSettingsName = "settings.json";
 
+/// The folder of the theatres' pictures (SCENE.png, rendered from each theatre when the program is
+/// built), in the data folder.
+inline constexpr const char* kTheatrePicturesFolder = "theatres";
+
 } // namespace app::desktop

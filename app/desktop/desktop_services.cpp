@@ -1,12 +1,15 @@
 #include "desktop/desktop_services.hpp"
 
 #include "common/evening.hpp"
+#include "desktop/data_files.hpp"
+#include "desktop/subtitles_beside.hpp"
 #include "engagement/pro_version_marketing.hpp"
 #include "engine/engine.hpp"
 #include "platform/desktop/json_store.hpp"
 #include "platform/desktop/mpv_video.hpp"
 #include "platform/desktop/test_pattern.hpp"
 #include "platform/video_player.hpp"
+#include "theatre/subtitle_manager.hpp"
 
 #include <algorithm>
 #include <string_view>
@@ -79,6 +82,9 @@ DesktopServices::DesktopServices(engine::Engine& engine, platform::desktop::Head
       gallery(queue, &engine.log(), pickerOptions(plan.videoPresets, options), options.thumbnails),
       filePicker(queue, &engine.log(), pickerOptions(plan.subtitlePresets, options)),
       sound(engine, options.sound), m_engine(engine), m_plan(std::move(plan)) {
+    // The theatres' pictures are made with the program and installed beside its other files.
+    if (const auto self = runningExecutable())
+        gallery.setPictureFolder((dataFolderFor(*self) / kTheatrePicturesFolder).string());
     if (m_plan.media == MediaBackend::Simulated) {
         for (const std::string& path : m_plan.videoPresets.value_or(std::vector<std::string>{}))
             media.addVideo(path);
@@ -89,6 +95,10 @@ DesktopServices::DesktopServices(engine::Engine& engine, platform::desktop::Head
         m_mpvPlayers = players.get();
         m_videoPlayers = std::move(players);
     }
+    // Kept by the engine whose log it writes, so the reference never outlives it.
+    engine.service<SubtitleSources>().beside = [&engine](const std::string& film) {
+        return subtitlesBeside(film, engine.log());
+    };
 }
 
 DesktopServices::~DesktopServices() = default;

@@ -78,7 +78,8 @@ struct ServicesOptions {
 /// The platform services of the desktop program: its own device and VR runtime, the house
 /// advertisement, the storeless review service, links through xdg-open, sounds through SDL audio,
 /// the gallery and subtitle pickers through the file dialog (or the plan's presets), thumbnails from
-/// ffmpegthumbnailer, and videos through libmpv, or simulated and painted with the test pattern.
+/// ffmpegthumbnailer, and videos through libmpv, or simulated and painted with the test pattern. The
+/// theatre finds the subtitle files beside a film by listing its folder (subtitlesBeside).
 /// Every result of a service arrives through one MainThreadQueue, run by beforeStep().
 ///
 /// Lifetime: made after the engine and destroyed before it, with the GL context current throughout

@@ -1,11 +1,13 @@
 #include "library/selected_movie_list.hpp"
 
 #include "common/evening.hpp"
+#include "library/display_text.hpp"
 #include "library/selected_movie_list_item.hpp"
 
 #include "engine/engine.hpp"
 #include "engine/object.hpp"
 #include "engine/ui/graphic.hpp"
+#include "engine/ui/text_label.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "platform/pickers.hpp"
 
@@ -25,6 +27,20 @@ engine::ui::RawImage* findRawImage(engine::Object& root) {
         if (auto* image = findRawImage(child->object()))
             return image;
     return nullptr;
+}
+
+engine::ui::TextLabel* findTextLabel(engine::Object& root) {
+    if (auto* label = root.getComponent<engine::ui::TextLabel>())
+        return label;
+    for (engine::Transform* child : root.transform().children())
+        if (auto* label = findTextLabel(child->object()))
+            return label;
+    return nullptr;
+}
+
+std::string fileName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Child indices from `root` down to `target`; none when `target` is not `root` or under it.
@@ -71,6 +87,8 @@ void SelectedMovieList::generateMovieList(const std::vector<std::string>& videos
                 item->markObject = follow(row, *path);
         if (auto* thumbnail = findRawImage(row); thumbnail != nullptr && gallery != nullptr)
             thumbnail->texture = gallery->videoThumbnail(videos[i], -1, -1.0, true);
+        if (auto* name = findTextLabel(row))
+            showName(*name, fileName(videos[i]), Elide::Middle);
         if (item != nullptr)
             item->path = videos[i];
         row.setActive(true);

@@ -16,12 +16,12 @@ class MediaGallery;
 
 namespace app {
 
-/// A list of picked videos with thumbnails, one row per path, in which up to five rows can be marked
+/// A list of picked videos with thumbnails and file names, one row per path, in which up to five rows can be marked
 /// (SelectedMovieListItem). Rows are added by generateMovieList; nothing else fills the list.
 class SelectedMovieList : public engine::Behaviour {
 public:
-    /// The row template: a raw image (the thumbnail, on it or under it) and a SelectedMovieListItem on
-    /// its root. Keep it inactive in the scene; each copy is shown.
+    /// The row template: a raw image (the thumbnail, on it or under it), a text label for the file name
+    /// (elided in the middle when long; optional) and a SelectedMovieListItem on its root. Keep it inactive in the scene; each copy is shown.
     engine::Ref<engine::Object> itemTemplate;
     /// Parent of the rows; each copy keeps the template's local placement under it.
     engine::Ref<engine::Object> content;

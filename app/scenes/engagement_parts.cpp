@@ -18,6 +18,7 @@
 #include "engine/ui/ui.hpp"
 #include "platform/services.hpp"
 
+#include <algorithm>
 #include <vector>
 
 namespace app::scenes {
@@ -61,12 +62,21 @@ SelectedMovieList& makePickedVideosList(Object& parent, const platform::Services
                .active = false,
                .colour = kPanel,
                .sprite = {.texture = paintPanel("row", {.size = def.rowSize, .cornerRadius = 14.0f})}});
+    // The picture at the left in 16:9 (at most half the row), the file name beside it up to the mark.
+    constexpr float kInset = 8.0f;
+    const float pictureHeight = def.rowSize.y - 2.0f * kInset;
+    const float pictureWidth = std::min(pictureHeight * 16.0f / 9.0f, def.rowSize.x * 0.5f);
+    constexpr float kMarkRoom = 56.0f;
+    const Vec2 left{0.0f, 0.5f};
     ui::makeRawImage(row.object(), {.name = "Thumbnail",
-                                    .anchorMin = {0.0f, 0.0f},
-                                    .anchorMax = {1.0f, 1.0f},
-                                    .size = {-16.0f, -16.0f},
+                                    .anchorMin = left,
+                                    .anchorMax = left,
+                                    .pivot = left,
+                                    .position = {kInset, 0.0f},
+                                    .size = {pictureWidth, pictureHeight},
                                     .texture = paintIcon("thumbnail-placeholder"),
                                     .hitTestable = false});
+    const float nameX = kInset + pictureWidth + 2.0f * kInset;
     ui::Image& mark = ui::makeImage(row.object(), {.name = "Mark",
                                                    .anchorMin = {1.0f, 1.0f},
                                                    .anchorMax = {1.0f, 1.0f},
@@ -77,6 +87,17 @@ SelectedMovieList& makePickedVideosList(Object& parent, const platform::Services
                                                    .colour = kMark,
                                                    .sprite = {.texture = paintIcon("picked")},
                                                    .hitTestable = false});
+    ui::makeTextLabel(row.object(), {.name = "Name",
+                                     .anchorMin = left,
+                                     .anchorMax = left,
+                                     .pivot = left,
+                                     .position = {nameX, 0.0f},
+                                     .size = {std::max(def.rowSize.x - nameX - kMarkRoom, 1.0f), pictureHeight},
+                                     .fontSize = def.nameFontSize,
+                                     .colour = kText,
+                                     .horizontalAlignment = ui::HorizontalAlignment::Left,
+                                     .verticalAlignment = ui::VerticalAlignment::Middle,
+                                     .wrap = false});
     row.object().addComponent<SelectedMovieListItem>().markObject = &mark.object();
 
     auto& list = root.addComponent<SelectedMovieList>();

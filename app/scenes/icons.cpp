@@ -70,6 +70,12 @@ float grid(Vec2 p) {
     return d;
 }
 
+// An arrow head pointing right, two round-ended strokes meeting a little right of the middle.
+float chevron(Vec2 p) {
+    return unite(segment(p, {-0.22f, 0.5f}, {0.26f, 0.0f}, 0.11f),
+                 segment(p, {-0.22f, -0.5f}, {0.26f, 0.0f}, 0.11f));
+}
+
 // A stage under a valance between two tied-back curtains, and a row of seats before it.
 float theatre(Vec2 p) {
     float d = box(p, {0.0f, 0.68f}, {0.84f, 0.1f}, 0.04f);
@@ -193,7 +199,7 @@ struct Entry {
     float height = 1.0f; // of the pixels asked for: a thin bar needs fewer rows
 };
 
-const std::array<Entry, 26> kEntries{{
+const std::array<Entry, 28> kEntries{{
     {"play", 1.0f,
      [](IconPainter& c) {
          c.fill([](Vec2 p) {
@@ -270,6 +276,8 @@ const std::array<Entry, 26> kEntries{{
     {"HeadLock-off", 1.0f,
      [](IconPainter& c) { c.fill([](Vec2 p) { return unite(padlockBody(p), padlockShackle(p, true)); }); }},
     {"home", 1.0f, [](IconPainter& c) { c.fill(house); }},
+    {"page-previous", 1.0f, [](IconPainter& c) { c.fill([](Vec2 p) { return chevron(Vec2(-p.x, p.y)); }); }},
+    {"page-next", 1.0f, [](IconPainter& c) { c.fill(chevron); }},
     {"change-seat", 1.0f, [](IconPainter& c) { c.fill(armchair); }},
     {"videos", 1.0f, [](IconPainter& c) { c.fill(filmFrame); }},
     {"theatres", 1.0f, [](IconPainter& c) { c.fill(theatre); }},

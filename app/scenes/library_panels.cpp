@@ -11,6 +11,7 @@
 #include "engine/ui/ui.hpp"
 #include "gaze/gaze_pointer.hpp"
 #include "library/select_screen.hpp"
+#include "library/tile_pager.hpp"
 #include "library/video_select.hpp"
 #include "library/video_tile.hpp"
 #include "platform/services.hpp"
@@ -117,6 +118,11 @@ Vec2 gridPlace(int i, int columns, int count, Vec2 centre, Vec2 step) {
                          (float(rows - 1) * 0.5f - float(row)) * step.y);
 }
 
+int pickedCount(Engine& engine) {
+    const auto& picked = evening(engine).videoPaths;
+    return picked ? static_cast<int>(picked->size()) : 0;
+}
+
 } // namespace
 
 std::string theatreCaption(const std::string& scene) {
@@ -210,14 +216,43 @@ Object& makeTheatreTile(Object& parent, const Settings& settings, const TheatreT
                    .colour = theatreAccent(def.scene),
                    .sprite = {.texture = paintPanel("band", {.size = band, .cornerRadius = band.y * 0.5f})},
                    .hitTestable = false});
-    ui::makeRawImage(tile, {.name = "Picture",
-                            .position = {0.0f, def.size.y * 0.25f},
-                            .size = Vec2(def.size.y * 0.3f),
-                            .colour = {0.85f, 0.87f, 0.92f, 0.9f},
-                            .texture = paintIcon(theatreIcon(def.scene)),
-                            .hitTestable = false});
-    caption(tile, "Title", {0.0f, 0.0f}, def.size, def.fontSize, kCaptionColour).text =
-        theatreCaption(def.scene);
+    // Under the band the picture, in the tile's width; the name in the strip below it.
+    const float captionHeight = def.fontSize * 1.5f;
+    const float pictureTop = def.size.y * 0.5f - def.size.y * 0.12f;
+    const float pictureBottom = -def.size.y * 0.5f + captionHeight + def.size.y * 0.04f;
+    const Vec2 pictureSize{def.size.x * 0.9f, pictureTop - pictureBottom};
+    const Vec2 pictureCentre{0.0f, (pictureTop + pictureBottom) * 0.5f};
+    if (def.picture) {
+        ui::RawImage& picture = ui::makeRawImage(tile, {.name = "Picture",
+                                                        .position = pictureCentre,
+                                                        .size = pictureSize,
+                                                        .colour = kTileColour,
+                                                        .texture = def.picture,
+                                                        .hitTestable = false});
+        // Cut to the place's shape round the middle, rather than squashed into it.
+        const float place = pictureSize.x / pictureSize.y;
+        const float image = float(std::max(def.picture->width, 1)) / float(std::max(def.picture->height, 1));
+        const Vec2 kept = place > image ? Vec2(1.0f, image / place) : Vec2(place / image, 1.0f);
+        picture.uvMin = (Vec2(1.0f) - kept) * 0.5f;
+        picture.uvMax = picture.uvMin + kept;
+        // The picture's corners rounded like the tile's own.
+        ui::makeRawImage(tile, {.name = "Frame",
+                                .position = pictureCentre,
+                                .size = pictureSize,
+                                .colour = kTheatreTileColour,
+                                .texture = paintTileFrame(pictureSize),
+                                .hitTestable = false});
+    } else {
+        ui::makeRawImage(tile, {.name = "Picture",
+                                .position = pictureCentre,
+                                .size = Vec2(std::min(pictureSize.y * 0.8f, pictureSize.x)),
+                                .colour = {0.85f, 0.87f, 0.92f, 0.9f},
+                                .texture = paintIcon(theatreIcon(def.scene)),
+                                .hitTestable = false});
+    }
+    caption(tile, "Title", {0.0f, -def.size.y * 0.5f + captionHeight * 0.5f + def.size.y * 0.03f},
+            {def.size.x * 0.92f, captionHeight}, def.fontSize, kCaptionColour)
+        .text = theatreCaption(def.scene);
     auto& select = tile.addComponent<SelectScreen>();
     select.scene = def.scene;
     select.animScale = kTileGrowth;
@@ -226,36 +261,82 @@ Object& makeTheatreTile(Object& parent, const Settings& settings, const TheatreT
 
 std::vector<Object*> addVideoGallery(Engine& engine, const VideoGalleryDef& def,
                                      const platform::Services& services, const Settings& settings) {
-    (void)engine;
     std::vector<Object*> tiles;
     if (def.panel == nullptr)
         return tiles;
-    for (int i = 0; i < def.tiles; ++i)
-        tiles.push_back(
-            &makeVideoTile(*def.panel, services, settings,
-                           {.index = i,
-                            .position = gridPlace(i, 3, def.tiles, {0.0f, -40.0f}, {280.0f, 260.0f}),
-                            .size = {240.0f, 135.0f},
-                            .fontSize = 20.0f,
-                            .theatreScene = true,
-                            .videoplayer = def.videoplayer,
-                            .movieSelectionToggle = def.movieSelectionToggle,
-                            .theatreSelectionToggle = def.theatreSelectionToggle}));
+    const int count = pickedCount(engine);
+    for (int i = 0; i < count; ++i)
+        tiles.push_back(&makeVideoTile(*def.panel, services, settings,
+                                       {.index = i,
+                                        .position = gridPlace(i % kGalleryPageSize, 3, kGalleryPageSize,
+                                                              {0.0f, -40.0f}, {280.0f, 260.0f}),
+                                        .size = {240.0f, 135.0f},
+                                        .fontSize = 20.0f,
+                                        .theatreScene = true,
+                                        .videoplayer = def.videoplayer,
+                                        .movieSelectionToggle = def.movieSelectionToggle,
+                                        .theatreSelectionToggle = def.theatreSelectionToggle}));
+    addTilePager(*def.panel, tiles, kGalleryPageSize, settings,
+                 {.controlX = 490.0f, .controlY = -40.0f, .controlSize = {90.0f, 400.0f}, .labelY = -308.0f,
+                  .fontSize = 40.0f});
     return tiles;
 }
 
-std::vector<Object*> addTheatrePanel(Engine& engine, Object& panel, const Settings& settings) {
-    (void)engine;
+std::vector<Object*> addTheatrePanel(Engine& engine, Object& panel, const Settings& settings,
+                                     platform::MediaGallery* pictures) {
+    // The tile of the theatre the panel is in would remove itself and leave a gap: the others are laid
+    // out as if it had never been, two to a row, large enough for their pictures and names to read.
+    std::vector<std::string> offered;
+    for (std::string_view theatre : kTheatres)
+        if (theatre != engine.activeSceneName())
+            offered.emplace_back(theatre);
     std::vector<Object*> tiles;
-    const int count = static_cast<int>(kTheatres.size());
+    const int count = static_cast<int>(offered.size());
     for (int i = 0; i < count; ++i)
-        tiles.push_back(
-            &makeTheatreTile(panel, settings,
-                             {.scene = std::string(kTheatres[static_cast<std::size_t>(i)]),
-                              .position = gridPlace(i, 3, count, {0.0f, -40.0f}, {280.0f, 260.0f}),
-                              .size = {240.0f, 135.0f},
-                              .fontSize = 26.0f}));
+        tiles.push_back(&makeTheatreTile(panel, settings,
+                                         {.scene = offered[static_cast<std::size_t>(i)],
+                                          .position = gridPlace(i, 2, count, {0.0f, -40.0f}, {460.0f, 300.0f}),
+                                          .size = {400.0f, 225.0f},
+                                          .fontSize = 36.0f,
+                                          .picture = pictures != nullptr
+                                                         ? pictures->appPicture(offered[static_cast<std::size_t>(i)])
+                                                         : nullptr}));
     return tiles;
+}
+
+TilePager& addTilePager(Object& parent, const std::vector<Object*>& tiles, int pageSize, const Settings& settings,
+                        const TilePagerDef& def) {
+    auto& pager = parent.addComponent<TilePager>();
+    for (Object* tile : tiles)
+        pager.tiles.push_back(tile->ref());
+    pager.pageSize = pageSize;
+    ui::TransitionColours colours;
+    colours.highlighted = settings.hoverColour;
+    const auto control = [&](std::string name, float side, std::string_view icon) -> Object& {
+        ui::Button& button = ui::makeButton(
+            parent, {.name = std::move(name),
+                     .position = {side * def.controlX, def.controlY},
+                     .size = def.controlSize,
+                     .colour = kFrameColour,
+                     .sprite = {.texture = paintPanel("page-control", {.size = def.controlSize,
+                                                                       .cornerRadius = def.controlSize.x * 0.3f,
+                                                                       .shade = 0.8f})},
+                     .colours = colours});
+        const float arrow = std::min(def.controlSize.x, def.controlSize.y) * 0.7f;
+        ui::makeRawImage(button.object(), {.name = "Icon",
+                                           .size = Vec2(arrow),
+                                           .colour = kCaptionColour,
+                                           .texture = paintIcon(icon),
+                                           .hitTestable = false});
+        return button.object();
+    };
+    pager.previous = &control("PreviousPage", -1.0f, "page-previous");
+    pager.next = &control("NextPage", 1.0f, "page-next");
+    pager.pageLabel = &caption(parent, "PageNumber", {0.0f, def.labelY}, {600.0f, def.fontSize * 1.4f},
+                               def.fontSize, kPathColour);
+    // The first page at once, so that no frame shows every tile at the same time.
+    pager.showPage(0);
+    return pager;
 }
 
 void addLibraryPanels(Engine& engine, EnvironmentControl& control, const platform::Services& services,
@@ -267,7 +348,7 @@ void addLibraryPanels(Engine& engine, EnvironmentControl& control, const platfor
                      .theatreSelectionToggle = control.theatreGalleryToggle.get()},
                     services, settings);
     if (Object* panel = control.theatreObj.get())
-        addTheatrePanel(engine, *panel, settings);
+        addTheatrePanel(engine, *panel, settings, &services.gallery);
 }
 
 GazeRig makeGazeRig(Engine& engine, const platform::Services& services, const Settings& settings, Vec3 eye) {

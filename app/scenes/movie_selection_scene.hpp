@@ -11,11 +11,11 @@ struct Services;
 
 namespace app::scenes {
 
-/// Tiles on the selection screen; those past the picked videos remove themselves.
+/// Video tiles on a page of the selection screen.
 inline constexpr int kMovieSelectionTiles = 8;
 
-/// "MovieSelection": kMovieSelectionTiles video tiles with favourite markers in two rows, the gaze rig.
-/// Choosing a tile loads "TheatreSelection". Keeps `services` only through the behaviours' fields.
+/// "MovieSelection": a video tile with a favourite marker per picked video, kMovieSelectionTiles to a
+/// page in two rows with a TilePager, and the gaze rig. Choosing a tile loads "TheatreSelection". Keeps `services` only through the behaviours' fields.
 void buildMovieSelection(engine::Engine& engine, const platform::Services& services,
                          const Settings& settings);
 

@@ -267,9 +267,14 @@ void makeVideoStep(Object& layout, std::vector<Action>& actions) {
     makeActions(videoStep, kVideoActions, actions);
 }
 
-// Between the hint and the buttons: one row of three picks, or two rows of smaller ones.
-constexpr PickedVideosDef kPicked{
-    .position = {0.0f, 100.0f}, .size = {1000.0f, 360.0f}, .rowSize = {300.0f, 170.0f}};
+// Between the hint and the buttons: a pick a row, its picture and its file name, nearly three rows in
+// sight so that the list reads as one that scrolls.
+constexpr PickedVideosDef kPicked{.position = {0.0f, 100.0f},
+                                  .size = {1000.0f, 360.0f},
+                                  .rowSize = {980.0f, 112.0f},
+                                  .gap = {0.0f, 14.0f},
+                                  .columns = 1,
+                                  .nameFontSize = 38.0f};
 
 SelectedMovieList& makeSubtitleStep(Object& layout, const platform::Services& services,
                                     std::vector<Action>& actions) {

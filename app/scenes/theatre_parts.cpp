@@ -664,16 +664,18 @@ struct SidePanelDef {
 };
 
 // The panels beside the viewer, in the order they are made; their tiles come with the library screens.
+// Each is 26 degrees to its side at 1.7 m from the eye: within an easy turn of the head, and with its
+// inner edge clear of straight ahead, where the screen is.
 constexpr std::array kSidePanels{
     SidePanelDef{.name = "VideoGallery",
                  .title = "Videos",
-                 .place = {-1.2f, 0.0f, 1.2f},
-                 .size = {900.0f, 700.0f},
+                 .place = {-0.7452f, 0.0f, 1.5279f},
+                 .size = {1100.0f, 700.0f},
                  .field = &SidePanels::gallery},
     SidePanelDef{.name = "TheatrePanel",
                  .title = "Theatres",
-                 .place = {1.2f, 0.0f, 1.2f},
-                 .size = {900.0f, 700.0f},
+                 .place = {0.7452f, 0.0f, 1.5279f},
+                 .size = {1100.0f, 700.0f},
                  .field = &SidePanels::theatres},
 };
 

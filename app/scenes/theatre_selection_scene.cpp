@@ -21,7 +21,8 @@ void buildTheatreSelection(engine::Engine& engine, const platform::Services& ser
                         {.scene = std::string(kTheatres[i]),
                          .position = {(float(i) - (count - 1.0f) * 0.5f) * 560.0f, 0.0f},
                          .size = {480.0f, 300.0f},
-                         .fontSize = 46.0f});
+                         .fontSize = 46.0f,
+                         .picture = services.gallery.appPicture(kTheatres[i])});
 }
 
 } // namespace app::scenes

@@ -108,5 +108,53 @@ TEST_F(SelectionScreensTest, TheatreSelectionOffersEveryTheatreAndADwellLoadsIt)
     EXPECT_EQ(picks().videoPath, "/v/a.mp4");
 }
 
+TEST_F(SelectionScreensTest, ATheatreTileShowsItsPictureAboveItsNameAndItsIconWithoutOne) {
+    sim().gallery.addAppPicture(std::string(scenes::kClassicHall));
+    load(scenes::kTheatreSelection);
+    const auto part = [&](std::string_view theatre, std::string_view name) -> engine::Object* {
+        engine::Object* tile = engine().find("TheatreTile " + std::string(theatre));
+        if (tile == nullptr)
+            return nullptr;
+        for (engine::Transform* child : tile->transform().children())
+            if (child->object().name() == name)
+                return &child->object();
+        return nullptr;
+    };
+    struct Case {
+        std::string_view theatre;
+        std::string texture;
+        std::string title;
+    };
+    for (const Case& c : {Case{scenes::kClassicHall, "picture:ClassicHall", "Classic hall"},
+                          Case{scenes::kScreeningRoom, "change-seat", "Screening room"},
+                          Case{scenes::kVoid, "void", "The void"}}) {
+        SCOPED_TRACE(c.theatre);
+        engine::Object* picture = part(c.theatre, "Picture");
+        engine::Object* title = part(c.theatre, "Title");
+        ASSERT_NE(picture, nullptr);
+        ASSERT_NE(title, nullptr);
+        const auto* image = picture->getComponent<engine::ui::RawImage>();
+        ASSERT_NE(image->texture, nullptr);
+        EXPECT_EQ(image->texture->name, c.texture);
+        EXPECT_EQ(title->getComponent<engine::ui::TextLabel>()->text, c.title);
+        // The name under the picture, in the tile's lower part, with nothing between them.
+        const auto pictureCorners = image->worldCorners();
+        const auto titleCorners = title->getComponent<engine::ui::TextLabel>()->worldCorners();
+        const auto tileCorners = picture->parent()->getComponent<engine::ui::Graphic>()->worldCorners();
+        const float tileMiddle = (tileCorners[0].y + tileCorners[1].y) * 0.5f;
+        EXPECT_LE(titleCorners[1].y, pictureCorners[0].y + 1e-4f);
+        EXPECT_LT(titleCorners[0].y, tileMiddle);
+        EXPECT_GT(titleCorners[0].y, tileCorners[0].y);
+        if (c.texture.starts_with("picture:")) {
+            EXPECT_LT(pictureCorners[0].y, tileMiddle) << "the picture fills the tile down to its name";
+            // 16:9 pixels cut to the wider place: the whole width, a band of the height.
+            EXPECT_FLOAT_EQ(image->uvMin.x, 0.0f);
+            EXPECT_FLOAT_EQ(image->uvMax.x, 1.0f);
+            EXPECT_GT(image->uvMin.y, 0.0f);
+            EXPECT_NEAR(image->uvMin.y + image->uvMax.y, 1.0f, 1e-5f);
+        }
+    }
+}
+
 } // namespace
 } // namespace app::library_test

@@ -150,6 +150,52 @@ TEST_F(PickedList, FurtherRowsEmptyTheSharedListWhileOlderMarksStayShown) {
     EXPECT_EQ(evening(engine).markedVideos, std::vector<std::string>{path(0)});
 }
 
+TEST_F(PickedList, EachRowNamesItsFileBesideItsPictureAndShortensALongNameInTheMiddle) {
+    // A row as wide as the storage screen's, a long name that cannot fit and a name of bytes that are
+    // not UTF-8.
+    engine::ui::Canvas& canvas = engine::ui::makeCanvas(
+        engine, {.space = engine::ui::CanvasSpace::Screen, .size = {1080.0f, 1920.0f}});
+    SelectedMovieList& wide = scenes::makePickedVideosList(
+        canvas.object(), sim.services(),
+        {.size = {1000.0f, 360.0f}, .rowSize = {980.0f, 112.0f}, .columns = 1, .nameFontSize = 38.0f});
+    const std::string longName =
+        "The.Grand.Holiday.Film.Of.The.Whole.Family.At.The.Seaside.In.Summer.Part.Two.Restored.1080p.mkv";
+    wide.generateMovieList({"/storage/Movies/short film.mp4", "/storage/Movies/" + longName,
+                            "/storage/Movies/caf\xE9.webm"});
+    sim.step(0.02f);
+
+    std::vector<std::string> names;
+    for (engine::Transform* child : wide.content->transform().children()) {
+        Object& row = child->object();
+        const Object* picture = nullptr;
+        const engine::ui::TextLabel* name = nullptr;
+        for (engine::Transform* part : row.transform().children()) {
+            if (part->object().name() == "Thumbnail")
+                picture = &part->object();
+            if (part->object().name() == "Name")
+                name = part->object().getComponent<engine::ui::TextLabel>();
+        }
+        ASSERT_NE(picture, nullptr);
+        ASSERT_NE(name, nullptr);
+        names.push_back(name->text);
+        // Beside the picture, within the row, at the picture's height.
+        const auto pictureCorners = picture->getComponent<engine::ui::UiRect>()->worldCorners();
+        const auto nameCorners = name->uiRect()->worldCorners();
+        const auto rowCorners = row.getComponent<engine::ui::UiRect>()->worldCorners();
+        EXPECT_GT(nameCorners[0].x, pictureCorners[2].x);
+        EXPECT_LT(nameCorners[2].x, rowCorners[2].x);
+        EXPECT_NEAR((nameCorners[0].y + nameCorners[2].y) * 0.5f, (pictureCorners[0].y + pictureCorners[2].y) * 0.5f,
+                    1e-3f);
+    }
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0], "short film.mp4");
+    EXPECT_NE(names[1], longName);
+    EXPECT_TRUE(names[1].starts_with("The.Grand.")) << names[1];
+    EXPECT_TRUE(names[1].ends_with(".mkv")) << names[1];
+    EXPECT_NE(names[1].find("\xE2\x80\xA6"), std::string::npos) << "an ellipsis where it was cut";
+    EXPECT_EQ(names[2], "caf\xEF\xBF\xBD.webm") << "a bad byte shows as a replacement character";
+}
+
 TEST_F(PickedList, ListingThePicksReplacesEarlierRowsAndLaysThemOut) {
     listPickedVideos(*list);
     sim.step(0.02f);

@@ -374,7 +374,7 @@ TEST_F(SubtitleManagerTest, OnlyARegularFileWithinTheLimitIsRead) {
 TEST_F(SubtitleManagerTest, ALargeFileLoadsInTheBackgroundWhileTheLabelSaysSo) {
     backgroundAbove = 0; // every file counts as large here
     evening(engine).subPaths = std::vector{write("a.srt", kHello), write("b.srt", kOther),
-                                                write("junk.srt", "not subtitles at all\n")};
+                                           write("junk.srt", "not subtitles at all\n")};
     enter();
     EXPECT_TRUE(manager->loading());
     EXPECT_FALSE(manager->items.has_value());
@@ -437,6 +437,168 @@ TEST_F(SubtitleManagerTest, AVeryLongCueShowsAsThreeLinesEndingInAnEllipsis) {
         for (const engine::ui::PlacedLine& line : block.lines)
             EXPECT_LE(line.width, label->uiRect()->size().x) << line.text;
     }
+}
+
+// The film's own tracks, as the simulated player holds them: a thousand frames a second, so that
+// the cue times below are milliseconds of the fixture's positions.
+std::vector<platform::sim::SimSubtitleTrack> filmTracks() {
+    return {
+        {.info = {.title = "English"},
+         .cues = {{.start = 1.0, .end = 3.0, .text = "Hello from the film"},
+                  {.start = 4.0, .end = 5.0, .text = "Two\nlines"}}},
+        {.info = {.language = "fre"}, .cues = {{.start = 1.0, .end = 3.0, .text = "Bonjour"}}},
+        {.info = {.language = "und"}},
+        {.info = {.title = "Commentary", .text = false}},
+    };
+}
+
+class SubtitleTracksTest : public SubtitleManagerTest {
+protected:
+    SubtitleTracksTest() {
+        sim.media.addVideo(kFilm,
+                           {.frameRate = 1000.0, .frameCount = 100000, .subtitleTracks = filmTracks()});
+        evening(engine).videoPath = kFilm;
+    }
+};
+
+TEST_F(SubtitleTracksTest, TheFilmsTracksFollowTheFilesNamedAsTheAudioTracksAreAndTheFileStaysChosen) {
+    evening(engine).subPaths = std::vector{write("a.srt", kHello)};
+    enter();
+    const std::vector<std::string> texts = optionTexts();
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(std::vector(texts.begin(), texts.begin() + 4),
+              (std::vector<std::string>{"a.srt", "English", "Track 2 (fre)", "Track 3"}));
+    // The list is narrow: a name is cut to leave room for the note, which stays whole.
+    EXPECT_TRUE(texts[4].starts_with("Co") && texts[4].ends_with(" (not shown)")) << texts[4];
+    EXPECT_LE(engine::ui::textLayout(engine).measure(texts[4], dropdown->captionLabel->fontSize),
+              dropdown->captionLabel->uiRect()->rect().size().x);
+    EXPECT_EQ(manager->optiondata, optionTexts());
+    EXPECT_EQ(caption(), "Subtitles");
+    EXPECT_EQ(dropdown->value(), 0);
+    EXPECT_EQ(at(2000), "Hello");
+    EXPECT_FALSE(player->subtitleTrack());
+}
+
+TEST_F(SubtitleTracksTest, AChosenTextTrackShowsThePlayersWordsUntilAFileIsChosenAgain) {
+    evening(engine).subPaths = std::vector{write("a.srt", kHello)};
+    enter();
+    EXPECT_EQ(at(2000), "Hello");
+
+    choose(1);
+    EXPECT_EQ(player->subtitleTrack(), std::optional<std::uint16_t>(0));
+    EXPECT_EQ(caption(), "English");
+    EXPECT_FALSE(manager->items.has_value()) << "the file's cues are not the track's";
+    EXPECT_EQ(manager->pathToSrtFile, "");
+    const struct {
+        std::int64_t ms;
+        const char* shown;
+    } steps[] = {
+        {2000, "Hello from the film"},
+        {3500, "Hello from the film"}, // between cues the text stays
+        {4500, "Two\nlines"},
+        {1500, "Hello from the film"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.ms);
+        EXPECT_EQ(at(step.ms), step.shown);
+    }
+
+    choose(2);
+    EXPECT_EQ(player->subtitleTrack(), std::optional<std::uint16_t>(1));
+    EXPECT_EQ(at(2000), "Bonjour");
+
+    choose(0);
+    EXPECT_FALSE(player->subtitleTrack()) << "the player reads no track for a file";
+    EXPECT_EQ(at(4500), "Bonjour") << "no cue of the file there";
+    EXPECT_EQ(at(2000), "Hello");
+    EXPECT_EQ(errorLines(), 0u);
+}
+
+TEST_F(SubtitleTracksTest, ATrackOfPicturesIsToldAndWhatShowedBeforeStays) {
+    evening(engine).subPaths = std::vector{write("a.srt", kHello)};
+    enter();
+    choose(1);
+    EXPECT_EQ(at(2000), "Hello from the film");
+
+    choose(4);
+    EXPECT_FALSE(dropdown->isExpanded());
+    EXPECT_EQ(at(2000), "The subtitle track Commentary is pictures and cannot be shown");
+    EXPECT_EQ(player->subtitleTrack(), std::optional<std::uint16_t>(0)) << "the track before goes on";
+    for (int i = 0; i < 300; ++i)
+        sim.step(kFrame);
+    EXPECT_EQ(at(2000), "Hello from the film") << "the notice goes after a few seconds";
+    EXPECT_EQ(at(4500), "Two\nlines");
+    EXPECT_EQ(errorLines(), 0u) << "a film's track of pictures is no failure";
+}
+
+TEST_F(SubtitleTracksTest, WithoutFilesTheTracksAreOfferedAndNoneIsChosenUntilTheViewerDoes) {
+    evening(engine).subPaths.reset();
+    enter();
+    EXPECT_EQ(optionTexts().size(), 4u);
+    EXPECT_EQ(dropdown->value(), -1);
+    EXPECT_EQ(caption(), "Subtitles");
+    EXPECT_EQ(at(2000), "scene text");
+    EXPECT_FALSE(player->subtitleTrack());
+
+    choose(0);
+    EXPECT_EQ(at(2000), "Hello from the film");
+}
+
+TEST_F(SubtitleTracksTest, AnotherFilmDropsTheTracksOfTheOneBeforeAndListsItsOwnOncePrepared) {
+    const std::string second = "/videos/second.mkv";
+    sim.media.addVideo(second,
+                       {.frameRate = 1000.0,
+                        .frameCount = 100000,
+                        .subtitleTracks = {{.info = {.title = "Only"},
+                                            .cues = {{.start = 1.0, .end = 3.0, .text = "Second"}}}}});
+    evening(engine).subPaths.reset();
+    enter();
+    choose(0);
+    EXPECT_EQ(at(2000), "Hello from the film");
+
+    evening(engine).videoPath = second;
+    player->setSource(second);
+    sim.step(kFrame);
+    EXPECT_TRUE(optionTexts().empty()) << "not known before the film is prepared";
+    EXPECT_EQ(label->text, "");
+    EXPECT_EQ(caption(), "Subtitles");
+    player->prepare();
+    EXPECT_EQ(at(2000), "");
+    EXPECT_EQ(optionTexts(), std::vector<std::string>{"Only"});
+    EXPECT_EQ(dropdown->value(), -1);
+    choose(0);
+    EXPECT_EQ(at(2000), "Second");
+}
+
+TEST_F(SubtitleManagerTest, FilesBesideTheFilmFollowThePickedOnesOnceEach) {
+    const std::string picked = write("picked.srt", kOther);
+    const std::string both = write("film.srt", kHello);
+    const std::string beside = write("film.en.srt", kHello);
+    std::vector<std::string> asked;
+    engine.service<SubtitleSources>().beside = [&](const std::string& film) {
+        asked.push_back(film);
+        // Written another way, but the same file as a picked one.
+        return std::vector<std::string>{(dir / "." / "film.srt").string(), beside};
+    };
+    evening(engine).videoPath = kFilm;
+    evening(engine).subPaths = std::vector{picked, both};
+    enter();
+    EXPECT_EQ(asked, std::vector<std::string>{kFilm});
+    EXPECT_EQ(optionTexts(), (std::vector<std::string>{"picked.srt", "film.srt", "film.en.srt"}));
+    choose(2);
+    EXPECT_EQ(manager->pathToSrtFile, beside);
+    EXPECT_EQ(at(2000), "Hello");
+}
+
+TEST_F(SubtitleManagerTest, AFilmWithOnlyAFileBesideItShowsItWithoutAPick) {
+    const std::string beside = write("film.srt", kHello);
+    engine.service<SubtitleSources>().beside = [&](const std::string&) { return std::vector{beside}; };
+    evening(engine).videoPath = kFilm;
+    evening(engine).subPaths.reset();
+    enter();
+    EXPECT_EQ(optionTexts(), std::vector<std::string>{"film.srt"});
+    EXPECT_EQ(manager->pathToSrtFile, beside);
+    EXPECT_EQ(at(2000), "Hello");
 }
 
 // The index must give exactly what a walk over the whole list gives: the last cue that holds the

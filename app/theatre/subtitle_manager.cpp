@@ -6,12 +6,14 @@
 #include "engine/engine.hpp"
 #include "engine/ui/dropdown.hpp"
 #include "engine/ui/text_label.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "platform/video_player.hpp"
 #include "subtitles/stream.hpp"
 #include "subtitles/sub_parser.hpp"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -98,8 +100,42 @@ std::optional<std::size_t> fileForFilm(const std::vector<std::string>& subPaths,
     return variant;
 }
 
-bool noFilesPicked(const Evening& picks) {
-    return !picks.subPaths || picks.subPaths->empty();
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// Named as the audio tracks are, but a language alone stays beside the track's number: a tag ("fre")
+// reads as a name of nothing on its own.
+std::string trackName(const platform::SubtitleTrackInfo& info, std::uint16_t index) {
+    if (const std::string_view title = trimmed(info.title); !title.empty())
+        return displayText(title);
+    std::string name = fmt::format("Track {}", index + 1);
+    // "und" is how containers write that no language was given.
+    if (const std::string_view language = trimmed(info.language); !language.empty() && language != "und")
+        name += fmt::format(" ({})", displayText(language));
+    return name;
+}
+
+constexpr std::string_view kPicturesNote = " (not shown)";
+
+// The text of a player's cue made fit for the label, line by line: the player's bytes are the file's.
+std::string labelLines(std::string_view text) {
+    std::string shown;
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        if (at > 0)
+            shown += '\n';
+        shown += displayText(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return shown;
+}
+
+bool samePath(const std::string& a, const std::string& b) {
+    return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
 }
 
 } // namespace
@@ -114,6 +150,7 @@ SubtitleManager::LoadedCues SubtitleManager::load(const std::string& path, std::
 }
 
 void SubtitleManager::adopt(LoadedCues loaded) {
+    stopTrack();
     m_index = std::move(loaded.index);
     items = std::move(loaded.cues);
     // Bytes that are not subtitles can still pass for cues without times (a stray "->" in a binary
@@ -124,22 +161,119 @@ void SubtitleManager::adopt(LoadedCues loaded) {
     }
 }
 
-void SubtitleManager::setSrt() {
-    const auto& paths = evening(engine()).subPaths;
+std::vector<SubtitleManager::Offer> SubtitleManager::fileOffers() const {
+    std::vector<Offer> offers;
+    const Evening& picks = evening(engine());
+    if (picks.subPaths)
+        for (const std::string& path : *picks.subPaths)
+            offers.push_back({.path = path, .name = optionLabel(path)});
+    const SubtitleSources& sources = engine().service<SubtitleSources>();
+    if (!m_film || !sources.beside)
+        return offers;
+    const std::size_t picked = offers.size();
+    for (std::string& path : sources.beside(*m_film)) {
+        const auto first = offers.begin();
+        const auto last = first + static_cast<std::ptrdiff_t>(picked);
+        if (std::none_of(first, last, [&](const Offer& offer) { return samePath(offer.path, path); })) {
+            std::string name = optionLabel(path);
+            offers.push_back({.path = std::move(path), .name = std::move(name)});
+        }
+    }
+    return offers;
+}
+
+void SubtitleManager::showOffers() {
+    std::vector<std::string> texts;
+    const engine::ui::Dropdown* dropdown = subDropdown.get();
+    const engine::ui::TextLabel* caption = dropdown != nullptr ? dropdown->captionLabel.get() : nullptr;
+    const engine::ui::UiRect* rect = caption != nullptr ? caption->uiRect() : nullptr;
+    for (const Offer& offer : m_offers) {
+        if (!offer.track) {
+            texts.push_back(offer.name);
+            continue;
+        }
+        // A long title would run past the list; the note of a track of pictures must stay whole.
+        const std::string_view note = offer.pictures ? kPicturesNote : std::string_view();
+        std::string name = offer.name;
+        if (rect != nullptr) {
+            const engine::ui::TextLayout& layout = engine::ui::textLayout(caption->engine());
+            const float noteWidth = note.empty() ? 0.0f : layout.measure(note, caption->fontSize);
+            name = fitText(layout, name, caption->fontSize, rect->rect().size().x - noteWidth, Elide::Middle);
+        }
+        texts.push_back(name + std::string(note));
+    }
+    engine::ui::Dropdown* list = subDropdown.get();
+    if (list == nullptr) {
+        optiondata = std::move(texts);
+        return;
+    }
+    if (texts == optiondata && list->options.size() >= optiondata.size())
+        return;
+    // The open list's items would stand for the old options.
+    list->hide();
+    const int value = list->value();
+    const bool titled = list->captionLabel && list->captionLabel->text == kCaption;
+    list->options.resize(list->options.size() - std::min(optiondata.size(), list->options.size()));
+    list->clearValue();
+    optiondata = std::move(texts);
+    list->addOptions(optiondata);
+    if (value >= 0 && static_cast<std::size_t>(value) < list->options.size())
+        list->setValueWithoutNotify(value);
+    if (engine::ui::TextLabel* label = list->captionLabel.get();
+        label != nullptr && (titled || list->value() < 0))
+        label->text = kCaption;
+}
+
+void SubtitleManager::replaceOffers(std::vector<Offer> offers) {
     engine::ui::Dropdown* dropdown = subDropdown.get();
-    if (!paths || dropdown == nullptr)
+    std::optional<Offer> chosen;
+    const int value = dropdown != nullptr ? dropdown->value() : -1;
+    if (value >= 0 && static_cast<std::size_t>(value) < m_offers.size())
+        chosen = m_offers[static_cast<std::size_t>(value)];
+    m_offers = std::move(offers);
+    showOffers();
+    if (dropdown == nullptr)
+        return;
+    // The value goes on standing for what it stood for; an index that stood for nothing of the list
+    // must not come to stand for a new entry the viewer never chose.
+    std::optional<std::size_t> at;
+    if (chosen)
+        for (std::size_t i = 0; i < m_offers.size() && !at; ++i)
+            if (m_offers[i].sameAs(*chosen))
+                at = i;
+    if (at) {
+        dropdown->setValueWithoutNotify(static_cast<int>(*at));
+    } else if (value >= 0 && (chosen || static_cast<std::size_t>(value) < m_offers.size())) {
+        dropdown->clearValue();
+        if (engine::ui::TextLabel* caption = dropdown->captionLabel.get())
+            caption->text = kCaption;
+    }
+}
+
+void SubtitleManager::abandonLoad() {
+    if (!m_pending.valid())
+        return;
+    m_abandoned.push_back(std::move(m_pending));
+    if (engine::ui::TextLabel* label = sub.get(); label != nullptr && label->text == kLoadingText)
+        label->text = m_textBeforeLoading;
+}
+
+void SubtitleManager::setSrt() {
+    engine::ui::Dropdown* dropdown = subDropdown.get();
+    if (dropdown == nullptr)
         return;
     // Options the scene added itself, or a list that changed under the drop-down, leave indices
-    // without a file: nothing to load then, and the cues on show stay.
+    // without an offer: nothing to take then, and the cues on show stay.
     const int chosen = dropdown->value();
-    if (chosen < 0 || static_cast<std::size_t>(chosen) >= paths->size())
+    if (chosen < 0 || static_cast<std::size_t>(chosen) >= m_offers.size())
         return;
-    pathToSrtFile = (*paths)[static_cast<std::size_t>(chosen)];
-    if (m_pending.valid()) {
-        m_abandoned.push_back(std::move(m_pending));
-        if (engine::ui::TextLabel* label = sub.get(); label != nullptr && label->text == kLoadingText)
-            label->text = m_textBeforeLoading;
+    const Offer offer = m_offers[static_cast<std::size_t>(chosen)];
+    if (offer.track) {
+        chooseTrack(offer);
+        return;
     }
+    pathToSrtFile = offer.path;
+    abandonLoad();
 
     // Only a regular file's size says how long it takes; anything else is refused by the open at once.
     std::error_code error;
@@ -150,6 +284,42 @@ void SubtitleManager::setSrt() {
     }
     // Index first (inside load): if building it fails, the previous list and its index stay together.
     adopt(load(pathToSrtFile, maxFileBytes));
+}
+
+void SubtitleManager::chooseTrack(const Offer& offer) {
+    platform::VideoPlayer* player = videoPlayer.get();
+    if (player == nullptr)
+        return;
+    if (offer.pictures) {
+        engine().log().info(fmt::format("Subtitle track {} of {} is pictures: not shown", *offer.track + 1,
+                                        m_film.value_or(std::string())));
+        engine::ui::TextLabel* label = sub.get();
+        if (label == nullptr)
+            return;
+        const auto* rect = label->uiRect();
+        const float room = rect != nullptr ? rect->rect().size().x * 0.5f : 1e9f;
+        const std::string name = fitText(engine::ui::textLayout(label->engine()), offer.name, label->fontSize,
+                                         room, Elide::Middle);
+        showNotice(fmt::format("The subtitle track {} is pictures and cannot be shown", name));
+        return;
+    }
+    abandonLoad();
+    items.reset();
+    m_index = CueIndex();
+    pathToSrtFile.clear();
+    startTime = endTime = std::chrono::milliseconds(0);
+    m_track = offer.track;
+    m_trackText.clear();
+    player->setSubtitleTrack(m_track);
+}
+
+void SubtitleManager::stopTrack() {
+    if (!m_track)
+        return;
+    m_track.reset();
+    m_trackText.clear();
+    if (platform::VideoPlayer* player = videoPlayer.get())
+        player->setSubtitleTrack(std::nullopt);
 }
 
 void SubtitleManager::startBackgroundLoad() {
@@ -200,6 +370,7 @@ void SubtitleManager::followFilm() {
     m_film = picks.videoPath;
     if (m_pending.valid())
         m_abandoned.push_back(std::move(m_pending));
+    stopTrack();
     items.reset();
     m_index = CueIndex();
     pathToSrtFile.clear();
@@ -210,11 +381,16 @@ void SubtitleManager::followFilm() {
     if (engine::ui::TextLabel* label = sub.get())
         label->text.clear();
 
+    // The tracks join once the new film's player is prepared.
+    m_tracksKnown = false;
+    replaceOffers(fileOffers());
     engine::ui::Dropdown* dropdown = subDropdown.get();
     if (dropdown == nullptr)
         return;
-    const std::optional<std::size_t> own =
-        picks.subPaths && m_film ? fileForFilm(*picks.subPaths, *m_film) : std::nullopt;
+    std::vector<std::string> files;
+    for (const Offer& offer : m_offers)
+        files.push_back(offer.path);
+    const std::optional<std::size_t> own = m_film ? fileForFilm(files, *m_film) : std::nullopt;
     if (!own) {
         dropdown->clearValue();
         if (engine::ui::TextLabel* caption = dropdown->captionLabel.get())
@@ -230,8 +406,42 @@ void SubtitleManager::followFilm() {
     }
 }
 
+void SubtitleManager::followTracks() {
+    const platform::VideoPlayer* player = videoPlayer.get();
+    if (player == nullptr)
+        return;
+    const auto files = [this] {
+        std::vector<Offer> kept;
+        for (const Offer& offer : m_offers)
+            if (!offer.track)
+                kept.push_back(offer);
+        return kept;
+    };
+    if (player->source() != m_tracksSource) {
+        // A new source forgets the chosen track on its own; the old film's tracks are not the new one's.
+        m_tracksSource = player->source();
+        m_tracksKnown = false;
+        m_track.reset();
+        m_trackText.clear();
+        replaceOffers(files());
+    }
+    if (m_tracksKnown || (player->error().empty() && !player->isPrepared()))
+        return;
+    m_tracksKnown = true;
+    std::vector<Offer> offers = files();
+    const std::uint16_t count = player->error().empty() ? player->subtitleTrackCount() : 0;
+    for (std::uint16_t t = 0; t < count; ++t) {
+        const platform::SubtitleTrackInfo info = player->subtitleTrackInfo(t);
+        offers.push_back({.track = t, .pictures = !info.text, .name = trackName(info, t)});
+    }
+    if (count > 0)
+        engine().log().info(fmt::format("{} subtitle tracks in {}", count, m_tracksSource));
+    replaceOffers(std::move(offers));
+}
+
 void SubtitleManager::onStart() {
     m_film = evening(engine()).videoPath;
+    m_offers = fileOffers();
     // A first file that fails to load must not leave the drop-down empty and deaf: the user can still
     // choose another file. The failure is passed on once the set-up is done.
     std::exception_ptr firstLoad;
@@ -244,12 +454,8 @@ void SubtitleManager::onStart() {
         firstLoad = std::current_exception();
     }
 
-    if (const auto& paths = evening(engine()).subPaths)
-        for (const std::string& path : *paths)
-            optiondata.push_back(optionLabel(path));
-
+    showOffers();
     if (engine::ui::Dropdown* dropdown = subDropdown.get()) {
-        dropdown->addOptions(optiondata);
         if (engine::ui::TextLabel* caption = dropdown->captionLabel.get())
             caption->text = kCaption;
         // Caught here rather than by the engine: a failure escaping the listener would cut the click
@@ -288,13 +494,18 @@ void SubtitleManager::showFailure(Failure failure) {
     const std::string name =
         fitText(engine::ui::textLayout(label->engine()), displayText(lastSegment(pathToSrtFile)),
                 label->fontSize, room, Elide::Middle);
-    const std::string notice = failure == Failure::CannotOpen
-                                   ? fmt::format("Cannot open the subtitle file {}", name)
-                                   : fmt::format("No subtitles could be read from {}", name);
+    showNotice(failure == Failure::CannotOpen ? fmt::format("Cannot open the subtitle file {}", name)
+                                              : fmt::format("No subtitles could be read from {}", name));
+}
+
+void SubtitleManager::showNotice(std::string notice) {
+    engine::ui::TextLabel* label = sub.get();
+    if (label == nullptr)
+        return;
     if (!m_notice)
         m_textBeforeNotice = label->text;
     label->text = notice;
-    m_notice = notice;
+    m_notice = std::move(notice);
     m_noticeUntil = engine().time() + kNoticeSeconds;
 }
 
@@ -307,11 +518,22 @@ void SubtitleManager::expireNotice() {
     m_notice.reset();
 }
 
+void SubtitleManager::showTrackText(const platform::VideoPlayer& player) {
+    const std::string_view text = player.subtitleText();
+    // Between cues the label keeps the last text, as it does for a file.
+    if (text.empty() || text == m_trackText)
+        return;
+    m_trackText = text;
+    if (engine::ui::TextLabel* label = sub.get())
+        label->text = labelLines(text);
+}
+
 void SubtitleManager::onFrame() {
     followFilm();
+    followTracks();
     expireNotice();
     pickUpBackgroundLoad();
-    if (noFilesPicked(evening(engine()))) {
+    if (m_offers.empty()) {
         if (engine::ui::Dropdown* dropdown = subDropdown.get())
             if (engine::ui::TextLabel* caption = dropdown->captionLabel.get())
                 caption->text = kCaption;
@@ -322,7 +544,13 @@ void SubtitleManager::onFrame() {
         return;
     time = std::chrono::milliseconds(std::llround(player->time() * 1000.0));
     // The cues of the file before would hide the notice that another is on its way.
-    if (!items || loading())
+    if (loading())
+        return;
+    if (m_track) {
+        showTrackText(*player);
+        return;
+    }
+    if (!items)
         return;
     const std::optional<std::size_t> showing = m_index.find(time.count());
     if (!showing)

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <future>
 #include <optional>
 #include <string>
@@ -25,16 +26,31 @@ class VideoPlayer;
 
 namespace app {
 
-/// The theatre's subtitle display: offers the picked subtitle files (the evening's subPaths) in
-/// a drop-down, loads the chosen one, and every frame puts the text of the cue that holds the screen
-/// player's position on the label. Between cues the label keeps the last text shown. A file that cannot
+/// Where the theatre finds subtitle files the viewer did not pick. One per engine
+/// (engine.service<SubtitleSources>()); a backend that can list a film's folder sets `beside`, and
+/// without it only the picked files are offered.
+struct SubtitleSources {
+    /// Paths of the subtitle files beside `film` named for it, in a fixed order; none where the folder
+    /// cannot be read. Asked once each time a film is chosen.
+    std::function<std::vector<std::string>(const std::string& film)> beside;
+};
+
+/// The theatre's subtitle display: offers in a drop-down the picked subtitle files (the evening's
+/// subPaths), then the files found beside the film (SubtitleSources) that were not picked, then the
+/// film's own subtitle tracks once the player knows them, loads the chosen one, and every frame puts
+/// the text of the cue that holds the screen player's position on the label. A track is named by its
+/// title, else "Track N (language)", else "Track N"; a track of pictures is listed with " (not shown)"
+/// and choosing it tells the label so, keeping what showed before. A text track's words come from the
+/// player. Between cues the label keeps the last text shown. A file that cannot
 /// be opened, holds no subtitles, or holds only cues that never show is told on the label for a few seconds,
 /// naming the file, after which the label shows what it showed before (a cue shown meanwhile takes the label
 /// over). Runs only while its object is active, so put it on the display that the subtitle switch hides.
 ///
-/// Another film chosen (the evening's videoPath changes) drops the cues and the text on show: the new
-/// film gets the first picked file of its own, by name ("film.mkv" takes "film.srt", else "film.en.srt"),
-/// or none, and then the drop-down shows no choice until the viewer makes one.
+/// Another film chosen (the evening's videoPath changes) drops the cues and the text on show and lists
+/// the files beside the new film: it gets the first listed file of its own, by name ("film.mkv" takes
+/// "film.srt", else "film.en.srt"), or none, and then the drop-down shows no choice until the viewer
+/// makes one. The tracks of a film are listed once its player is prepared; what the drop-down stood
+/// for stays chosen when they join the list.
 ///
 /// A file larger than `backgroundAboveBytes` would take longer than a frame: it is read and parsed on a
 /// thread of its own while the label says "Loading subtitles" (from the frame that chose it until at
@@ -62,17 +78,20 @@ public:
     std::chrono::milliseconds endTime{0};
     /// Where the cue text goes; lines joined by line feeds.
     engine::Ref<engine::ui::TextLabel> sub;
-    /// Option i stands for subPaths element i: give it no options of its own.
+    /// Option i stands for offer i: the subPaths elements first. Options of the scene's own go before
+    /// the behaviour's and are never replaced.
     engine::Ref<engine::ui::Dropdown> subDropdown;
-    /// Labels of the options this behaviour added: file names cut to 12 characters.
+    /// Labels of the options this behaviour added, the last options of the drop-down: file names cut to
+    /// 12 characters, then track names.
     std::vector<std::string> optiondata;
     /// The most bytes a subtitle file is read for (Settings::maxSubtitleFileBytes).
     std::uint64_t maxFileBytes = subtitles::kMaxSubtitleFileBytes;
     /// Files larger than this load in the background.
     std::uint64_t backgroundAboveBytes = kBackgroundAboveBytes;
 
-    /// Loads the file the drop-down selects with a new parser, UTF-8, every format tried. Does nothing
-    /// when no file stands at that index. For a file up to `backgroundAboveBytes`, throws what the open
+    /// Takes what the drop-down selects: a track of the film is read from the player from the next
+    /// frame on; a file is loaded with a new parser, UTF-8, every format tried. Does nothing when
+    /// nothing stands at that index. For a file up to `backgroundAboveBytes`, throws what the open
     /// or the parse throws, keeping the previous cues; the file is closed either way. A larger one is
     /// handed to a thread and its failure, if any, told when it is picked up. A load still running for
     /// an earlier choice is abandoned: its result is never used.
@@ -86,8 +105,28 @@ protected:
 
 private:
     enum class Failure { CannotOpen, NoSubtitles };
+    /// One entry of the list: a file, or a subtitle track of the film.
+    struct Offer {
+        std::string path{};
+        std::optional<std::uint16_t> track{};
+        /// A track of pictures, which cannot be shown.
+        bool pictures = false;
+        /// The name shown, without the note of a track of pictures.
+        std::string name{};
+
+        bool sameAs(const Offer& other) const { return path == other.path && track == other.track; }
+    };
+    std::vector<Offer> fileOffers() const;
+    void showOffers();
+    void replaceOffers(std::vector<Offer> offers);
+    void followTracks();
+    void chooseTrack(const Offer& offer);
+    void stopTrack();
+    void showTrackText(const platform::VideoPlayer& player);
+    void abandonLoad();
     void showFailure(const std::exception& failure);
     void showFailure(Failure failure);
+    void showNotice(std::string notice);
     void expireNotice();
     struct LoadedCues {
         std::vector<subtitles::SubtitleItem> cues;
@@ -102,6 +141,13 @@ private:
     CueIndex m_index;
     /// The film the cues were chosen for.
     std::optional<std::string> m_film;
+    std::vector<Offer> m_offers;
+    /// The player's source whose tracks are listed, or are awaited until it is prepared.
+    std::string m_tracksSource;
+    bool m_tracksKnown = false;
+    /// The film's track on show instead of a file's cues, and its text last put on the label.
+    std::optional<std::uint16_t> m_track;
+    std::string m_trackText;
     std::future<LoadedCues> m_pending;
     /// Frames a background load waits before its result is taken, set when it starts: the notice shows
     /// at least once whatever the thread's speed, and before a load without a thread stalls the frame.

@@ -10,12 +10,15 @@
 #include "engine/ui/ui.hpp"
 #include "flow/storage_scene_manager.hpp"
 #include "gaze/gaze_pointer.hpp"
+#include "theatre/environment_control.hpp"
 #include "platform/sim/video.hpp"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace scenario {
 namespace {
@@ -50,8 +53,9 @@ TEST(Panels, EveryTheatreCarriesTheLibraryPanelsTheLockTheClockAndTheDwellAnimat
         SCOPED_TRACE(c.theatre);
         Scenario s;
         s.enter(c.theatre);
-        EXPECT_EQ(countNamed(s, "VideoTile "), 6);
-        EXPECT_EQ(countNamed(s, "TheatreTile "), int(app::scenes::kTheatres.size()));
+        // One video tile per pick; every theatre's tile but its own.
+        EXPECT_EQ(countNamed(s, "VideoTile "), 1);
+        EXPECT_EQ(countNamed(s, "TheatreTile "), int(app::scenes::kTheatres.size()) - 1);
         for (std::string_view name : {"HeadLock", "AccelerationControl", "Time", "Battery status"})
             EXPECT_EQ(countNamed(s, name), 1) << name;
         EXPECT_EQ(s.object("Screen").getComponent<MeshCollider>() != nullptr, c.curved);
@@ -66,6 +70,77 @@ TEST(Panels, EveryTheatreCarriesTheLibraryPanelsTheLockTheClockAndTheDwellAnimat
         EXPECT_LT(progress, 0.7f);
         EXPECT_NEAR(s.object("DwellProgress").getComponent<ui::UiRect>()->extraSize().x, 40.0f * progress,
                     1e-3f);
+    }
+}
+
+// The positions of a panel's active tiles in its own units, by row (top first), each row left to right.
+std::vector<std::vector<Vec2>> tileRows(const Object& panel, std::string_view prefix) {
+    std::map<float, std::vector<Vec2>, std::greater<>> rows;
+    for (const Transform* child : panel.transform().children()) {
+        const Object& tile = child->object();
+        if (tile.destroyed() || !tile.isActive() || !tile.name().starts_with(prefix))
+            continue;
+        const Vec3 local = panel.transform().inverseTransformPoint(tile.transform().position());
+        rows[std::round(local.y)].push_back({local.x, local.y});
+    }
+    std::vector<std::vector<Vec2>> out;
+    for (auto& [y, row] : rows) {
+        std::sort(row.begin(), row.end(), [](Vec2 a, Vec2 b) { return a.x < b.x; });
+        out.push_back(row);
+    }
+    return out;
+}
+
+TEST(Panels, TheGalleryAndTheTheatrePanelAreWithinThirtyDegreesOfTheSeatAndTheirTilesEvenlySpaced) {
+    for (std::string_view theatre : app::scenes::kTheatres) {
+        SCOPED_TRACE(theatre);
+        Scenario s;
+        std::vector<std::string> films;
+        for (int i = 0; i < 10; ++i) {
+            films.push_back(fmt::format("/v/{}.mp4", i));
+            s.sim.media.addVideo(films.back());
+        }
+        s.evening().videoPaths = films;
+        s.enter(theatre);
+        auto& control = s.component<app::EnvironmentControl>("VrPlayer");
+        if (control.hasSeatSelection)
+            s.chooseSeat("Seat A3");
+        s.frames(2);
+        const Transform& rig = s.object("VrPlayer").transform();
+        const Vec3 eye = s.object("View Camera").transform().position();
+        const Vec3 ahead = glm::normalize(rig.forward());
+
+        for (Object* panel : {control.videoGallery.get(), control.theatreObj.get()}) {
+            ASSERT_NE(panel, nullptr);
+            SCOPED_TRACE(panel->name());
+            const Vec3 toPanel = glm::normalize(panel->transform().position() - eye);
+            const float degrees = glm::degrees(std::acos(std::clamp(glm::dot(toPanel, ahead), -1.0f, 1.0f)));
+            EXPECT_LT(degrees, 30.0f);
+            EXPECT_GT(degrees, 15.0f) << "to the side, clear of the screen";
+            EXPECT_NEAR(glm::dot(glm::normalize(panel->transform().forward()), toPanel), 1.0f, 1e-3f)
+                << "it faces the eye";
+        }
+
+        // The gallery's first page: two full rows of three, one step apart both ways, centred.
+        control.videoGallery->setActive(true);
+        const auto gallery = tileRows(*control.videoGallery, "VideoTile ");
+        ASSERT_EQ(gallery.size(), 2u);
+        for (const auto& row : gallery) {
+            ASSERT_EQ(row.size(), 3u);
+            EXPECT_NEAR(row[1].x - row[0].x, row[2].x - row[1].x, 1e-3f);
+            EXPECT_NEAR(row[1].x, 0.0f, 1e-3f);
+            EXPECT_NEAR(row[0].x, gallery[0][0].x, 1e-3f) << "columns line up";
+        }
+        control.videoGallery->setActive(false);
+
+        // The theatre panel without the tile of the theatre it is in: one row, centred, with no gap.
+        control.theatreObj->setActive(true);
+        s.frames(1);
+        const auto theatres = tileRows(*control.theatreObj, "TheatreTile ");
+        ASSERT_EQ(theatres.size(), 1u);
+        ASSERT_EQ(theatres[0].size(), app::scenes::kTheatres.size() - 1);
+        EXPECT_NEAR(theatres[0].front().x, -theatres[0].back().x, 1e-3f);
+        EXPECT_NEAR(theatres[0][1].x - theatres[0][0].x, 460.0f, 1e-3f);
     }
 }
 

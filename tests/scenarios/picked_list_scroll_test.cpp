@@ -83,21 +83,21 @@ TEST_F(ManyPicks, TheListScrollsInsideItsAreaAndSkipStillLeadsOn) {
         SCOPED_TRACE(button);
         EXPECT_EQ(controlAt(centreOf(button)), button);
     }
-    // Two lines of three rows show; the third line lies below the area, over "Choose subtitles",
-    // which is what a touch there reaches.
+    // Three rows show, a pick a row; the fourth lies below the area, over "Choose subtitles", which is
+    // what a touch there reaches.
     const auto listed = rows();
-    EXPECT_GT(scroll().maxScrollOffset(), 60000.0f);
-    EXPECT_EQ(controlAt(centreOf(*listed[6])), "SelectSubsButton");
+    EXPECT_GT(scroll().maxScrollOffset(), 120000.0f);
+    EXPECT_EQ(controlAt(centreOf(*listed[3])), "SelectSubsButton");
 
-    // A drag up by a line and a bit, held still before the finger lifts, marks no row and brings the
-    // third line into view.
-    const Vec2 start = centreOf(*listed[4]);
+    // A drag up by two rows, held still before the finger lifts, marks no row and brings the fourth
+    // into view.
+    const Vec2 start = centreOf(*listed[1]);
     const Vec2 end = start + Vec2(0, 230);
     touchAlong({start, start + Vec2(0, 40), start + Vec2(0, 120), end, end, end, end, end, end, end, end});
     EXPECT_FLOAT_EQ(scroll().scrollOffset(), 230.0f);
     EXPECT_TRUE(s.evening().markedVideos.empty());
-    tap(centreOf(*listed[6]));
-    EXPECT_EQ(s.evening().markedVideos, std::vector<std::string>{paths[6]});
+    tap(centreOf(*listed[3]));
+    EXPECT_EQ(s.evening().markedVideos, std::vector<std::string>{paths[3]});
 
     // Flicks glide the list on; a few dozen of them reach the far end, where the last row is tapped
     // like any other and the buttons are still the buttons.
@@ -112,7 +112,7 @@ TEST_F(ManyPicks, TheListScrollsInsideItsAreaAndSkipStillLeadsOn) {
     EXPECT_TRUE(s.evening().markedVideos.size() == 1u) << "flicks mark nothing";
     tap(centreOf(*listed.back()));
     EXPECT_EQ(s.evening().markedVideos,
-              (std::vector<std::string>{paths[6], paths.back()}));
+              (std::vector<std::string>{paths[3], paths.back()}));
     EXPECT_EQ(controlAt(centreOf("SkipButton")), "SkipButton");
     tap(centreOf("SkipButton"));
     s.frames(1);

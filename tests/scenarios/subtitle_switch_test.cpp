@@ -114,5 +114,40 @@ TEST_F(SubtitleSwitch, AnotherFilmTakesTheFileNamedForIt) {
     EXPECT_EQ(shown(), "From the first film.");
 }
 
+// Subtitles the viewer never picked: the film's own tracks, and a file beside the second film, which
+// the backend finds when the film is chosen.
+TEST_F(SubtitleSwitch, TheFilmsTracksAndAFileBesideTheNextFilmAreOfferedWithoutAPick) {
+    const std::string beside = subtitleFile("second.srt", "Beside the second film.");
+    s.engine.service<app::SubtitleSources>().beside = [&](const std::string& film) {
+        return film == kSecond ? Paths{beside} : Paths{};
+    };
+    s.sim.media.addVideo(
+        std::string(Scenario::kFilm),
+        {.frameRate = 24.0,
+         .frameCount = Scenario::kFilmFrames,
+         .audioTracks = 3,
+         .subtitleTracks = {{.info = {.title = "English"},
+                             .cues = {{.start = 0.0, .end = 480.0, .text = "Inside the film."}}},
+                            {.info = {.language = "fr"}},
+                            {.info = {.title = "Signs", .text = false}}}});
+    seat({});
+    EXPECT_EQ(shown(), "") << "nothing chosen";
+    ASSERT_EQ(files().options.size(), 3u);
+    EXPECT_EQ(files().options[1].text, "Track 2 (fr)");
+
+    lookAway();
+    ASSERT_GT(s.dwellClick("SubtitleFiles"), 0);
+    lookAway();
+    ASSERT_GT(s.dwellClick("Item 0: English"), 0);
+    s.frames(2);
+    EXPECT_EQ(shown(), "Inside the film.");
+
+    galleryTile(1);
+    EXPECT_EQ(chosenFile(), beside) << "the second film's own file, found beside it";
+    EXPECT_EQ(shown(), "Beside the second film.");
+    ASSERT_EQ(files().options.size(), 1u) << "the first film's tracks are gone";
+    EXPECT_EQ(files().options[0].text, "second.srt");
+}
+
 } // namespace
 } // namespace scenario

@@ -9,12 +9,14 @@
 #include "platform/desktop/mpv_video.hpp"
 #include "platform/desktop/pickers.hpp"
 #include "scenes/storage_access_scene.hpp"
+#include "theatre/subtitle_manager.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -163,6 +165,18 @@ TEST_F(DesktopServicesTest, StartingPastTheStorageScreenTakesTheFirstPresetAsCho
     EXPECT_EQ(picks.videoPaths, (Paths{"/v/a.webm", "/v/b.mkv"}));
     EXPECT_EQ(picks.videoPath, "/v/a.webm");
     EXPECT_FALSE(picks.subPaths.has_value());
+}
+
+TEST_F(DesktopServicesTest, TheTheatreFindsTheSubtitlesBesideAFilmInItsFolder) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("matinee-services-beside-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "film.srt") << "1\n00:00:01,000 --> 00:00:02,000\nHi\n";
+    auto services = make(line(Paths{(dir / "film.mkv").string()}, std::nullopt, false));
+    const SubtitleSources& sources = engine.service<SubtitleSources>();
+    ASSERT_TRUE(sources.beside);
+    EXPECT_EQ(sources.beside((dir / "film.mkv").string()), Paths{(dir / "film.srt").string()});
+    fs::remove_all(dir);
 }
 
 TEST_F(DesktopServicesTest, StartingPastTheStorageScreenWithoutPresetsPicksNothing) {

@@ -1,6 +1,7 @@
 #include "platform/desktop/pickers.hpp"
 
 #include "media/file_dialog.hpp"
+#include "media/thumbnail_maker.hpp"
 
 #include "engine/log.hpp"
 #include "platform/main_thread.hpp"
@@ -369,6 +370,40 @@ TEST(DialogOutput, PiecesArePathsAndNamesHoldingTheSeparatorAreRejoined) {
         EXPECT_EQ(parsed.paths, c.paths);
         EXPECT_EQ(parsed.unreadable, c.unreadable);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(AppPictures, ComeFromTheirFolderRowsFromTheBottomAndNothingOutsideItIsRead) {
+    const fs::path dir = fs::temp_directory_path() / ("matinee-pictures-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "theatres");
+    // Two rows of two pixels: red on top, blue below.
+    platform::desktop::media::Picture picture{
+        .width = 2, .height = 2, .rgba = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255}};
+    ASSERT_TRUE(platform::desktop::media::writePicture((dir / "theatres" / "hall.png").string(), picture));
+    ASSERT_TRUE(platform::desktop::media::writePicture((dir / "secret.png").string(), picture));
+    std::ofstream(dir / "theatres" / "broken.png") << "not a picture";
+
+    platform::MainThreadQueue queue;
+    engine::Log log;
+    DesktopMediaGallery gallery(queue, &log, {}, {.diskCache = false});
+    EXPECT_EQ(gallery.appPicture("hall"), nullptr) << "no folder yet";
+    gallery.setPictureFolder((dir / "theatres").string());
+
+    const auto hall = gallery.appPicture("hall");
+    ASSERT_NE(hall, nullptr);
+    EXPECT_EQ(hall->name, "picture:hall");
+    EXPECT_EQ(hall->width, 2);
+    EXPECT_EQ(hall->height, 2);
+    ASSERT_EQ(hall->rgba.size(), 16u);
+    EXPECT_EQ(hall->rgba[2], 255) << "the bottom row first, as textures keep them";
+    EXPECT_EQ(hall->rgba[8], 255) << "then the top one";
+    for (const char* name : {"missing", "broken", "../secret", "", ".."})
+        EXPECT_EQ(gallery.appPicture(name), nullptr) << name;
+    fs::remove_all(dir);
 }
 
 } // namespace

@@ -44,6 +44,13 @@ public:
 
     /// A message for the user when the last pick could not even open a picker; empty otherwise.
     virtual std::string_view lastError() const { return {}; }
+
+    /// A picture that comes with the app, by name (a theatre's, by its scene name), with its pixels;
+    /// null when the app has no picture of that name.
+    virtual std::shared_ptr<engine::Texture> appPicture(std::string_view name) {
+        (void)name;
+        return nullptr;
+    }
 };
 
 /// The system's document picker. Main thread only.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,17 @@ struct AudioTrackInfo {
     std::string language{};
 
     bool operator==(const AudioTrackInfo&) const = default;
+};
+
+/// What a file says of one of its subtitle tracks, as it says it (title and language as for audio),
+/// and whether the player can give the track's text.
+struct SubtitleTrackInfo {
+    std::string title{};
+    std::string language{};
+    /// False for a track of pictures (DVD, Blu-ray, DVB subtitles), whose words no player here reads.
+    bool text = true;
+
+    bool operator==(const SubtitleTrackInfo&) const = default;
 };
 
 /// The engine's video player component: plays one video file into a texture, with its audio tracks
@@ -89,6 +101,23 @@ public:
     /// 0 to 1.
     virtual void setDirectAudioVolume(std::uint16_t track, float volume) = 0;
     virtual float directAudioVolume(std::uint16_t track) const = 0;
+
+    /// Subtitle tracks inside the file once prepared; 0 before. A player never draws subtitles into
+    /// the picture: the app shows the chosen track's text itself.
+    virtual std::uint16_t subtitleTrackCount() const { return 0; }
+    /// As audioTrackInfo, for subtitle track `track` (from 0, in the file's order).
+    virtual SubtitleTrackInfo subtitleTrackInfo(std::uint16_t track) const {
+        (void)track;
+        return {};
+    }
+    /// Chooses the subtitle track whose text subtitleText() gives; none (the default) reads no track.
+    /// A track of pictures is never read. Cleared by setSource.
+    virtual void setSubtitleTrack(std::optional<std::uint16_t> track) { (void)track; }
+    virtual std::optional<std::uint16_t> subtitleTrack() const { return std::nullopt; }
+    /// The chosen track's text at the position shown now, lines joined by line feeds, styling taken
+    /// out; empty between cues, without a chosen text track and before prepared. Valid until the next
+    /// call on the player.
+    virtual std::string_view subtitleText() const { return {}; }
 
     /// The texture the current frame is drawn into; lives as long as the player.
     virtual std::shared_ptr<engine::Texture> outputTexture() const = 0;

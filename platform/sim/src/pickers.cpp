@@ -44,6 +44,15 @@ PermissionState SimMediaGallery::pickVideos(PathsHandler handler, std::string_vi
     return open({.title = std::string(title), .mimeType = std::string(mimeType)}, std::move(handler));
 }
 
+std::shared_ptr<engine::Texture> SimMediaGallery::appPicture(std::string_view name) {
+    if (std::find(m_pictures.begin(), m_pictures.end(), name) == m_pictures.end())
+        return nullptr;
+    return std::make_shared<engine::Texture>(engine::Texture{.name = "picture:" + std::string(name),
+                                                             .width = 16,
+                                                             .height = 9,
+                                                             .rgba = std::vector<std::uint8_t>(16 * 9 * 4, 128)});
+}
+
 std::shared_ptr<engine::Texture> SimMediaGallery::videoThumbnail(std::string_view path, int maxSize,
                                                                  double captureTimeSeconds,
                                                                  bool markNonReadable) {

@@ -36,7 +36,7 @@ SimVideoPlayer::SimVideoPlayer(const SimMediaLibrary& library)
 SimVideoPlayer::SimVideoPlayer(const SimVideoPlayer& other)
     : VideoPlayer(other), m_library(other.m_library), m_source(other.m_source),
       m_playOnceEnabled(other.m_playOnceEnabled), m_looping(other.m_looping), m_tracks(other.m_tracks),
-      m_texture(std::make_shared<engine::Texture>()) {
+      m_subtitleTrack(other.m_subtitleTrack), m_texture(std::make_shared<engine::Texture>()) {
     m_texture->name = "video";
 }
 
@@ -50,6 +50,7 @@ void SimVideoPlayer::setSource(std::string path) {
     m_position = 0.0;
     m_openFailed = false;
     m_error.clear();
+    m_subtitleTrack.reset();
 }
 
 void SimVideoPlayer::setPlayOnceEnabled(bool play) {
@@ -185,6 +186,33 @@ void SimVideoPlayer::setDirectAudioVolume(std::uint16_t track, float volume) {
 float SimVideoPlayer::directAudioVolume(std::uint16_t track) const {
     auto it = m_tracks.find(track);
     return it == m_tracks.end() ? 1.0f : it->second.volume;
+}
+
+std::uint16_t SimVideoPlayer::subtitleTrackCount() const {
+    return m_state == State::Unprepared ? 0 : static_cast<std::uint16_t>(m_video.subtitleTracks.size());
+}
+
+SubtitleTrackInfo SimVideoPlayer::subtitleTrackInfo(std::uint16_t track) const {
+    return track < subtitleTrackCount() ? m_video.subtitleTracks[track].info : SubtitleTrackInfo{};
+}
+
+void SimVideoPlayer::setSubtitleTrack(std::optional<std::uint16_t> track) {
+    record(track ? fmt::format("setSubtitleTrack {}", *track) : std::string("setSubtitleTrack none"));
+    m_subtitleTrack = track;
+}
+
+std::string_view SimVideoPlayer::subtitleText() const {
+    // The choice is kept as given; a track the file lacks, or one of pictures, reads as nothing.
+    if (!m_subtitleTrack || *m_subtitleTrack >= subtitleTrackCount())
+        return {};
+    const SimSubtitleTrack& track = m_video.subtitleTracks[*m_subtitleTrack];
+    if (!track.info.text)
+        return {};
+    const double now = time();
+    for (auto cue = track.cues.rbegin(); cue != track.cues.rend(); ++cue)
+        if (cue->start <= now && now < cue->end)
+            return cue->text;
+    return {};
 }
 
 void SimVideoPlayer::onDisable() {

@@ -98,7 +98,7 @@ check "the advertisement closed" differ "$(shot house-ad)" "$(shot pro-offer)" -
 check "the paid edition's offer" region "$(shot pro-offer)" 10% 40% 90% 47% --min-edges 0.02
 # "Not now"; the picked films are listed with their thumbnails.
 xdotool mousemove --window "$window" 493 760 click 1
-wait_shot 10 "the first picked film's thumbnail, red bar and all" region 50 470 205 550 --min-variance 500 \
+wait_shot 10 "the first picked film's thumbnail, red bar and all" region 36 462 142 520 --min-variance 500 \
     "${red[@]}" --min-fraction 0.05
 keep_tick subtitle-step
 check "the offer closed: the subtitle step" region "$(shot subtitle-step)" 20% 59% 80% 65% \

@@ -49,8 +49,10 @@ check "'Choose subtitles' button" region "$subtitles" 20% 59% 80% 65% \
     --rgb 242,158,46 --tolerance 40 --min-fraction 0.5
 check "'Choose subtitles' label" region "$subtitles" 30% 60% 70% 64% --min-edges 0.02
 check "picked videos listed" region "$subtitles" 5% 35% 95% 45% --min-variance 100
-# The first picked video's row (top left, 300 x 170 canvas units) shows its thumbnail.
-check "thumbnail in the first row" region "$subtitles" 50 470 205 550 --min-variance 200
+# The first picked video's row (980 x 112 canvas units) shows its thumbnail at the left and its file
+# name beside it.
+check "thumbnail in the first row" region "$subtitles" 36 462 142 520 --min-variance 200
+check "file name beside the thumbnail" region "$subtitles" 160 478 400 504 --min-edges 0.02
 
 xdotool mousemove --window "$window" 360 920 click 1
 must wait_line "scene MovieSelection"

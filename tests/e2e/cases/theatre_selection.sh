@@ -19,13 +19,17 @@ for eye in left right; do
     read -r hx hy < <(project "$eye" 0 0.36 2)
     check "heading text ($eye eye)" region "$tiles" $((hx - 40)) $((hy - 7)) $((hx + 40)) $((hy + 7)) \
         --min-edges 0.03
-    # Tiles 480 x 300 mm, 560 mm apart: about 86 x 54 pixels each, in the tile colour, captioned.
+    # Tiles 480 x 300 mm, 560 mm apart: about 86 x 54 pixels each, the theatre's picture (432 x 183 mm,
+    # its middle 22 mm above the tile's) over its caption (its middle 106 mm below).
     for x in -0.56 0 0.56; do
-        read -r tx ty < <(project "$eye" "$x" 0 2)
-        check "tile at x=$x m ($eye eye)" region "$tiles" $((tx - 40)) $((ty - 24)) $((tx + 40)) $((ty + 24)) \
-            --rgb 46,51,66 --tolerance 24 --min-fraction 0.4
-        check "caption at x=$x m ($eye eye)" region "$tiles" $((tx - 30)) $((ty - 5)) $((tx + 30)) $((ty + 5)) \
+        read -r px py < <(project "$eye" "$x" 0.022 2)
+        check "picture at x=$x m ($eye eye)" region "$tiles" $((px - 34)) $((py - 12)) $((px + 34)) $((py + 12)) \
+            --min-variance 100
+        read -r cx cy < <(project "$eye" "$x" -0.106 2)
+        check "caption at x=$x m ($eye eye)" region "$tiles" $((cx - 30)) $((cy - 4)) $((cx + 30)) $((cy + 4)) \
             --min-edges 0.03
+        check "tile colour round the caption at x=$x m ($eye eye)" region "$tiles" $((cx - 40)) $((cy - 5)) \
+            $((cx + 40)) $((cy + 5)) --rgb 46,51,66 --tolerance 24 --min-fraction 0.4
     done
 done
 

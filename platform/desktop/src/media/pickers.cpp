@@ -4,6 +4,9 @@
 
 #include "media/file_dialog.hpp"
 #include "media/file_types.hpp"
+#include "media/thumbnail_maker.hpp"
+
+#include "engine/texture.hpp"
 
 #include <algorithm>
 #include <unistd.h>
@@ -72,6 +75,21 @@ std::shared_ptr<engine::Texture> DesktopMediaGallery::videoThumbnail(std::string
                                                                      double captureTimeSeconds,
                                                                      bool markNonReadable) {
     return m_thumbnails.request(path, maxSize, captureTimeSeconds, !markNonReadable);
+}
+
+std::shared_ptr<engine::Texture> DesktopMediaGallery::appPicture(std::string_view name) {
+    // A name is a plain file name: nothing outside the folder can be asked for.
+    if (m_pictureFolder.empty() || name.empty() || name.find('/') != std::string_view::npos ||
+        name.starts_with('.'))
+        return nullptr;
+    const std::optional<media::Picture> picture =
+        media::readPicture(m_pictureFolder + "/" + std::string(name) + ".png");
+    if (!picture || picture->width <= 0 || picture->height <= 0)
+        return nullptr;
+    return std::make_shared<engine::Texture>(engine::Texture{.name = "picture:" + std::string(name),
+                                                             .width = picture->width,
+                                                             .height = picture->height,
+                                                             .rgba = media::rowsFromBottom(*picture)});
 }
 
 std::string_view DesktopMediaGallery::lastError() const {

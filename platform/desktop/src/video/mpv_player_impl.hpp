@@ -87,6 +87,14 @@ struct MpvVideoPlayer::Impl {
     bool awaitingRestart = false;
 
     std::optional<video::AudioOutput> sentAudio;
+    // The subtitle track the app chose (index among the file's subtitle tracks), mpv's id of the one
+    // asked of mpv (0 for none) and the text mpv last gave for it.
+    std::optional<std::uint16_t> subtitleTrack;
+    std::optional<std::int64_t> sentSid;
+    std::string subText;
+    // Track switches mpv has not answered yet, and the frame to seek to once it has.
+    int sidsInFlight = 0;
+    std::optional<std::int64_t> seekAfterSid;
     std::optional<bool> mpvPaused;
     MpvAudioState audioState;
 
@@ -124,6 +132,7 @@ struct MpvVideoPlayer::Impl {
     void fail(std::string_view reason);
     void seekTo(std::int64_t frame);
     void applyAudio();
+    void applySubtitle();
     void applyPause();
     void applyLooping();
     void read(std::uint64_t offset, std::uint64_t id);

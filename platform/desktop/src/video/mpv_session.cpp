@@ -41,9 +41,11 @@ constexpr std::uint64_t kPause = 10;
 constexpr std::uint64_t kAid = 11;
 constexpr std::uint64_t kMute = 12;
 constexpr std::uint64_t kVolume = 13;
+constexpr std::uint64_t kSubText = 14;
 constexpr std::uint64_t kLoadCommand = 100;
 constexpr std::uint64_t kSeekCommand = 101;
 constexpr std::uint64_t kOtherRequest = 102;
+constexpr std::uint64_t kSidRequest = 103;
 constexpr std::uint64_t kLoadRead = 200;
 constexpr std::uint64_t kSeekRead = 300;
 
@@ -67,6 +69,7 @@ constexpr Property kObserved[] = {
     {kAid, "aid", MPV_FORMAT_STRING},
     {kMute, "mute", MPV_FORMAT_FLAG},
     {kVolume, "volume", MPV_FORMAT_DOUBLE},
+    {kSubText, "sub-text", MPV_FORMAT_STRING},
 };
 
 // Read again once a load has shown its first picture: a property that has the same value in the new
@@ -102,6 +105,8 @@ constexpr std::pair<const char*, const char*> kOptions[] = {
     {"audio-fallback-to-null", "yes"},
     {"audio-display", "no"},
     {"sid", "no"},
+    // The app draws the chosen track's text itself, from sub-text, which mpv gives whatever this says.
+    {"sub-visibility", "no"},
     {"sub-auto", "no"},
     {"cover-art-auto", "no"},
     {"access-references", "no"},
@@ -247,6 +252,11 @@ void MpvVideoPlayer::Impl::startLoad() {
     readsInFlight = 0;
     info = {};
     sentAudio.reset();
+    // Setting sid sets mpv's option too, which the next file would start with.
+    sentSid.reset();
+    subText.clear();
+    const char* noTrack = "no";
+    mpv_set_property_async(mpv, kOtherRequest, "sid", MPV_FORMAT_STRING, &noTrack);
     setFlag("pause", true);
     applyLooping();
     command(kLoadCommand, {"loadfile", file.c_str(), "replace"});
@@ -263,9 +273,12 @@ void MpvVideoPlayer::Impl::unload() {
     error.clear();
     pendingFrame.reset();
     seekTarget.reset();
+    seekAfterSid.reset();
     awaitingRestart = false;
     entryStarted = false;
     info = {};
+    subtitleTrack.reset();
+    subText.clear();
     clearPending = true;
 }
 
@@ -283,6 +296,7 @@ void MpvVideoPlayer::Impl::fail(std::string_view reason) {
     phase = Phase::Failed;
     intent = Intent::Stopped;
     seekTarget.reset();
+    seekAfterSid.reset();
     awaitingRestart = false;
     entryStarted = false;
     clearPending = true;
@@ -305,6 +319,7 @@ void MpvVideoPlayer::Impl::maybeReady() {
         seekTo(std::min<std::int64_t>(*pendingFrame, static_cast<std::int64_t>(frameCount()) - 1));
     pendingFrame.reset();
     applyAudio();
+    applySubtitle();
     applyPause();
 }
 
@@ -314,6 +329,13 @@ void MpvVideoPlayer::Impl::seekTo(std::int64_t frame) {
         return;
     frame = std::max<std::int64_t>(frame, 0);
     const double time = static_cast<double>(frame) / rate;
+    // A seek that reaches mpv while it is still taking up another subtitle track can land at the end
+    // of the file; it waits for the switch, and the position reads as its target meanwhile.
+    if (sidsInFlight > 0) {
+        seekAfterSid = frame;
+        seekTarget = SeekTarget{time, frame};
+        return;
+    }
     // fmt never reads the locale for this format.
     const std::string at = fmt::format("{:.6f}", time);
     command(kSeekCommand, {"seek", at.c_str(), "absolute+exact"});
@@ -339,6 +361,27 @@ void MpvVideoPlayer::Impl::applyAudio() {
         mpv_set_property_async(mpv, kOtherRequest, "volume", MPV_FORMAT_DOUBLE, &volume);
     }
     sentAudio = wanted;
+}
+
+void MpvVideoPlayer::Impl::applySubtitle() {
+    if (!ready() || mpv == nullptr)
+        return;
+    std::int64_t wanted = 0;
+    if (subtitleTrack && *subtitleTrack < info.tracks.subtitleIds.size() &&
+        info.tracks.subtitleInfo[*subtitleTrack].text)
+        wanted = info.tracks.subtitleIds[*subtitleTrack];
+    if (sentSid == wanted)
+        return;
+    if (wanted > 0) {
+        mpv_set_property_async(mpv, kSidRequest, "sid", MPV_FORMAT_INT64, &wanted);
+    } else {
+        const char* noTrack = "no";
+        mpv_set_property_async(mpv, kSidRequest, "sid", MPV_FORMAT_STRING, &noTrack);
+    }
+    ++sidsInFlight;
+    // The text of the track before is not this one's.
+    subText.clear();
+    sentSid = wanted;
 }
 
 void MpvVideoPlayer::Impl::applyPause() {
@@ -405,6 +448,16 @@ void MpvVideoPlayer::Impl::handle(const mpv_event& event) {
         }
         break;
     }
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+        if (event.reply_userdata == kSidRequest && --sidsInFlight == 0 && seekAfterSid) {
+            const std::int64_t frame = *seekAfterSid;
+            seekAfterSid.reset();
+            if (ready())
+                seekTo(frame);
+            else
+                seekTarget.reset();
+        }
+        break;
     case MPV_EVENT_COMMAND_REPLY:
         if (event.reply_userdata == kLoadCommand) {
             onLoadReply(event);
@@ -552,6 +605,9 @@ void MpvVideoPlayer::Impl::handleProperty(std::uint64_t id, const mpv_event_prop
     case kTrackList:
         info.tracks =
             none ? video::TrackList{} : video::readTrackList(*static_cast<const mpv_node*>(property.data));
+        break;
+    case kSubText:
+        subText = none ? std::string() : std::string(*static_cast<const char* const*>(property.data));
         break;
     default:
         break;

@@ -3,6 +3,8 @@
 
 #include <mpv/client.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -26,7 +28,34 @@ std::string text(const mpv_node& map, const char* key) {
                : std::string();
 }
 
+// Listed rather than the picture codecs: a codec missing here is offered as one that cannot be
+// shown, which the viewer is told, instead of a track that silently shows nothing.
+constexpr std::array<std::string_view, 20> kTextCodecs = {"subrip",
+                                                          "srt",
+                                                          "ass",
+                                                          "ssa",
+                                                          "webvtt",
+                                                          "mov_text",
+                                                          "text",
+                                                          "microdvd",
+                                                          "subviewer",
+                                                          "subviewer1",
+                                                          "sami",
+                                                          "realtext",
+                                                          "stl",
+                                                          "pjs",
+                                                          "mpl2",
+                                                          "vplayer",
+                                                          "jacosub",
+                                                          "eia_608",
+                                                          "hdmv_text_subtitle",
+                                                          "ttml"};
+
 } // namespace
+
+bool isTextSubtitleCodec(std::string_view codec) {
+    return std::find(kTextCodecs.begin(), kTextCodecs.end(), codec) != kTextCodecs.end();
+}
 
 TrackList readTrackList(const mpv_node& list) {
     TrackList tracks;
@@ -46,6 +75,11 @@ TrackList readTrackList(const mpv_node& list) {
         } else if (std::strcmp(type->u.string, "audio") == 0) {
             tracks.audioIds.push_back(id->u.int64);
             tracks.audioInfo.push_back({.title = text(track, "title"), .language = text(track, "lang")});
+        } else if (std::strcmp(type->u.string, "sub") == 0) {
+            tracks.subtitleIds.push_back(id->u.int64);
+            tracks.subtitleInfo.push_back({.title = text(track, "title"),
+                                           .language = text(track, "lang"),
+                                           .text = isTextSubtitleCodec(text(track, "codec"))});
         }
     }
     return tracks;

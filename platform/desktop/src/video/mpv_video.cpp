@@ -32,6 +32,7 @@ MpvVideoPlayer::MpvVideoPlayer(const MpvVideoPlayer& other)
     m_texture->rgba = {0, 0, 0, 255};
     m_impl->tracks = other.m_impl->tracks;
     m_impl->unmuteCount = other.m_impl->unmuteCount;
+    m_impl->subtitleTrack = other.m_impl->subtitleTrack;
     m_roster = other.m_roster;
     if (const auto roster = m_roster.lock())
         roster->push_back(this);
@@ -209,6 +210,38 @@ void MpvVideoPlayer::setDirectAudioVolume(std::uint16_t track, float volume) {
 float MpvVideoPlayer::directAudioVolume(std::uint16_t track) const {
     const auto it = m_impl->tracks.find(track);
     return it == m_impl->tracks.end() ? 1.0f : it->second.volume;
+}
+
+std::uint16_t MpvVideoPlayer::subtitleTrackCount() const {
+    const Impl& m = synced();
+    if (!m.ready())
+        return 0;
+    return static_cast<std::uint16_t>(
+        std::min<std::size_t>(m.info.tracks.subtitleIds.size(), std::numeric_limits<std::uint16_t>::max()));
+}
+
+SubtitleTrackInfo MpvVideoPlayer::subtitleTrackInfo(std::uint16_t track) const {
+    const Impl& m = synced();
+    if (!m.ready() || track >= m.info.tracks.subtitleInfo.size())
+        return {};
+    return m.info.tracks.subtitleInfo[track];
+}
+
+void MpvVideoPlayer::setSubtitleTrack(std::optional<std::uint16_t> track) {
+    Impl& m = synced();
+    m.subtitleTrack = track;
+    m.applySubtitle();
+}
+
+std::optional<std::uint16_t> MpvVideoPlayer::subtitleTrack() const {
+    return m_impl->subtitleTrack;
+}
+
+std::string_view MpvVideoPlayer::subtitleText() const {
+    const Impl& m = synced();
+    if (!m.ready() || !m.subtitleTrack)
+        return {};
+    return m.subText;
 }
 
 MpvAudioState MpvVideoPlayer::audioState() const {

@@ -111,6 +111,14 @@ public:
     void setDirectAudioVolume(std::uint16_t track, float volume) override;
     float directAudioVolume(std::uint16_t track) const override;
 
+    /// Text tracks are those whose codec mpv gives words for (SubRip, ASS, WebVTT and the like); the
+    /// text is mpv's "sub-text" of the chosen track, which mpv itself never draws.
+    std::uint16_t subtitleTrackCount() const override;
+    SubtitleTrackInfo subtitleTrackInfo(std::uint16_t track) const override;
+    void setSubtitleTrack(std::optional<std::uint16_t> track) override;
+    std::optional<std::uint16_t> subtitleTrack() const override;
+    std::string_view subtitleText() const override;
+
     std::shared_ptr<engine::Texture> outputTexture() const override { return m_texture; }
 
     /// mpv's own view of the audio output, as its property updates last said (for tests and logs).

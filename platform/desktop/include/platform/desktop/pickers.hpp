@@ -60,12 +60,17 @@ public:
     /// Why the last pick showed no dialog, or the dialog failed (noFileDialogMessage() when none is
     /// installed); empty after a pick that worked or was cancelled.
     std::string_view lastError() const override;
+    /// The PNG NAME.png in the picture folder, read whenever asked; null when it is missing or unreadable.
+    std::shared_ptr<engine::Texture> appPicture(std::string_view name) override;
+    /// Where appPicture looks; none at first.
+    void setPictureFolder(std::string folder) { m_pictureFolder = std::move(folder); }
     bool dialogOpen() const;
     ThumbnailService& thumbnails() { return m_thumbnails; }
 
 private:
     std::optional<std::vector<std::string>> m_presets;
     std::string m_startDirectory;
+    std::string m_pictureFolder;
     std::unique_ptr<media::FileDialog> m_dialog;
     ThumbnailService m_thumbnails;
 };

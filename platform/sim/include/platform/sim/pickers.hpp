@@ -91,9 +91,14 @@ public:
     const std::vector<ThumbnailRequest>& thumbnailRequests() const { return m_thumbnails; }
     void forgetThumbnailRequests() { m_thumbnails.clear(); }
 
+    /// The app's pictures are those added here: 16 x 9 grey pixels named "picture:NAME".
+    std::shared_ptr<engine::Texture> appPicture(std::string_view name) override;
+    void addAppPicture(std::string name) { m_pictures.push_back(std::move(name)); }
+
 private:
     const SimMediaLibrary& m_library;
     std::vector<ThumbnailRequest> m_thumbnails;
+    std::vector<std::string> m_pictures;
 };
 
 /// Simulated document picker. File types are MIME types, from a small table of the extensions the

@@ -5,11 +5,26 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform::sim {
+
+/// Text on show from `start` up to (not including) `end`, seconds of the film.
+struct SimSubtitleCue {
+    double start = 0.0;
+    double end = 0.0;
+    std::string text{};
+};
+
+/// A subtitle track inside a simulated file: its description and, for a text track, its cues in file
+/// order (where they overlap, the later one shows).
+struct SimSubtitleTrack {
+    SubtitleTrackInfo info{};
+    std::vector<SimSubtitleCue> cues{};
+};
 
 /// A simulated video file.
 struct SimVideo {
@@ -24,6 +39,7 @@ struct SimVideo {
     int height = 720;
     /// When set, the file is there but cannot be played: opening it fails with this reason.
     std::string failure{};
+    std::vector<SimSubtitleTrack> subtitleTracks{};
 };
 
 /// The simulated storage: which paths are readable videos. Players and the thumbnail service look
@@ -40,7 +56,8 @@ private:
 };
 
 /// A video player that plays a timeline: frames advance with the engine's frame time while playing.
-/// Every call is recorded in calls() as one line ("play", "setFrame 120", "setDirectAudioMute 1 true").
+/// Every call is recorded in calls() as one line ("play", "setFrame 120", "setDirectAudioMute 1 true",
+/// "setSubtitleTrack 0", "setSubtitleTrack none").
 /// Limitations: prepares at once (a real backend may take frames); draws no pixels, but bumps the
 /// output texture's revision whenever the shown frame changes. Depends on the engine only.
 class SimVideoPlayer : public VideoPlayer {
@@ -77,6 +94,12 @@ public:
     bool directAudioMute(std::uint16_t track) const override;
     void setDirectAudioVolume(std::uint16_t track, float volume) override;
     float directAudioVolume(std::uint16_t track) const override;
+
+    std::uint16_t subtitleTrackCount() const override;
+    SubtitleTrackInfo subtitleTrackInfo(std::uint16_t track) const override;
+    void setSubtitleTrack(std::optional<std::uint16_t> track) override;
+    std::optional<std::uint16_t> subtitleTrack() const override { return m_subtitleTrack; }
+    std::string_view subtitleText() const override;
 
     std::shared_ptr<engine::Texture> outputTexture() const override { return m_texture; }
 
@@ -118,6 +141,7 @@ private:
         float volume = 1.0f;
     };
     std::map<std::uint16_t, Track> m_tracks;
+    std::optional<std::uint16_t> m_subtitleTrack;
     std::shared_ptr<engine::Texture> m_texture;
     std::vector<std::string> m_calls;
 };

@@ -1,0 +1,274 @@
+// The players' <video> elements, for platform/web/src/video. Each player owns one hidden element playing
+// a blob URL of its picked File; the C++ side polls its state once a frame and asks for an upload only
+// when the element has presented a new frame.
+mergeInto(LibraryManager.library, {
+  $MatineeVideo__deps: ["$GL"],
+  $MatineeVideo: {
+    players: {},
+    nextId: 1,
+    // identity path -> File, filled by the pickers.
+    files: function () {
+      if (!Module["matineeFiles"]) Module["matineeFiles"] = new Map();
+      return Module["matineeFiles"];
+    },
+    reset: function (p) {
+      p.serial = 0;
+      p.lastMark = -1;
+      p.interval = 0;
+      p.lastMediaTime = -1;
+      p.lastPresented = -1;
+      p.seekStartedAt = -1;
+      p.seekMs = -1;
+      p.failure = 0;
+      p.blocked = false;
+    },
+    watchFrames: function (p) {
+      var v = p.element;
+      if (!v["requestVideoFrameCallback"]) return;
+      // A callback of an earlier source may still come once: it must not count.
+      var generation = ++p.generation;
+      var onFrame = function (now, meta) {
+        if (p.generation !== generation) return;
+        p.serial++;
+        if (p.lastPresented >= 0 && meta["presentedFrames"] === p.lastPresented + 1) {
+          var gap = meta["mediaTime"] - p.lastMediaTime;
+          if (gap > 0 && (p.interval === 0 || gap < p.interval)) p.interval = gap;
+        }
+        p.lastPresented = meta["presentedFrames"];
+        p.lastMediaTime = meta["mediaTime"];
+        v["requestVideoFrameCallback"](onFrame);
+      };
+      v["requestVideoFrameCallback"](onFrame);
+    },
+  },
+
+  matinee_video_create__deps: ["$MatineeVideo"],
+  matinee_video_create: function () {
+    var v = document.createElement("video");
+    v.playsInline = true;
+    v.setAttribute("playsinline", "");
+    v.preload = "auto";
+    v.style.position = "fixed";
+    v.style.width = "1px";
+    v.style.height = "1px";
+    v.style.opacity = "0";
+    v.style.pointerEvents = "none";
+    v.style.left = "0";
+    v.style.top = "0";
+    // In the document: some browsers stop decoding an element that is not.
+    document.body.appendChild(v);
+    var id = MatineeVideo.nextId++;
+    var p = { element: v, url: "", rvfc: !!v["requestVideoFrameCallback"], generation: 0 };
+    MatineeVideo.reset(p);
+    // A seek's picture is there at 'seeked'; frame callbacks do not always follow a seek of an
+    // element that has not played yet.
+    v.addEventListener("seeked", function () {
+      p.serial++;
+      if (p.seekStartedAt >= 0) {
+        p.seekMs = performance.now() - p.seekStartedAt;
+        p.seekStartedAt = -1;
+      }
+    });
+    v.addEventListener("error", function () {
+      p.failure = v.error ? v.error.code : 4;
+    });
+    MatineeVideo.players[id] = p;
+    return id;
+  },
+
+  matinee_video_destroy__deps: ["$MatineeVideo", "matinee_video_close"],
+  matinee_video_destroy: function (id) {
+    var p = MatineeVideo.players[id];
+    if (!p) return;
+    _matinee_video_close(id);
+    p.element.remove();
+    delete MatineeVideo.players[id];
+  },
+
+  // 1 when a picked file goes by that path, else 0 (nothing is loaded).
+  matinee_video_open__deps: ["$MatineeVideo", "matinee_video_close"],
+  matinee_video_open: function (id, pathPtr) {
+    var p = MatineeVideo.players[id];
+    var file = MatineeVideo.files().get(UTF8ToString(pathPtr));
+    if (!p || !file) return 0;
+    _matinee_video_close(id);
+    p.url = URL.createObjectURL(file);
+    p.element.src = p.url;
+    p.element.load();
+    MatineeVideo.watchFrames(p);
+    return 1;
+  },
+
+  matinee_video_close__deps: ["$MatineeVideo"],
+  matinee_video_close: function (id) {
+    var p = MatineeVideo.players[id];
+    if (!p) return;
+    var v = p.element;
+    v.pause();
+    if (p.url) {
+      v.removeAttribute("src");
+      v.load();
+      URL.revokeObjectURL(p.url);
+      p.url = "";
+    }
+    p.generation++;
+    MatineeVideo.reset(p);
+  },
+
+  matinee_video_play__deps: ["$MatineeVideo"],
+  matinee_video_play: function (id) {
+    var p = MatineeVideo.players[id];
+    if (!p || !p.url) return;
+    var started = p.element.play();
+    if (started && started.catch)
+      started.catch(function (e) {
+        // A browser that wants a gesture before sound: the C++ side learns it through the poll.
+        if (e && e.name === "NotAllowedError") p.blocked = true;
+      });
+  },
+
+  matinee_video_pause__deps: ["$MatineeVideo"],
+  matinee_video_pause: function (id) {
+    var p = MatineeVideo.players[id];
+    if (p) p.element.pause();
+  },
+
+  matinee_video_seek__deps: ["$MatineeVideo"],
+  matinee_video_seek: function (id, seconds) {
+    var p = MatineeVideo.players[id];
+    if (!p || !p.url) return;
+    p.seekStartedAt = performance.now();
+    p.seekMs = -1;
+    p.element.currentTime = seconds;
+  },
+
+  matinee_video_set_loop__deps: ["$MatineeVideo"],
+  matinee_video_set_loop: function (id, loop) {
+    var p = MatineeVideo.players[id];
+    if (p) p.element.loop = !!loop;
+  },
+
+  // Plays the audio track `track` alone where the element lists its tracks; the element's own track
+  // otherwise. `muted` and `volume` (0 to 1) apply to what plays.
+  matinee_video_set_audio__deps: ["$MatineeVideo"],
+  matinee_video_set_audio: function (id, track, muted, volume) {
+    var p = MatineeVideo.players[id];
+    if (!p) return;
+    var v = p.element;
+    var tracks = v["audioTracks"];
+    if (tracks && tracks.length > 0)
+      for (var i = 0; i < tracks.length; i++) tracks[i]["enabled"] = i === track;
+    v.muted = !!muted;
+    v.volume = Math.max(0, Math.min(1, volume));
+  },
+
+  // Fills 14 doubles at `out`: state (0 loading, 1 has a picture, -1 failed), duration, currentTime,
+  // videoWidth, videoHeight, presented frame count, shortest frame gap, ended, seeking, audio track
+  // count (-1: the element lists none), error code (0 none, 5 no picture), paused, milliseconds of the
+  // last seek to its first frame (-1 none yet), play refused.
+  matinee_video_poll__deps: ["$MatineeVideo"],
+  matinee_video_poll: function (id, out) {
+    var p = MatineeVideo.players[id];
+    var o = out >> 3;
+    for (var k = 0; k < 14; k++) HEAPF64[o + k] = 0;
+    if (!p || !p.url) return;
+    var v = p.element;
+    if (!p.rvfc && v.readyState >= 2) {
+      // Without frame callbacks: the time in frames of an assumed 30 a second. currentTime itself
+      // moves at every poll while playing, and the count of decoded frames comes in bursts.
+      var mark = Math.floor(v.currentTime * 30);
+      if (mark !== p.lastMark) {
+        p.lastMark = mark;
+        p.serial++;
+      }
+    }
+    var failure = p.failure;
+    if (!failure && v.readyState >= 1 && v.videoWidth === 0) failure = 5;
+    var state = failure ? -1 : v.readyState >= 2 ? 1 : 0;
+    HEAPF64[o] = state;
+    HEAPF64[o + 1] = isFinite(v.duration) ? v.duration : 0;
+    HEAPF64[o + 2] = v.currentTime;
+    HEAPF64[o + 3] = v.videoWidth;
+    HEAPF64[o + 4] = v.videoHeight;
+    HEAPF64[o + 5] = p.serial;
+    HEAPF64[o + 6] = p.interval;
+    HEAPF64[o + 7] = v.ended ? 1 : 0;
+    HEAPF64[o + 8] = v.seeking ? 1 : 0;
+    HEAPF64[o + 9] = v["audioTracks"] ? v["audioTracks"].length : -1;
+    HEAPF64[o + 10] = failure;
+    HEAPF64[o + 11] = v.paused ? 1 : 0;
+    HEAPF64[o + 12] = p.seekMs;
+    HEAPF64[o + 13] = p.blocked ? 1 : 0;
+  },
+
+  // Label (0) or language (1) of audio track `track` into `buffer` of `size` bytes; returns the bytes
+  // the whole text needs.
+  matinee_video_track_text__deps: ["$MatineeVideo"],
+  matinee_video_track_text: function (id, track, which, buffer, size) {
+    var p = MatineeVideo.players[id];
+    var tracks = p && p.element["audioTracks"];
+    var text = tracks && track < tracks.length ? (which ? tracks[track]["language"] : tracks[track]["label"]) || "" : "";
+    if (size > 0) stringToUTF8(text, buffer, size);
+    return lengthBytesUTF8(text);
+  },
+
+  // A texture of the current GL context's table for a player's frames.
+  matinee_video_texture_create__deps: ["$GL"],
+  matinee_video_texture_create: function () {
+    if (!GLctx) return 0;
+    var texture = GLctx.createTexture();
+    var name = GL.getNewId(GL.textures);
+    texture.name = name;
+    GL.textures[name] = texture;
+    var previous = GLctx.getParameter(GLctx.TEXTURE_BINDING_2D);
+    GLctx.bindTexture(GLctx.TEXTURE_2D, texture);
+    GLctx.texParameteri(GLctx.TEXTURE_2D, GLctx.TEXTURE_MIN_FILTER, GLctx.LINEAR);
+    GLctx.texParameteri(GLctx.TEXTURE_2D, GLctx.TEXTURE_MAG_FILTER, GLctx.LINEAR);
+    GLctx.texParameteri(GLctx.TEXTURE_2D, GLctx.TEXTURE_WRAP_S, GLctx.CLAMP_TO_EDGE);
+    GLctx.texParameteri(GLctx.TEXTURE_2D, GLctx.TEXTURE_WRAP_T, GLctx.CLAMP_TO_EDGE);
+    GLctx.bindTexture(GLctx.TEXTURE_2D, previous);
+    return name;
+  },
+
+  matinee_video_texture_delete__deps: ["$GL"],
+  matinee_video_texture_delete: function (name) {
+    var texture = GL.textures[name];
+    if (!texture || !GLctx) return;
+    GLctx.deleteTexture(texture);
+    texture.name = 0;
+    GL.textures[name] = null;
+  },
+
+  // Copies the element's picture into texture `name`, rows from the bottom as the renderer samples
+  // them, at most `maxHeight` pixels tall (0: its own size). Returns 1 when it did.
+  matinee_video_upload__deps: ["$MatineeVideo", "$GL"],
+  matinee_video_upload: function (id, name, maxHeight, size) {
+    var p = MatineeVideo.players[id];
+    var texture = GL.textures[name];
+    if (!p || !texture || !GLctx || p.element.readyState < 2) return 0;
+    var v = p.element;
+    var source = v;
+    var w = v.videoWidth;
+    var h = v.videoHeight;
+    if (maxHeight > 0 && h > maxHeight) {
+      w = Math.max(1, Math.round((w * maxHeight) / h));
+      h = maxHeight;
+      if (!p.canvas) p.canvas = document.createElement("canvas");
+      if (p.canvas.width !== w || p.canvas.height !== h) {
+        p.canvas.width = w;
+        p.canvas.height = h;
+      }
+      p.canvas.getContext("2d").drawImage(v, 0, 0, w, h);
+      source = p.canvas;
+    }
+    var previous = GLctx.getParameter(GLctx.TEXTURE_BINDING_2D);
+    GLctx.bindTexture(GLctx.TEXTURE_2D, texture);
+    GLctx.pixelStorei(GLctx.UNPACK_FLIP_Y_WEBGL, true);
+    GLctx.texImage2D(GLctx.TEXTURE_2D, 0, GLctx.RGBA, GLctx.RGBA, GLctx.UNSIGNED_BYTE, source);
+    GLctx.pixelStorei(GLctx.UNPACK_FLIP_Y_WEBGL, false);
+    GLctx.bindTexture(GLctx.TEXTURE_2D, previous);
+    HEAP32[size >> 2] = w;
+    HEAP32[(size >> 2) + 1] = h;
+    return 1;
+  },
+});

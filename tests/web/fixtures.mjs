@@ -1,0 +1,44 @@
+// Test films and files for the browser tests, made once per run with ffmpeg into a temporary folder.
+// Each film is red over its top half and blue over its bottom half, so that a picture drawn upside
+// down shows.
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+function film(path, rate, codecArgs) {
+  execFileSync("ffmpeg", [
+    "-v", "error", "-y",
+    "-f", "lavfi", "-i", `color=c=red:size=320x180:rate=${rate}:duration=4`,
+    "-f", "lavfi", "-i", "sine=frequency=440:duration=4",
+    "-vf", "drawbox=x=0:y=90:w=320:h=90:color=blue:t=fill,format=yuv420p",
+    ...codecArgs, "-shortest", path,
+  ]);
+}
+
+export function makeFixtures() {
+  const folder = mkdtempSync(join(tmpdir(), "matinee-web-"));
+  const files = {
+    webm: join(folder, "film.webm"),
+    mp4: join(folder, "other film.mp4"),
+    subtitles: join(folder, "film.srt"),
+    notVideo: join(folder, "broken.mp4"),
+    twoTracks: join(folder, "two tracks.webm"),
+  };
+  film(files.webm, 25, ["-c:v", "libvpx-vp9", "-b:v", "200k", "-deadline", "realtime", "-c:a", "libopus"]);
+  film(files.mp4, 30, ["-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-movflags", "+faststart"]);
+  execFileSync("ffmpeg", [
+    "-v", "error", "-y",
+    "-f", "lavfi", "-i", "color=c=red:size=160x90:rate=25:duration=2",
+    "-f", "lavfi", "-i", "sine=frequency=440:duration=2",
+    "-f", "lavfi", "-i", "sine=frequency=660:duration=2",
+    "-map", "0", "-map", "1", "-map", "2",
+    "-c:v", "libvpx-vp9", "-deadline", "realtime", "-c:a", "libopus",
+    "-metadata:s:a:0", "language=eng", "-metadata:s:a:0", "title=Original",
+    "-metadata:s:a:1", "language=fre", "-metadata:s:a:1", "title=Doublage",
+    files.twoTracks,
+  ]);
+  writeFileSync(files.subtitles, "1\n00:00:00,500 --> 00:00:02,000\nHello from the film\n");
+  writeFileSync(files.notVideo, "these bytes are not a film\n".repeat(40));
+  return { folder, files };
+}
