@@ -1,6 +1,5 @@
 #include "web/web_app.hpp"
 
-#include "common/evening.hpp"
 #include "common/scene_names.hpp"
 #include "common/screen_canvas.hpp"
 #include "engagement/pro_version_marketing.hpp"
@@ -23,13 +22,7 @@
 #include "scenes/scenes.hpp"
 #include "settings.hpp"
 
-#if defined(MATINEE_WEB_SIM_MEDIA)
-#include "platform/sim/pickers.hpp"
-#include "platform/sim/scheduler.hpp"
-#include "platform/sim/video.hpp"
-#else
 #include "platform/web/media_backend.hpp"
-#endif
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -57,39 +50,6 @@ constexpr float kEyeSeparation = 0.064f;
 void* resolveGl(const char* name) {
     return emscripten_webgl_get_proc_address(name);
 }
-
-// What a video picker answers on a page built without the browser's media (a build of the shell alone).
-#if defined(MATINEE_WEB_SIM_MEDIA)
-struct Media {
-    Media(engine::Engine& engine, platform::MainThreadQueue&) : scheduler(engine), gallery(scheduler, library), picker(scheduler) {
-        for (const char* path : {"/demo/Evening Feature.mp4", "/demo/Short Film.mp4"})
-            library.addVideo(path);
-        gallery.answerNext({"/demo/Evening Feature.mp4", "/demo/Short Film.mp4"});
-    }
-    platform::VideoPlayers& videoPlayers() { return players; }
-    platform::MediaGallery& galleryPicker() { return gallery; }
-    platform::FilePicker& filePicker() { return picker; }
-    void update() { scheduler.pump(); }
-    std::string demoFilm() const { return "/demo/Evening Feature.mp4"; }
-
-    platform::sim::SimMediaLibrary library;
-    platform::sim::SimScheduler scheduler;
-    platform::sim::SimVideoPlayers players{library};
-    platform::sim::SimMediaGallery gallery;
-    platform::sim::SimFilePicker picker;
-};
-#else
-struct Media {
-    Media(engine::Engine& engine, platform::MainThreadQueue& queue) : backend(queue, &engine.log()) {}
-    platform::VideoPlayers& videoPlayers() { return backend.videoPlayers(); }
-    platform::MediaGallery& galleryPicker() { return backend.gallery(); }
-    platform::FilePicker& filePicker() { return backend.filePicker(); }
-    void update() { backend.update(); }
-    std::string demoFilm() const { return {}; }
-
-    pw::MediaBackend backend;
-};
-#endif
 
 // A "YAW,PITCH" pair of degrees, none when it is not one.
 std::optional<engine::Vec2> parseHead(const std::string& text) {
@@ -123,7 +83,7 @@ struct WebRun {
     pw::WebLinkOpener links{&engine.log()};
     std::unique_ptr<platform::shared::HouseAdvertising> ads;
     platform::shared::StorelessReviewService review{queue};
-    std::unique_ptr<Media> media;
+    std::unique_ptr<pw::MediaBackend> media;
     std::unique_ptr<pw::WebSoundPlayer> sound;
     double lastFrameMs = -1.0;
     double saveAtMs = 0.0;
@@ -177,12 +137,12 @@ bool WebRun::start() {
         engine, queue, links,
         platform::shared::HouseAdContent{.storeLink = std::string(ProVersionMarketing::kStoreLinkPrefix) +
                                                       settings.proPackageId});
-    media = std::make_unique<Media>(engine, queue);
+    media = std::make_unique<pw::MediaBackend>(queue, &engine.log());
     sound = std::make_unique<pw::WebSoundPlayer>(engine);
     registerScenes(engine,
                    platform::Services{.videoPlayers = media->videoPlayers(),
                                       .vr = vr,
-                                      .gallery = media->galleryPicker(),
+                                      .gallery = media->gallery(),
                                       .filePicker = media->filePicker(),
                                       .ads = *ads,
                                       .review = review,
@@ -198,17 +158,10 @@ bool WebRun::start() {
     }
     std::string firstScene(scenes::kSplash);
     if (const auto scene = pw::Shell::query("scene")) {
-        if (engine.hasScene(*scene)) {
+        if (engine.hasScene(*scene))
             firstScene = *scene;
-            // A run that starts past the storage screen has a film as if picked.
-            if (const std::string film = media->demoFilm(); !film.empty()) {
-                Evening& picks = evening(engine);
-                picks.videoPaths = {film};
-                picks.videoPath = film;
-            }
-        } else {
+        else
             engine.log().error("unknown scene \"" + *scene + "\"; starting at the splash screen");
-        }
     }
     engine.sceneChanged().addListener([this](const std::string&, const std::string& scene) {
         engine.log().info("scene " + scene);
