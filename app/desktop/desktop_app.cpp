@@ -7,11 +7,10 @@
 #include "desktop/store_mergers.hpp"
 
 #include "common/scene_names.hpp"
+#include "common/screen_canvas.hpp"
 #include "engine/engine.hpp"
-#include "engine/ui/canvas.hpp"
 #include "engine/ui/text_layout.hpp"
 #include "engine/ui/touch_input.hpp"
-#include "engine/ui/ui_rect.hpp"
 #include "platform/desktop/font_find.hpp"
 #include "platform/desktop/frame_limiter.hpp"
 #include "platform/desktop/input_mapper.hpp"
@@ -70,15 +69,6 @@ double cpuSeconds(clockid_t clock) {
     if (clock_gettime(clock, &t) != 0)
         return 0.0;
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// The screen-space canvas that the flat screen shows, in canvas units; none when there is none.
-std::optional<engine::Vec2> screenCanvasSize(engine::Engine& engine) {
-    for (engine::ui::Canvas* canvas : engine::ui::activeCanvases(engine))
-        if (canvas->isRoot() && canvas->space == engine::ui::CanvasSpace::Screen)
-            if (const auto* rect = canvas->object().getComponent<engine::ui::UiRect>())
-                return rect->rect().size();
-    return std::nullopt;
 }
 
 // F2's file: the pictures folder (or the home folder), named by the local time, never over another.

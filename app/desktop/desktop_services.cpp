@@ -77,7 +77,7 @@ std::optional<std::filesystem::path> storePathFor(const char* xdgDataHome, const
 DesktopServices::DesktopServices(engine::Engine& engine, platform::desktop::HeadPose& head,
                                  platform::Orientation initial, ServicesPlan plan, ServicesOptions options)
     : device(initial), vr(device, head), links(queue, reporterFor(engine), options.links),
-      ads(engine, queue, links, platform::desktop::HouseAdContent{.storeLink = plan.storeLink}),
+      ads(engine, queue, links, platform::shared::HouseAdContent{.storeLink = plan.storeLink}),
       review(queue),
       gallery(queue, &engine.log(), pickerOptions(plan.videoPresets, options), options.thumbnails),
       filePicker(queue, &engine.log(), pickerOptions(plan.subtitlePresets, options)),

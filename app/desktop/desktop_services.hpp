@@ -4,10 +4,10 @@
 #include "desktop/settings_file.hpp"
 
 #include "platform/desktop/device.hpp"
-#include "platform/desktop/house_ads.hpp"
+#include "platform/shared/house_ads.hpp"
 #include "platform/desktop/links.hpp"
 #include "platform/desktop/pickers.hpp"
-#include "platform/desktop/review.hpp"
+#include "platform/shared/review.hpp"
 #include "platform/desktop/sound.hpp"
 #include "platform/desktop/thumbnails.hpp"
 #include "platform/desktop/vr.hpp"
@@ -116,8 +116,8 @@ public:
     /// The simulated storage of a simulated run (its preset videos); empty otherwise.
     platform::sim::SimMediaLibrary media;
     platform::desktop::XdgLinkOpener links;
-    platform::desktop::HouseAdvertising ads;
-    platform::desktop::StorelessReviewService review;
+    platform::shared::HouseAdvertising ads;
+    platform::shared::StorelessReviewService review;
     platform::desktop::DesktopMediaGallery gallery;
     platform::desktop::DesktopFilePicker filePicker;
     platform::desktop::SoundPlayer sound;

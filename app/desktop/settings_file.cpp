@@ -1,6 +1,6 @@
 #include "desktop/settings_file.hpp"
 
-#include "platform/desktop/json_depth.hpp"
+#include "platform/shared/json_depth.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -118,7 +118,7 @@ const std::map<std::string, Reader, std::less<>>& readers() {
 constexpr std::size_t kMaxQuotedDepth = 32;
 
 std::string shown(const Json& v) {
-    if (platform::desktop::jsonDepthAtMost(v, kMaxQuotedDepth) > kMaxQuotedDepth)
+    if (platform::shared::jsonDepthAtMost(v, kMaxQuotedDepth) > kMaxQuotedDepth)
         return std::string(v.is_array() ? "an array" : "an object") + " nested deeper than " +
                std::to_string(kMaxQuotedDepth) + " levels";
     // A long string is cut before it is escaped, so that quoting it costs nothing.

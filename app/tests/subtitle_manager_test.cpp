@@ -338,6 +338,9 @@ TEST_F(SubtitleManagerTest, TheDisplayHoldsTwoLinesAndHidingItStopsTheLookup) {
 // the theatre for ever in open(). Both are told at once as a file that cannot be opened, and so is a
 // file past the size limit of the settings.
 TEST_F(SubtitleManagerTest, OnlyARegularFileWithinTheLimitIsRead) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "the wasm build's memory file system has no pipes";
+#endif
     const std::string pipe = (dir / "pipe.srt").string();
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     settings.maxSubtitleFileBytes = 38;

@@ -323,8 +323,15 @@ void SubtitleManager::stopTrack() {
 }
 
 void SubtitleManager::startBackgroundLoad() {
+    // A build without threads (the browser's) loads on the main thread, on the frame after the one
+    // that put the notice up, so that the notice is seen before the wait.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    m_pending = std::async(std::launch::deferred, &SubtitleManager::load, pathToSrtFile, maxFileBytes);
+    m_pendingWait = 2;
+#else
     m_pending = std::async(std::launch::async, &SubtitleManager::load, pathToSrtFile, maxFileBytes);
-    m_pendingFresh = true;
+    m_pendingWait = 1;
+#endif
     if (engine::ui::TextLabel* label = sub.get()) {
         if (label->text != kLoadingText)
             m_textBeforeLoading = label->text;
@@ -333,13 +340,17 @@ void SubtitleManager::startBackgroundLoad() {
 }
 
 void SubtitleManager::pickUpBackgroundLoad() {
+    // A deferred load that was abandoned never runs: it is as done as a finished one.
     std::erase_if(m_abandoned, [](const std::future<LoadedCues>& load) {
-        return load.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        return load.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
     });
     if (!m_pending.valid())
         return;
-    if (std::exchange(m_pendingFresh, false) ||
-        m_pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    if (m_pendingWait > 0) {
+        --m_pendingWait;
+        return;
+    }
+    if (m_pending.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
         return;
     std::future<LoadedCues> done = std::move(m_pending);
     if (engine::ui::TextLabel* label = sub.get(); label != nullptr && label->text == kLoadingText)

@@ -149,9 +149,9 @@ private:
     std::optional<std::uint16_t> m_track;
     std::string m_trackText;
     std::future<LoadedCues> m_pending;
-    /// Set when a background load starts, cleared by the next frame: the result is taken no earlier
-    /// than the frame after, so that the notice shows at least once whatever the thread's speed.
-    bool m_pendingFresh = false;
+    /// Frames a background load waits before its result is taken, set when it starts: the notice shows
+    /// at least once whatever the thread's speed, and before a load without a thread stalls the frame.
+    int m_pendingWait = 0;
     std::string m_textBeforeLoading;
     /// Loads abandoned for a later choice; dropped once done (a future of std::async waits for its
     /// thread when destroyed).

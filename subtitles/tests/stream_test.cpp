@@ -85,6 +85,9 @@ std::string message(const std::function<void()>& action) {
 // A pipe nobody writes to would hold open() for ever, and a device like /dev/zero never ends: both are
 // refused at once, before a byte is read.
 TEST(FileStream, OpensOnlyRegularFiles) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "the wasm build's memory file system has no pipes";
+#endif
     TempDir dir;
     const std::string fifo = (dir.path / "pipe.srt").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

@@ -6,6 +6,7 @@
 // path byte for byte, tell the user what failed where they look, and carry on.
 
 #include "scenario.hpp"
+#include "test_support/process_memory.hpp"
 
 #include "common/scene_names.hpp"
 #include "engine/ui/ui.hpp"
@@ -26,7 +27,6 @@
 #include <random>
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -457,12 +457,6 @@ INSTANTIATE_TEST_SUITE_P(Files, BadSubtitles,
                                                        "Cannot open the subtitle file locked.srt"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
-// Bytes the heap has handed out and not taken back.
-std::size_t heapInUse() {
-    const struct mallinfo2 info = ::mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
 // Microseconds per frame over `frames` frames.
 double frameCost(Scenario& s, int frames) {
     const auto start = Clock::now();
@@ -483,7 +477,7 @@ TEST_F(HostileJourney, AThousandPickedVideos) {
     ASSERT_EQ(s.engine.activeSceneName(), app::scenes::kStorageAccess);
     s.frames(10);
     const double idleCost = frameCost(s, 120);
-    const std::size_t heapBefore = heapInUse();
+    const std::size_t heapBefore = test_support::heapInUse();
 
     // Every pick gets its row, in the gallery's order, and the screen goes on.
     s.sim.gallery.answerNext(videos);
@@ -495,7 +489,7 @@ TEST_F(HostileJourney, AThousandPickedVideos) {
     for (int i : {0, 1, 499, kVideos - 1})
         EXPECT_EQ(rows[std::size_t(i)]->getComponent<app::SelectedMovieListItem>()->path,
                   videos[std::size_t(i)]);
-    const std::size_t heapRows = heapInUse();
+    const std::size_t heapRows = test_support::heapInUse();
     const double rowsCost = frameCost(s, 120);
 
     // Picking again replaces the rows rather than adding to them: the heap holds one set.
@@ -505,7 +499,7 @@ TEST_F(HostileJourney, AThousandPickedVideos) {
     press("SelectVideosButton");
     s.step(0.6f);
     ASSERT_EQ(pickedRows().size(), std::size_t(kVideos));
-    const std::size_t heapAgain = heapInUse();
+    const std::size_t heapAgain = test_support::heapInUse();
     const std::size_t oneSet = heapRows > heapBefore ? heapRows - heapBefore : 0;
     // A sanitizer's allocator reports nothing through mallinfo2; the sanitized run checks leaks itself.
     if (heapRows > 0) {

@@ -6,6 +6,7 @@
 // left behind, and no heap growth after the first rounds have warmed the allocator up.
 
 #include "scenario.hpp"
+#include "test_support/process_memory.hpp"
 
 #include "common/scene_names.hpp"
 #include "controls/toggle_switch.hpp"
@@ -19,7 +20,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include <malloc.h>
 #include <unistd.h>
 
 namespace scenario {
@@ -49,12 +49,6 @@ std::uint64_t soakFrames() {
     if (const char* frames = std::getenv("MATINEE_SOAK_FRAMES"))
         return std::strtoull(frames, nullptr, 10);
     return 2ull * 60 * 60 * 60; // two hours at 60 frames a second
-}
-
-// Bytes the heap has handed out and not taken back.
-std::size_t heapInUse() {
-    const struct mallinfo2 info = ::mallinfo2();
-    return info.uordblks + info.hblkhd;
 }
 
 // What the app holds while it waits on the touch screen.
@@ -191,7 +185,7 @@ protected:
         return {.objects = s.engine.objects().size(),
                 .sequences = s.engine.runningSequences(),
                 .sceneListeners = s.engine.sceneChanged().listenerCount(),
-                .heap = heapInUse()};
+                .heap = test_support::heapInUse()};
     }
 
     Scenario s;

@@ -1,5 +1,5 @@
-#include "platform/desktop/house_ads.hpp"
-#include "platform/desktop/review.hpp"
+#include "platform/shared/house_ads.hpp"
+#include "platform/shared/review.hpp"
 
 #include "engine/camera.hpp"
 #include "engine/engine.hpp"
@@ -14,7 +14,7 @@
 
 namespace {
 
-using platform::desktop::HouseAdvertising;
+using platform::shared::HouseAdvertising;
 namespace ui = engine::ui;
 
 constexpr float kDt = 1.0f / 60.0f;
@@ -228,7 +228,7 @@ TEST(HouseAds, WithoutAStoreLinkThereIsOnlyTheCloseControl) {
 
 TEST(StorelessReview, RequestAndLaunchAnswerStoreAppNotFoundOnTheNextFrame) {
     Desktop d;
-    platform::desktop::StorelessReviewService service(d.queue);
+    platform::shared::StorelessReviewService service(d.queue);
     auto client = service.createClient();
     auto request = client->requestReviewFlow();
     auto launch = client->launchReviewFlow(platform::ReviewInfo{42});

@@ -16,9 +16,9 @@
 
 namespace {
 
-using platform::desktop::Mixer;
+using platform::shared::Mixer;
 using platform::desktop::SoundPlayer;
-using platform::desktop::synthesizeClip;
+using platform::shared::synthesizeClip;
 
 constexpr int kRate = 48000;
 constexpr float kDt = 1.0f / 60.0f;

@@ -2,11 +2,16 @@
 
 #include "engine/component.hpp"
 
+#include <cstdint>
+
 namespace engine {
 class Object;
 }
 
 namespace platform {
+
+class Device;
+class VrRuntime;
 
 /// Pixels.
 struct EyeSize {
@@ -26,9 +31,21 @@ protected:
 /// landscape it initialises and starts the VR runtime (once per activation of the component; it does
 /// not restart a runtime that something else stopped).
 class VrMode : public engine::Component, public engine::Ticking {
+public:
+    /// True once this component has started the runtime in its current activation.
+    bool startedRuntime() const { return m_started; }
+
 protected:
     VrMode() = default;
     VrMode(const VrMode& other) : engine::Component(other) {}
+
+    /// A frame of the mode as every backend runs it: landscape and keep-awake asked of `device`, and
+    /// `runtime` initialised and started once the display is in landscape.
+    void askForVr(Device& device, VrRuntime& runtime);
+
+private:
+    bool m_started = false;
+    std::uint64_t m_lastTick = 0;
 };
 
 /// The stereo VR runtime for phone viewers and its manager. Main thread only.

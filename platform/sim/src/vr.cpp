@@ -45,20 +45,7 @@ void SimHeadPoseDriver::tick(float) {
 }
 
 void SimVrMode::tick(float) {
-    const std::uint64_t frame = engine().frameCount();
-    // A gap in the ticks means the component was inactive: a new activation may start the runtime again.
-    if (m_lastTick != 0 && frame != m_lastTick + 1)
-        m_started = false;
-    m_lastTick = frame;
-
-    Device& device = m_runtime->m_device;
-    device.setOrientation(Orientation::Landscape);
-    device.setKeepAwake(true);
-    if (!m_started && device.orientation() == Orientation::Landscape) {
-        m_runtime->initialize();
-        m_runtime->start();
-        m_started = true;
-    }
+    askForVr(m_runtime->m_device, *m_runtime);
 }
 
 } // namespace platform::sim

@@ -1,10 +1,9 @@
 // The desktop's key-value store: a JSON file under the XDG data directory, replaced atomically.
 // Limitations: the whole file is rewritten by every save; programs sharing it must all take the lock
 // for their saves to merge. Depends on nlohmann-json and POSIX file calls.
-#include "platform/desktop/json_depth.hpp"
 #include "platform/desktop/json_store.hpp"
 
-#include "services/text_bytes.hpp"
+#include "platform/shared/store_text.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -30,9 +29,6 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-constexpr char kEscapedKey = '\x1f';
-constexpr std::string_view kEscapedKeyPrefix = "\x1f"
-                                               "bytes:";
 constexpr std::string_view kTempInfix = ".tmp-";
 constexpr std::string_view kLockSuffix = ".lock";
 constexpr std::chrono::milliseconds kLockPoll{10};
@@ -50,64 +46,6 @@ std::string inQuotes(const fs::path& path) {
     quoted += path.native();
     quoted += '"';
     return quoted;
-}
-
-json encodeValue(const engine::MemoryStore::Value& value) {
-    if (const float* number = std::get_if<float>(&value)) {
-        if (std::isnan(*number))
-            return json{{"float", "nan"}};
-        if (std::isinf(*number))
-            return json{{"float", *number > 0 ? "inf" : "-inf"}};
-        return static_cast<double>(*number);
-    }
-    const std::string& text = std::get<std::string>(value);
-    if (services::isValidUtf8(text))
-        return text;
-    return json{{"bytes", services::base64Encode(text)}};
-}
-
-std::string encodeKey(const std::string& key) {
-    if (services::isValidUtf8(key) && (key.empty() || key.front() != kEscapedKey))
-        return key;
-    return std::string(kEscapedKeyPrefix) + services::base64Encode(key);
-}
-
-std::optional<std::string> decodeKey(const std::string& name) {
-    if (name.empty() || name.front() != kEscapedKey)
-        return name;
-    if (name.compare(0, kEscapedKeyPrefix.size(), kEscapedKeyPrefix) != 0)
-        return std::nullopt;
-    return services::base64Decode(std::string_view(name).substr(kEscapedKeyPrefix.size()));
-}
-
-std::optional<engine::MemoryStore::Value> decodeValue(const json& value) {
-    if (value.is_number()) {
-        // Beyond float's range the conversion is undefined; such a number can only mean "huge".
-        const double number = value.get<double>();
-        if (std::abs(number) > std::numeric_limits<float>::max())
-            return number > 0 ? std::numeric_limits<float>::infinity()
-                              : -std::numeric_limits<float>::infinity();
-        return static_cast<float>(number);
-    }
-    if (value.is_string())
-        return value.get<std::string>();
-    if (!value.is_object() || value.size() != 1)
-        return std::nullopt;
-    if (auto bytes = value.find("bytes"); bytes != value.end() && bytes->is_string()) {
-        if (auto decoded = services::base64Decode(bytes->get_ref<const std::string&>()))
-            return std::move(*decoded);
-        return std::nullopt;
-    }
-    if (auto special = value.find("float"); special != value.end() && special->is_string()) {
-        const std::string& name = special->get_ref<const std::string&>();
-        if (name == "nan")
-            return std::numeric_limits<float>::quiet_NaN();
-        if (name == "inf")
-            return std::numeric_limits<float>::infinity();
-        if (name == "-inf")
-            return -std::numeric_limits<float>::infinity();
-    }
-    return std::nullopt;
 }
 
 // Makes `dir` and its missing parents, each 0700. False with errno set on failure.
@@ -146,10 +84,6 @@ void syncDirectory(const fs::path& dir) {
     ::fsync(fd);
     ::close(fd);
 }
-
-// Deeper than this, a member the store does not understand is not kept: writing it back would recurse
-// once per level in the JSON library's serializer.
-constexpr std::size_t kMaxKeptDepth = 64;
 
 struct FileBytes {
     std::optional<std::string> text;
@@ -420,41 +354,13 @@ std::string JsonStore::serialize(const engine::MemoryStore& values) {
 }
 
 std::string JsonStore::serialize(const engine::MemoryStore& values, const std::string& unknownMembers) {
-    json object = unknownMembers.empty() ? json::object() : json::parse(unknownMembers);
-    // A key the app has written since wins over the member of the same name it could not read.
-    for (const auto& [key, value] : values.values())
-        object[encodeKey(key)] = encodeValue(value);
-    return object.dump(2) + "\n";
+    return shared::storeText(values, unknownMembers);
 }
 
 std::optional<engine::MemoryStore>
 JsonStore::parse(std::string_view text, const std::function<void(std::string_view name, bool kept)>& unused,
                  std::string* unknownMembers) {
-    json object = json::parse(text.begin(), text.end(), nullptr, false);
-    if (object.is_discarded() || !object.is_object())
-        return std::nullopt;
-    engine::MemoryStore values;
-    json unknown = json::object();
-    for (const auto& [name, value] : object.items()) {
-        const std::optional<std::string> key = decodeKey(name);
-        std::optional<engine::MemoryStore::Value> decoded =
-            key ? decodeValue(value) : std::optional<engine::MemoryStore::Value>();
-        if (!decoded) {
-            const bool kept = unknownMembers != nullptr && platform::desktop::jsonDepthAtMost(value, kMaxKeptDepth) <= kMaxKeptDepth;
-            if (kept)
-                unknown[name] = value;
-            if (unused)
-                unused(name, kept);
-            continue;
-        }
-        if (const float* number = std::get_if<float>(&*decoded))
-            values.setFloat(*key, *number);
-        else
-            values.setString(*key, std::get<std::string>(*decoded));
-    }
-    if (unknownMembers != nullptr)
-        *unknownMembers = unknown.empty() ? std::string() : unknown.dump();
-    return values;
+    return shared::parseStoreText(text, unused, unknownMembers);
 }
 
 void JsonStore::load() {

@@ -2,6 +2,7 @@
 // Limitations: clips are synthesised by name (no files are read); no positional sound. Depends on
 // SDL2 and the engine.
 #include "platform/desktop/sound.hpp"
+#include "platform/shared/sound_sources.hpp"
 
 #include "engine/audio.hpp"
 #include "engine/engine.hpp"
@@ -15,32 +16,10 @@
 
 namespace platform::desktop {
 
-namespace {
-
-float gainOf(const engine::AudioSource& source) {
-    return source.mute ? 0.0f : std::clamp(source.volume, 0.0f, 1.0f);
-}
-
-} // namespace
+using shared::Mixer;
+using shared::synthesizeClip;
 
 struct SoundPlayer::Impl {
-    struct Tracked {
-        engine::Ref<engine::AudioSource> ref;
-        std::uint64_t playCount = 0;
-        std::uint64_t voice = 0; // 0: none
-        // Started by a source that had already run out within its frame: it plays to its end.
-        bool freeRunning = false;
-        float gain = 1.0f;
-        bool loop = false;
-        std::uint64_t seenAt = 0;
-    };
-
-    struct Start {
-        std::uint64_t voice;
-        Mixer::Clip clip;
-        float gain;
-        bool loop;
-    };
     // Holds the audio thread off the mixer for a handoff; a no-op without a device.
     class Lock {
     public:
@@ -67,11 +46,9 @@ struct SoundPlayer::Impl {
     bool offline = false;
     // Every clip made stays here for the player's life, so the audio thread never frees one.
     std::map<std::pair<std::string, float>, Mixer::Clip> clips;
-    std::unordered_map<const engine::AudioSource*, Tracked> tracked;
-    std::uint64_t nextVoice = 1;
-    std::uint64_t pass = 0;
+    shared::SoundSources sources;
 
-    Impl(engine::Engine& e, SoundOptions o) : engine(e), options(o), mixer(o.sampleRate) {}
+    Impl(engine::Engine& e, SoundOptions o) : engine(e), options(o), mixer(o.sampleRate), sources(e) {}
 
     static void callback(void* user, Uint8* stream, int bytes) {
         auto* self = static_cast<Impl*>(user);
@@ -119,13 +96,13 @@ struct SoundPlayer::Impl {
 
     bool active() const { return device != 0 || offline; }
 
-    Mixer::Clip clipFor(const engine::AudioClip& clip) {
-        auto key = std::make_pair(clip.name, clip.length);
+    Mixer::Clip clipFor(const std::string& name, float length) {
+        auto key = std::make_pair(name, length);
         auto it = clips.find(key);
         if (it == clips.end())
             it = clips
                      .emplace(key, std::make_shared<const std::vector<float>>(
-                                       synthesizeClip(clip.name, clip.length, options.sampleRate)))
+                                       synthesizeClip(name, length, options.sampleRate)))
                      .first;
         return it->second;
     }
@@ -133,79 +110,24 @@ struct SoundPlayer::Impl {
     void update() {
         if (!active())
             return;
-        ++pass;
-        const float frameStep = engine.deltaTime();
-        // Clips are made before the lock, so the audio thread never waits for a synthesis.
-        std::vector<Start> starts;
-        std::vector<std::uint64_t> stops;
-        std::vector<std::pair<std::uint64_t, float>> gains;
-        std::vector<std::pair<std::uint64_t, bool>> loops;
-        auto stopVoice = [&](Tracked& entry) {
-            if (entry.voice != 0)
-                stops.push_back(entry.voice);
-            entry.voice = 0;
-        };
-
-        for (engine::AudioSource* source : engine.findAll<engine::AudioSource>()) {
-            if (!source->isLive())
-                continue;
-            auto [it, added] = tracked.try_emplace(source);
-            Tracked& entry = it->second;
-            if (entry.ref.get() != source) {
-                // New, or a new source where a destroyed one lived.
-                stopVoice(entry);
-                entry = Tracked{};
-                entry.ref = source;
-            }
-            entry.seenAt = pass;
-
-            const bool started = source->playCount() != entry.playCount;
-            entry.playCount = source->playCount();
-            const float gain = gainOf(*source);
-            if (started && source->clip) {
-                // Stopped already, yet started this frame: either the clip was shorter than the frame
-                // and ran out, which is heard whole, or the code stopped it on purpose.
-                const bool ranOut = !source->isPlaying() && source->clip->length <= frameStep;
-                stopVoice(entry);
-                if (source->isPlaying() || ranOut) {
-                    entry.voice = nextVoice++;
-                    entry.freeRunning = ranOut;
-                    entry.gain = gain;
-                    entry.loop = source->loop;
-                    starts.push_back({entry.voice, clipFor(*source->clip), gain, source->loop});
-                }
-                continue;
-            }
-            if (entry.voice == 0)
-                continue;
-            if (!source->isPlaying() && !entry.freeRunning) {
-                stopVoice(entry);
-                continue;
-            }
-            if (gain != entry.gain)
-                gains.emplace_back(entry.voice, entry.gain = gain);
-            if (source->loop != entry.loop)
-                loops.emplace_back(entry.voice, entry.loop = source->loop);
-        }
-        for (auto it = tracked.begin(); it != tracked.end();) {
-            if (it->second.seenAt == pass) {
-                ++it;
-                continue;
-            }
-            stopVoice(it->second);
-            it = tracked.erase(it);
-        }
-
-        if (starts.empty() && stops.empty() && gains.empty() && loops.empty())
+        shared::SoundChanges changes = sources.follow();
+        if (changes.empty())
             return;
+        // Clips are made before the lock, so the audio thread never waits for a synthesis.
+        std::vector<Mixer::Clip> clipsToStart;
+        clipsToStart.reserve(changes.starts.size());
+        for (const shared::SoundChanges::Start& start : changes.starts)
+            clipsToStart.push_back(clipFor(start.clipName, start.clipLength));
         Lock lock(device);
-        for (std::uint64_t voice : stops)
+        for (std::uint64_t voice : changes.stops)
             mixer.stop(voice);
-        for (Start& start : starts)
-            mixer.play(start.voice, std::move(start.clip), start.gain, start.loop);
-        for (const auto& [voice, gain] : gains)
+        for (std::size_t i = 0; i < changes.starts.size(); ++i) {
+            const shared::SoundChanges::Start& start = changes.starts[i];
+            mixer.play(start.voice, std::move(clipsToStart[i]), start.gain, start.loop);
+        }
+        for (const auto& [voice, gain] : changes.gains)
             mixer.setGain(voice, gain);
-        for (const auto& [voice, loop] : loops)
+        for (const auto& [voice, loop] : changes.loops)
             mixer.setLoop(voice, loop);
     }
 };

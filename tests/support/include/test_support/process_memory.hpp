@@ -1,8 +1,10 @@
 #pragma once
 // Memory figures of this process, for the measuring programs under tests/ and bench/.
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 
 namespace test_support {
 
@@ -29,5 +31,17 @@ inline double residentBytes() { return statusBytes("VmRSS"); }
 /// afresh at exec, unlike getrusage's maximum, which carries the parent's peak through the exec of a
 /// spawned child.
 inline double peakResidentBytes() { return statusBytes("VmHWM"); }
+
+/// Bytes the heap has handed out and not taken back. Emscripten's C library has only the older
+/// mallinfo, whose int fields are wide enough for wasm's 32-bit heap.
+inline std::size_t heapInUse() {
+#if defined(__EMSCRIPTEN__)
+    const struct mallinfo info = ::mallinfo();
+    return static_cast<std::size_t>(info.uordblks) + static_cast<std::size_t>(info.hblkhd);
+#else
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
 
 } // namespace test_support

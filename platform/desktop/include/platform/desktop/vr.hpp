@@ -64,13 +64,9 @@ public:
     explicit DesktopVrMode(DesktopVrRuntime& runtime) : m_runtime(&runtime) {}
     DesktopVrMode(const DesktopVrMode& other) : VrMode(other), m_runtime(other.m_runtime) {}
     void tick(float dt) override;
-    /// True once this component has started the runtime in its current activation.
-    bool startedRuntime() const { return m_started; }
 
 private:
     DesktopVrRuntime* m_runtime;
-    bool m_started = false;
-    std::uint64_t m_lastTick = 0;
 };
 
 } // namespace platform::desktop

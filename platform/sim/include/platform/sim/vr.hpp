@@ -59,13 +59,9 @@ public:
     explicit SimVrMode(SimVrRuntime& runtime) : m_runtime(&runtime) {}
     SimVrMode(const SimVrMode& other) : VrMode(other), m_runtime(other.m_runtime) {}
     void tick(float dt) override;
-    /// True once this component has started the runtime.
-    bool startedRuntime() const { return m_started; }
 
 private:
     SimVrRuntime* m_runtime;
-    bool m_started = false;
-    std::uint64_t m_lastTick = 0;
 };
 
 } // namespace platform::sim

@@ -14,7 +14,7 @@ class Engine;
 class Object;
 } // namespace engine
 
-namespace platform::desktop {
+namespace platform::shared {
 
 /// What the house advertisement says and where its store control leads.
 struct HouseAdContent {
@@ -69,4 +69,4 @@ private:
     std::shared_ptr<Shared> m_shared;
 };
 
-} // namespace platform::desktop
+} // namespace platform::shared

@@ -1,10 +1,10 @@
 // UTF-8 checks and base64 for the store file, which must be valid JSON whatever bytes it keeps.
-#include "services/text_bytes.hpp"
+#include "platform/shared/text_bytes.hpp"
 
 #include <array>
 #include <cstdint>
 
-namespace platform::desktop::services {
+namespace platform::shared {
 
 bool isValidUtf8(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -114,4 +114,4 @@ std::optional<std::string> base64Decode(std::string_view text) {
     return out;
 }
 
-} // namespace platform::desktop::services
+} // namespace platform::shared

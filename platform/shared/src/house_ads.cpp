@@ -1,9 +1,9 @@
 // The desktop's advertising service: interstitials are the house advertisement for the paid edition.
 // Limitations: one advertisement on screen at a time; loads never fail. Depends on the engine, its
 // interface module, the main-thread queue and the link opener.
-#include "platform/desktop/house_ads.hpp"
+#include "platform/shared/house_ads.hpp"
 
-#include "services/house_ad_view.hpp"
+#include "house_ad_view.hpp"
 
 #include "engine/engine.hpp"
 #include "engine/ref.hpp"
@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace platform::desktop {
+namespace platform::shared {
 
 namespace {
 
@@ -60,7 +60,7 @@ public:
         m_state = State::Showing;
         shared->shown = shared_from_this();
 
-        const services::HouseAdView view = services::buildHouseAd(shared->engine, shared->content);
+        const HouseAdView view = buildHouseAd(shared->engine, shared->content);
         shared->shownRoot = view.root;
         engine::Engine* engine = &shared->engine;
         const engine::Ref<engine::Object> root(view.root);
@@ -133,4 +133,4 @@ void HouseAdvertising::closeShown() {
         m_shared->engine.destroy(*root);
 }
 
-} // namespace platform::desktop
+} // namespace platform::shared

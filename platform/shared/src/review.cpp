@@ -1,8 +1,8 @@
 // The desktop's review service: there is no store here, and each flow says so on the next frame.
 // Limitations: none to speak of; it never shows anything. Depends on the main-thread queue.
-#include "platform/desktop/review.hpp"
+#include "platform/shared/review.hpp"
 
-namespace platform::desktop {
+namespace platform::shared {
 
 namespace {
 
@@ -34,4 +34,4 @@ std::unique_ptr<ReviewClient> StorelessReviewService::createClient() {
     return std::make_unique<StorelessReviewClient>(m_queue);
 }
 
-} // namespace platform::desktop
+} // namespace platform::shared

@@ -1,6 +1,6 @@
 // The house advertisement's interface objects: a full-screen overlay on the flat screen, a panel in VR.
 // Limitations: plain colours and text, no images. Depends on the engine's interface module.
-#include "services/house_ad_view.hpp"
+#include "house_ad_view.hpp"
 
 #include "engine/camera.hpp"
 #include "engine/engine.hpp"
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace platform::desktop::services {
+namespace platform::shared {
 
 namespace {
 
@@ -145,4 +145,4 @@ HouseAdView buildHouseAd(Engine& engine, const HouseAdContent& content) {
     return view;
 }
 
-} // namespace platform::desktop::services
+} // namespace platform::shared

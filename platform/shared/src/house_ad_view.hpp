@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/desktop/house_ads.hpp"
+#include "platform/shared/house_ads.hpp"
 
 #include "engine/behaviour.hpp"
 
@@ -10,7 +10,7 @@ namespace engine::ui {
 class Button;
 }
 
-namespace platform::desktop::services {
+namespace platform::shared {
 
 /// Sits on the house advertisement's root: Escape closes the advertisement, and `onGone` runs once when
 /// its objects are destroyed, however that came about (a control, Escape, a scene change, the engine
@@ -37,4 +37,4 @@ struct HouseAdView {
 /// active, otherwise ahead of the view camera (see HouseAdvertising).
 HouseAdView buildHouseAd(engine::Engine& engine, const HouseAdContent& content);
 
-} // namespace platform::desktop::services
+} // namespace platform::shared

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform::desktop {
+namespace platform::shared {
 
 /// The nesting depth of `value` (a scalar is 1), measured without recursion, so that any depth is safe
 /// to ask about; the walk stops at the first level past `limit` and returns that depth.
@@ -27,4 +27,4 @@ inline std::size_t jsonDepthAtMost(const nlohmann::json& value, std::size_t limi
     return deepest;
 }
 
-} // namespace platform::desktop
+} // namespace platform::shared

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::desktop::services {
+namespace platform::shared {
 
 /// Well-formed UTF-8 only: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(std::string_view bytes);
@@ -14,4 +14,4 @@ std::string base64Encode(std::string_view bytes);
 /// None for text that is not padded standard base64.
 std::optional<std::string> base64Decode(std::string_view text);
 
-} // namespace platform::desktop::services
+} // namespace platform::shared

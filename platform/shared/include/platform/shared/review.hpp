@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace platform::desktop {
+namespace platform::shared {
 
 /// The review service of a desktop, where no app store takes ratings: every request and every launch
 /// completes with ReviewErrorCode::StoreAppNotFound (a request carries no token). Like a store's, the
@@ -21,4 +21,4 @@ private:
     MainThreadQueue& m_queue;
 };
 
-} // namespace platform::desktop
+} // namespace platform::shared

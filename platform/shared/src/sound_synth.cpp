@@ -1,13 +1,13 @@
 // The app's interface sounds, synthesised at startup instead of loaded from files.
 // Limitations: a fixed set of names; everything else is the same blip. Depends on nothing.
-#include "platform/desktop/sound.hpp"
+#include "platform/shared/sound_synth.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 
-namespace platform::desktop {
+namespace platform::shared {
 
 namespace {
 
@@ -99,4 +99,4 @@ std::vector<float> synthesizeClip(std::string_view name, float length, int sampl
     return out;
 }
 
-} // namespace platform::desktop
+} // namespace platform::shared

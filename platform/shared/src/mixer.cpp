@@ -1,11 +1,11 @@
 // Sums the playing interface sounds into the stereo stream the audio device asks for.
 // Limitations: mono voices, centred; a hard clip at full scale. Depends on nothing.
-#include "platform/desktop/sound.hpp"
+#include "platform/shared/sound_synth.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-namespace platform::desktop {
+namespace platform::shared {
 
 Mixer::Mixer(int sampleRate)
     : m_rampStep(1.0f / std::max(1.0f, kGainRampSeconds * static_cast<float>(sampleRate))) {
@@ -72,4 +72,4 @@ void Mixer::render(float* out, std::size_t frames) {
         out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
-} // namespace platform::desktop
+} // namespace platform::shared

@@ -1,0 +1,237 @@
+#include "web/web_app.hpp"
+
+#include "common/scene_names.hpp"
+#include "common/screen_canvas.hpp"
+#include "engagement/pro_version_marketing.hpp"
+#include "engine/engine.hpp"
+#include "engine/ui/text_layout.hpp"
+#include "engine/ui/touch_input.hpp"
+#include "platform/gles/font.hpp"
+#include "platform/gles/gl.hpp"
+#include "platform/gles/renderer.hpp"
+#include "platform/gles/screen_fit.hpp"
+#include "platform/main_thread.hpp"
+#include "platform/services.hpp"
+#include "platform/shared/house_ads.hpp"
+#include "platform/shared/review.hpp"
+#include "platform/web/device.hpp"
+#include "platform/web/shell.hpp"
+#include "platform/web/sound.hpp"
+#include "platform/web/store.hpp"
+#include "platform/web/vr.hpp"
+#include "scenes/scenes.hpp"
+#include "settings.hpp"
+
+#include "platform/web/media_backend.hpp"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+extern "C" void matinee_shell_log(int error, const char* text);
+
+namespace app::web {
+
+namespace {
+
+namespace gles = platform::gles;
+namespace pw = platform::web;
+
+// The font and the app's own files, put into the wasm file system by the site's data file.
+constexpr const char* kFontPath = "/data/DejaVuSans.ttf";
+constexpr double kMaxFrameStep = 0.1;
+constexpr float kEyeSeparation = 0.064f;
+
+void* resolveGl(const char* name) {
+    return emscripten_webgl_get_proc_address(name);
+}
+
+// A "YAW,PITCH" pair of degrees, none when it is not one.
+std::optional<engine::Vec2> parseHead(const std::string& text) {
+    float yaw = 0.0f;
+    float pitch = 0.0f;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%f,%f%c", &yaw, &pitch, &rest) != 2)
+        return std::nullopt;
+    return engine::Vec2(yaw, pitch);
+}
+
+// One page's run: declared in teardown order backwards, as the desktop's run is, though a page rarely
+// tears down: the store outlives the engine, the engine the services.
+struct WebRun {
+    WebRun();
+
+    bool start();
+    void frame(double nowMs);
+    void turnDisplayIfAsked();
+
+    pw::Shell shell;
+    pw::WebStore store;
+    std::unique_ptr<gles::Font> font;
+    std::unique_ptr<gles::FontTextLayout> layout;
+    std::unique_ptr<gles::Renderer> renderer;
+    engine::Engine engine;
+    platform::MainThreadQueue queue;
+    pw::WebHeadPose head;
+    pw::WebDevice device;
+    pw::WebVrRuntime vr{device, head};
+    pw::WebLinkOpener links{&engine.log()};
+    std::unique_ptr<platform::shared::HouseAdvertising> ads;
+    platform::shared::StorelessReviewService review{queue};
+    std::unique_ptr<pw::MediaBackend> media;
+    std::unique_ptr<pw::WebSoundPlayer> sound;
+    double lastFrameMs = -1.0;
+    double saveAtMs = 0.0;
+};
+
+WebRun::WebRun() {
+    engine.log().setSink([](const engine::LogLine& line) {
+        matinee_shell_log(line.level == engine::LogLevel::Error ? 1 : 0,
+                          ((line.level == engine::LogLevel::Error ? "error: " : "info: ") + line.text).c_str());
+    });
+    store.setReporter([this](engine::LogLevel level, std::string_view text) {
+        if (level == engine::LogLevel::Error)
+            engine.log().error(text);
+        else
+            engine.log().info(text);
+    });
+    engine.setStore(&store);
+}
+
+bool WebRun::start() {
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = false;
+    attributes.antialias = false;
+    attributes.depth = true;
+    attributes.stencil = true;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attributes);
+    if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
+        engine.log().error("this browser gives the page no WebGL 2");
+        return false;
+    }
+    const char* missing = nullptr;
+    if (!gles::loadGl(&resolveGl, &missing)) {
+        engine.log().error(std::string("WebGL 2 lacks ") + (missing ? missing : "an entry point"));
+        return false;
+    }
+    try {
+        font = std::make_unique<gles::Font>(kFontPath);
+        layout = std::make_unique<gles::FontTextLayout>(*font);
+        renderer = std::make_unique<gles::Renderer>(*font);
+    } catch (const std::exception& e) {
+        engine.log().error(e.what());
+        return false;
+    }
+    engine::ui::setTextLayout(engine, layout.get());
+
+    Settings settings;
+    ads = std::make_unique<platform::shared::HouseAdvertising>(
+        engine, queue, links,
+        platform::shared::HouseAdContent{.storeLink = std::string(ProVersionMarketing::kStoreLinkPrefix) +
+                                                      settings.proPackageId});
+    media = std::make_unique<pw::MediaBackend>(queue, &engine.log());
+    sound = std::make_unique<pw::WebSoundPlayer>(engine);
+    registerScenes(engine,
+                   platform::Services{.videoPlayers = media->videoPlayers(),
+                                      .vr = vr,
+                                      .gallery = media->gallery(),
+                                      .filePicker = media->filePicker(),
+                                      .ads = *ads,
+                                      .review = review,
+                                      .links = links,
+                                      .device = device},
+                   settings);
+
+    if (const auto text = pw::Shell::query("head")) {
+        if (const auto angles = parseHead(*text))
+            head.setHome(angles->x, angles->y);
+        else
+            engine.log().error("head: \"" + *text + "\" is not YAW,PITCH in degrees");
+    }
+    std::string firstScene(scenes::kSplash);
+    if (const auto scene = pw::Shell::query("scene")) {
+        if (engine.hasScene(*scene))
+            firstScene = *scene;
+        else
+            engine.log().error("unknown scene \"" + *scene + "\"; starting at the splash screen");
+    }
+    engine.sceneChanged().addListener([this](const std::string&, const std::string& scene) {
+        engine.log().info("scene " + scene);
+        // Touches reach the flat screen's controls through this; a scene may bring its own.
+        if (engine.findFirst<engine::ui::TouchInput>() == nullptr)
+            engine.createObject("TouchInput").addComponent<engine::ui::TouchInput>();
+    });
+    engine.load(firstScene);
+    return true;
+}
+
+// The page turns between frames, as a phone's display does after the app asked.
+void WebRun::turnDisplayIfAsked() {
+    if (device.requestedOrientation() == device.orientation())
+        return;
+    shell.setHeadset(device.requestedOrientation() == platform::Orientation::Landscape);
+    device.turnDisplay();
+}
+
+void WebRun::frame(double nowMs) {
+    const double dt = lastFrameMs < 0.0 ? 1.0 / 60.0 : std::clamp((nowMs - lastFrameMs) / 1000.0, 0.0, kMaxFrameStep);
+    lastFrameMs = nowMs;
+    turnDisplayIfAsked();
+    shell.fitCanvas();
+    const int width = shell.width();
+    const int height = shell.height();
+    vr.setDrawableSize(width, height);
+    const bool stereo = vr.isRunning();
+    const std::optional<engine::Vec2> canvas = stereo ? std::nullopt : screenCanvasSize(engine);
+    shell.apply(engine.input(), head, stereo, [&](const engine::Vec2& at) {
+        return canvas ? gles::ScreenFit::of(*canvas, width, height).toCanvas(at) : at;
+    });
+    queue.runPending(&engine.log());
+    engine.step(static_cast<float>(dt));
+    sound->update();
+    media->update();
+    renderer->render(engine, gles::View{.width = width,
+                                        .height = height,
+                                        .stereo = vr.isRunning(),
+                                        .eyeSeparation = kEyeSeparation,
+                                        .lensDistortion = vr.isRunning()});
+    // The page may close at any moment without a word: changes are written within a second.
+    if (store.dirty() && nowMs >= saveAtMs) {
+        store.save();
+        saveAtMs = nowMs + 1000.0;
+    }
+}
+
+// A page going out of sight may never come back (the phone closes the tab, or the browser drops it):
+// whatever changed is written now, as frames stop with it.
+EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void* user) {
+    if (event->hidden)
+        static_cast<WebRun*>(user)->store.save();
+    return EM_FALSE;
+}
+
+EM_BOOL onAnimationFrame(double nowMs, void* user) {
+    static_cast<WebRun*>(user)->frame(nowMs);
+    return EM_TRUE;
+}
+
+} // namespace
+
+void runWebApp() {
+    // The run lives as long as the page; the browser calls its frames after main has returned.
+    auto* run = new WebRun(); // NOLINT(cppcoreguidelines-owning-memory): owned by the page
+    if (!run->start())
+        return;
+    emscripten_set_visibilitychange_callback(run, EM_FALSE, &onVisibilityChange);
+    emscripten_request_animation_frame_loop(&onAnimationFrame, run);
+}
+
+} // namespace app::web

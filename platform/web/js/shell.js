@@ -1,0 +1,211 @@
+// The page around the canvas: its size, the pointer and touches, the orientation sensor, and the
+// headset mode (fullscreen, landscape lock, wake lock, the "turn sideways" notice).
+mergeInto(LibraryManager.library, {
+  $matineeShell__deps: [],
+  $matineeShell: {
+    pointer: { down: false, x: 0, y: 0, presses: 0, dragX: 0, dragY: 0, moved: false },
+    sensor: { seen: false, alpha: 0, beta: 0, gamma: 0 },
+    motion: { seen: false, x: 0, y: -1, z: 0 },
+    headset: false,
+    wakeLock: null,
+    permissionAsked: false,
+    canvas: function () { return Module["canvas"] || document.getElementById("canvas"); },
+    screenAngle: function () {
+      if (screen.orientation && typeof screen.orientation.angle === "number") return screen.orientation.angle;
+      return typeof window.orientation === "number" ? window.orientation : 0;
+    },
+    notice: function () {
+      var el = document.getElementById("turn-sideways");
+      if (!el) return;
+      var portrait = window.innerHeight > window.innerWidth;
+      el.style.display = matineeShell.headset && portrait ? "flex" : "none";
+    },
+    // iOS asks for the sensor from a tap; elsewhere the permission is not needed.
+    askSensor: function () {
+      if (matineeShell.permissionAsked) return;
+      matineeShell.permissionAsked = true;
+      var ask = window.DeviceOrientationEvent && DeviceOrientationEvent.requestPermission;
+      if (typeof ask === "function") {
+        DeviceOrientationEvent.requestPermission().catch(function (e) {
+          console.log("orientation sensor: " + e);
+        });
+      }
+    },
+  },
+
+  matinee_shell_init__deps: ["$matineeShell"],
+  matinee_shell_init: function () {
+    var s = matineeShell;
+    var canvas = s.canvas();
+    var p = s.pointer;
+    function at(clientX, clientY) {
+      var r = canvas.getBoundingClientRect();
+      p.x = clientX - r.left;
+      p.y = clientY - r.top;
+    }
+    function press(x, y) {
+      at(x, y); p.down = true; p.presses++; p.moved = false;
+      s.askSensor();
+      if (s.headset) s.enterHeadset();
+    }
+    function move(x, y) {
+      var r = canvas.getBoundingClientRect();
+      var nx = x - r.left, ny = y - r.top;
+      if (p.down) { p.dragX += nx - p.x; p.dragY += ny - p.y; }
+      p.x = nx; p.y = ny;
+    }
+    canvas.addEventListener("touchstart", function (e) {
+      var t = e.changedTouches[0]; press(t.clientX, t.clientY); e.preventDefault();
+    }, { passive: false });
+    canvas.addEventListener("touchmove", function (e) {
+      var t = e.changedTouches[0]; move(t.clientX, t.clientY); e.preventDefault();
+    }, { passive: false });
+    canvas.addEventListener("touchend", function (e) { p.down = false; e.preventDefault(); }, { passive: false });
+    canvas.addEventListener("touchcancel", function () { p.down = false; });
+    canvas.addEventListener("mousedown", function (e) { press(e.clientX, e.clientY); });
+    window.addEventListener("mousemove", function (e) { move(e.clientX, e.clientY); });
+    window.addEventListener("mouseup", function () { p.down = false; });
+    window.addEventListener("deviceorientation", function (e) {
+      // Chromium sends one event with no angles where there is no sensor.
+      if (e.alpha === null || e.beta === null || e.gamma === null) return;
+      s.sensor.seen = true;
+      s.sensor.alpha = e.alpha; s.sensor.beta = e.beta; s.sensor.gamma = e.gamma;
+    });
+    window.addEventListener("devicemotion", function (e) {
+      var a = e.accelerationIncludingGravity;
+      if (!a || a.x === null) return;
+      // In units of standard gravity, as the engine's input has it.
+      s.motion.seen = true;
+      s.motion.x = a.x / 9.80665; s.motion.y = a.y / 9.80665; s.motion.z = a.z / 9.80665;
+    });
+    window.addEventListener("resize", s.notice);
+    document.addEventListener("visibilitychange", function () {
+      // The browser drops the wake lock with the page hidden; it is asked again on return.
+      if (document.visibilityState === "visible" && s.headset) s.requestWakeLock();
+    });
+    s.requestWakeLock = function () {
+      if (!navigator.wakeLock || s.wakeLock) return;
+      navigator.wakeLock.request("screen").then(function (lock) {
+        s.wakeLock = lock;
+        lock.addEventListener("release", function () { s.wakeLock = null; });
+      }).catch(function (e) { console.log("wake lock: " + e); });
+    };
+    s.enterHeadset = function () {
+      var root = document.documentElement;
+      var full = document.fullscreenElement || document.webkitFullscreenElement;
+      var request = root.requestFullscreen || root.webkitRequestFullscreen;
+      var lock = function () {
+        if (screen.orientation && screen.orientation.lock) {
+          screen.orientation.lock("landscape").catch(function (e) { console.log("orientation lock: " + e); });
+        }
+      };
+      if (!full && request) {
+        try {
+          var done = request.call(root);
+          if (done && done.then) done.then(lock).catch(function (e) { console.log("fullscreen: " + e); });
+        } catch (e) { console.log("fullscreen: " + e); }
+      } else {
+        lock();
+      }
+      s.requestWakeLock();
+    };
+  },
+
+  // The canvas's size in device pixels, set to its CSS size times the pixel ratio; written to out[0..1].
+  matinee_shell_fit_canvas__deps: ["$matineeShell"],
+  matinee_shell_fit_canvas: function (out) {
+    var canvas = matineeShell.canvas();
+    var ratio = window.devicePixelRatio || 1;
+    var w = Math.max(1, Math.round(canvas.clientWidth * ratio));
+    var h = Math.max(1, Math.round(canvas.clientHeight * ratio));
+    if (canvas.width !== w) canvas.width = w;
+    if (canvas.height !== h) canvas.height = h;
+    HEAP32[out >> 2] = w;
+    HEAP32[(out >> 2) + 1] = h;
+    return ratio;
+  },
+
+  // The pointer since the last call: out = [x, y, down, presses, dragX, dragY] in device pixels, y down.
+  matinee_shell_take_pointer__deps: ["$matineeShell"],
+  matinee_shell_take_pointer: function (out) {
+    var p = matineeShell.pointer;
+    var ratio = window.devicePixelRatio || 1;
+    HEAPF32[out >> 2] = p.x * ratio;
+    HEAPF32[(out >> 2) + 1] = p.y * ratio;
+    HEAPF32[(out >> 2) + 2] = p.down ? 1 : 0;
+    HEAPF32[(out >> 2) + 3] = p.presses;
+    HEAPF32[(out >> 2) + 4] = p.dragX * ratio;
+    HEAPF32[(out >> 2) + 5] = p.dragY * ratio;
+    p.presses = 0; p.dragX = 0; p.dragY = 0;
+  },
+
+  // The sensor's last angles in degrees and the screen's turn: out = [alpha, beta, gamma, screen];
+  // false while no sensor has spoken.
+  matinee_shell_sensor__deps: ["$matineeShell"],
+  matinee_shell_sensor: function (out) {
+    var s = matineeShell.sensor;
+    HEAPF32[out >> 2] = s.alpha;
+    HEAPF32[(out >> 2) + 1] = s.beta;
+    HEAPF32[(out >> 2) + 2] = s.gamma;
+    HEAPF32[(out >> 2) + 3] = matineeShell.screenAngle();
+    return s.seen ? 1 : 0;
+  },
+
+  // The device's acceleration with gravity, in g: out = [x, y, z]; false while no sensor has spoken.
+  matinee_shell_motion__deps: ["$matineeShell"],
+  matinee_shell_motion: function (out) {
+    var m = matineeShell.motion;
+    HEAPF32[out >> 2] = m.x;
+    HEAPF32[(out >> 2) + 1] = m.y;
+    HEAPF32[(out >> 2) + 2] = m.z;
+    return m.seen ? 1 : 0;
+  },
+
+  // Headset on: fullscreen, landscape and the wake lock, now if the page may and at the next tap
+  // otherwise (browsers grant fullscreen only inside a user's gesture). Off: all of it given back.
+  matinee_shell_set_headset__deps: ["$matineeShell"],
+  matinee_shell_set_headset: function (on) {
+    var s = matineeShell;
+    on = !!on;
+    if (s.headset === on) return;
+    s.headset = on;
+    if (on) {
+      s.enterHeadset();
+    } else {
+      if (screen.orientation && screen.orientation.unlock) {
+        try { screen.orientation.unlock(); } catch (e) {}
+      }
+      if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(function () {});
+      if (s.wakeLock) { s.wakeLock.release().catch(function () {}); s.wakeLock = null; }
+    }
+    s.notice();
+  },
+
+  matinee_shell_keep_awake__deps: ["$matineeShell"],
+  matinee_shell_keep_awake: function (on) {
+    var s = matineeShell;
+    if (on) { s.requestWakeLock(); }
+    else if (s.wakeLock && !s.headset) { s.wakeLock.release().catch(function () {}); s.wakeLock = null; }
+  },
+
+  // The page's query value of `name` into out (at most size bytes with the NUL); its length, or -1.
+  matinee_shell_query__deps: [],
+  matinee_shell_query: function (name, out, size) {
+    var value = new URLSearchParams(window.location.search).get(UTF8ToString(name));
+    if (value === null) return -1;
+    stringToUTF8(value, out, size);
+    return lengthBytesUTF8(value);
+  },
+
+  matinee_shell_open_link: function (link) {
+    var url = UTF8ToString(link);
+    var opened = window.open(url, "_blank");
+    if (opened) opened.opener = null;
+    else console.log("a link was not opened (blocked by the browser): " + url);
+  },
+
+  matinee_shell_log: function (error, text) {
+    var line = UTF8ToString(text);
+    if (error) console.error(line); else console.log(line);
+  },
+});
