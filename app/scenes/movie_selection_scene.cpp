@@ -14,9 +14,9 @@ void buildMovieSelection(engine::Engine& engine, const platform::Services& servi
                          const Settings& settings) {
     engine::ui::Canvas& canvas = makeSelectionStage(engine, services, settings,
                                                     {.canvasName = "MovieSelectionCanvas",
-                                                     .canvasSize = {2300.0f, 1100.0f},
+                                                     .canvasSize = {2300.0f, 1200.0f},
                                                      .heading = "Choose a video",
-                                                     .headingY = 480.0f});
+                                                     .headingY = 530.0f});
     constexpr int kColumns = 4;
     const auto& picked = evening(engine).videoPaths;
     const int count = picked ? static_cast<int>(picked->size()) : 0;
@@ -33,7 +33,7 @@ void buildMovieSelection(engine::Engine& engine, const platform::Services& servi
     }
     // Beside the two rows, at under 30 degrees to either side of the viewer two metres away.
     addTilePager(canvas.object(), tiles, kMovieSelectionTiles, settings,
-                 {.controlX = 1040.0f, .controlY = -10.0f, .controlSize = {130.0f, 640.0f}, .labelY = -480.0f,
+                 {.controlX = 1040.0f, .controlY = -10.0f, .controlSize = {130.0f, 640.0f}, .labelY = -550.0f,
                   .fontSize = 62.0f});
 }
 
