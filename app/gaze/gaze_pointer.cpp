@@ -55,8 +55,14 @@ void GazePointer::onFrame() {
         if (const auto found = engine::ui::EventSystem::firstSelectable(m_hits)) {
             engine::ui::Selectable* s = found->selectable;
             if (s != m_excluded.get() && s != m_currentSelectable.get()) {
-                select(s, nullptr);
-                m_currentHit = found->hit;
+                if (clickedControlVanished()) {
+                    // A list that closes on its click uncovers another control under a gaze that has
+                    // not moved: that one waits for the gaze to leave too, or it would press itself.
+                    select(nullptr, s);
+                } else {
+                    select(s, nullptr);
+                    m_currentHit = found->hit;
+                }
             }
         }
     } else {
@@ -74,6 +80,7 @@ void GazePointer::onFrame() {
         return;
     if (auto* click = dynamic_cast<engine::ui::PointerClickHandler*>(m_clickHandler.get())) {
         click->onPointerClick(m_pointerEvent);
+        m_clickGaze = gazeDirection();
         select(nullptr, current);
     } else if (auto* drag = dynamic_cast<engine::ui::DragHandler*>(m_dragHandler.get())) {
         m_pointerEvent.pressHit = m_currentHit;
@@ -81,10 +88,28 @@ void GazePointer::onFrame() {
     }
 }
 
+std::optional<engine::Vec3> GazePointer::gazeDirection() const {
+    const engine::Camera* camera = engine().viewCamera();
+    if (camera == nullptr)
+        return std::nullopt;
+    return camera->transform().forward();
+}
+
+bool GazePointer::clickedControlVanished() const {
+    const engine::ui::Selectable* clicked = m_excluded.get();
+    if (!m_afterClick || (clicked != nullptr && clicked->object().isActiveInTree()))
+        return false;
+    // Still: within a degree of where the gaze rested for the click.
+    const std::optional<engine::Vec3> now = gazeDirection();
+    constexpr float kStillCosine = 0.99985f;
+    return m_clickGaze && now && glm::dot(*m_clickGaze, *now) > kStillCosine;
+}
+
 void GazePointer::select(engine::ui::Selectable* s, engine::ui::Selectable* exclude) {
     evening(engine()).objectInFocus =
         s != nullptr ? engine::Ref<engine::Object>(&s->object()) : engine::Ref<engine::Object>();
     m_excluded = exclude;
+    m_afterClick = exclude != nullptr;
     if (engine::ui::Selectable* previous = m_currentSelectable.get())
         previous->onPointerExit(m_pointerEvent);
     m_currentSelectable = s;

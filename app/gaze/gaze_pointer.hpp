@@ -2,10 +2,12 @@
 
 #include "engine/behaviour.hpp"
 #include "engine/event.hpp"
+#include "engine/math.hpp"
 #include "engine/ref.hpp"
 #include "engine/ui/pointer_events.hpp"
 #include "settings.hpp"
 
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -63,9 +65,17 @@ protected:
 private:
     void selectObj();
     void sendProgress();
+    /// The last click's control has been destroyed or hidden since, and the gaze still rests where
+    /// it clicked.
+    bool clickedControlVanished() const;
+    std::optional<engine::Vec3> gazeDirection() const;
 
     float m_elapsedTime = 0.0f;
     engine::Ref<engine::ui::Selectable> m_excluded;
+    /// m_excluded was set by a click (or inherited from one), even if it has gone since.
+    bool m_afterClick = false;
+    /// Where the view looked at the last click.
+    std::optional<engine::Vec3> m_clickGaze;
     engine::Ref<engine::ui::Selectable> m_currentSelectable;
     engine::ui::UiHit m_currentHit;
     // The handler components found on the current control's object.

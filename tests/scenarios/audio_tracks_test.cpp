@@ -124,6 +124,30 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Track 8"}}),
     [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.what); });
 
+// The list closes on its click over the bar's switches; a gaze that stays put must not press the
+// switch it uncovers, and that switch answers once the gaze has moved away and come back.
+TEST_F(AudioTracks, AChoiceThatClosesTheListPressesNothingItUncovers) {
+    seatWith(film(3));
+    lookAway();
+    ASSERT_GT(s.dwellClick("AudioTracks"), 0);
+    lookAway();
+    const std::string item = fmt::format("Item 1: {}", texts().at(1));
+    const Vec3 where = s.object(item).transform().position();
+    ASSERT_GT(s.dwellClick(item), 0);
+    ASSERT_FALSE(tracks().isExpanded());
+
+    for (int frame = 0; frame < int(3.0f * s.settings.dwellTime / Scenario::kStep); ++frame) {
+        s.frames(1);
+        ASSERT_FALSE(s.evening().objectInFocus.get())
+            << "frame " << frame << ": the gaze took " << s.evening().objectInFocus->name();
+    }
+
+    lookAway();
+    s.lookAtPoint(where);
+    s.frames(2);
+    ASSERT_TRUE(s.evening().objectInFocus.get()) << "nothing lies under the list's second entry";
+}
+
 TEST_F(AudioTracks, AFilmWithoutSoundOffersNoChoice) {
     seatWith(film(0));
     EXPECT_EQ(texts(), Texts{"No audio"});
