@@ -74,7 +74,8 @@ protected:
             player =
                 &static_cast<platform::sim::SimVideoPlayer&>(sim.videoPlayers.addVideoPlayer(playerObject));
             player->setSource(kFilm);
-            player->prepare();
+            if (!prepareLater)
+                player->prepare();
             display = &scenes::addSubtitleDisplay(e, screen, settings, *player);
             manager = display->getComponent<SubtitleManager>();
             if (backgroundAbove)
@@ -150,6 +151,8 @@ protected:
     std::vector<std::string> ownOptions;
     Settings settings;
     std::optional<std::uint64_t> backgroundAbove;
+    /// The player is prepared by the test, after the display has loaded its first file.
+    bool prepareLater = false;
     engine::Engine engine;
     platform::sim::SimPlatform sim{engine};
     platform::sim::SimVideoPlayer* player = nullptr;
@@ -647,6 +650,26 @@ TEST(CueIndexTest, HandlesTheExtremesOfTheTimeRange) {
           std::int64_t{25}, std::int64_t{kMax} - 1, std::int64_t{kMax}, std::int64_t{kMax} + 1})
         EXPECT_EQ(index.find(ms), linearLookup(cues, ms)) << "at " << ms;
     EXPECT_EQ(CueIndex().find(0), std::nullopt);
+}
+
+} // namespace
+} // namespace app::test
+
+namespace app::test {
+namespace {
+
+// A MicroDVD file chosen before the player knows the film's rate is read again once it does: its
+// cues count the film's frames, not those of a guessed rate.
+TEST_F(SubtitleManagerTest, AMicroDvdFileReadBeforeTheFilmsRateIsKnownIsReadAgainAtIt) {
+    prepareLater = true;
+    evening(engine).subPaths = std::vector{write("film.sub", "{2000}{3000}Two seconds in\n")};
+    enter();
+    ASSERT_TRUE(manager->items.has_value());
+    EXPECT_NE(manager->items->front().startTime, 2000);
+    player->prepare();
+    EXPECT_EQ(at(2500), "Two seconds in");
+    EXPECT_EQ(manager->items->front().startTime, 2000);
+    EXPECT_EQ(manager->items->front().endTime, 3000);
 }
 
 } // namespace
