@@ -660,6 +660,28 @@ namespace {
 
 // A MicroDVD file chosen before the player knows the film's rate is read again once it does: its
 // cues count the film's frames, not those of a guessed rate.
+// The player's notices are its own words: plain, whatever the cue they cover looked like; the cue
+// looks as before once it is back.
+TEST_F(SubtitleManagerTest, ANoticeOverAStyledCueIsPlainAndTheCueTakesItsLookBack) {
+    const std::string missing = (dir / "missing.srt").string();
+    evening(engine).subPaths =
+        std::vector{write("film.srt", "1\n00:00:01,000 --> 00:00:30,000\n<font color=\"#ff0000\"><i>Red</i></font>\n"),
+                    missing};
+    enter();
+    EXPECT_EQ(at(2000), "Red");
+    EXPECT_TRUE(label->italic);
+    EXPECT_EQ(label->colour, engine::Colour(1.0f, 0.0f, 0.0f, 1.0f));
+
+    choose(1);
+    EXPECT_EQ(label->text, "Cannot open the subtitle file missing.srt");
+    EXPECT_FALSE(label->italic);
+    EXPECT_EQ(label->colour, engine::Colour(1.0f));
+
+    EXPECT_EQ(at(2100), "Red");
+    EXPECT_TRUE(label->italic);
+    EXPECT_EQ(label->colour, engine::Colour(1.0f, 0.0f, 0.0f, 1.0f));
+}
+
 TEST_F(SubtitleManagerTest, AMicroDvdFileReadBeforeTheFilmsRateIsKnownIsReadAgainAtIt) {
     prepareLater = true;
     evening(engine).subPaths = std::vector{write("film.sub", "{2000}{3000}Two seconds in\n")};

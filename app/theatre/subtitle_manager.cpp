@@ -396,6 +396,7 @@ void SubtitleManager::startBackgroundLoad() {
         if (label->text != kLoadingText)
             m_textBeforeLoading = label->text;
         label->text = kLoadingText;
+        showPlain();
     }
 }
 
@@ -567,6 +568,9 @@ void SubtitleManager::showNotice(std::string notice) {
     if (!m_notice)
         m_textBeforeNotice = label->text;
     label->text = notice;
+    // A notice is the player's own words: plain, where cues usually stand. The cue it covered takes its
+    // look again when it comes back.
+    showPlain();
     m_notice = std::move(notice);
     m_noticeUntil = engine().time() + kNoticeSeconds;
 }
