@@ -44,10 +44,11 @@ engine::Object& addSubtitleDisplay(engine::Engine& engine, engine::Object& paren
 
     // The canvas's top edge is the text's, at def.position; the drop-down hangs below the text.
     const float textCentre = size.y * 0.5f - textHeight * 0.5f;
+    const engine::Vec3 topToCentre(0.0f, size.y * 0.5f / kUnitsPerMetre, 0.0f);
     ui::Canvas& canvas = ui::makeCanvas(
         engine, {.name = "Subtitles",
                  .parent = &parent,
-                 .position = def.position - engine::Vec3(0.0f, size.y * 0.5f / kUnitsPerMetre, 0.0f),
+                 .position = def.position - topToCentre,
                  .rotation = def.rotation,
                  .size = size,
                  .metresPerUnit = 1.0f / kUnitsPerMetre});
@@ -88,6 +89,10 @@ engine::Object& addSubtitleDisplay(engine::Engine& engine, engine::Object& paren
     manager.sub = &text;
     manager.subDropdown = &files;
     manager.maxFileBytes = settings.maxSubtitleFileBytes;
+    if (def.topPosition)
+        manager.placing = SubtitleManager::Placing{.bottom = def.position - topToCentre,
+                                                   .top = *def.topPosition - topToCentre,
+                                                   .bottomAlignment = text.verticalAlignment};
     return display;
 }
 

@@ -3,6 +3,8 @@
 #include "engine/math.hpp"
 #include "settings.hpp"
 
+#include <optional>
+
 namespace engine {
 class Engine;
 class Object;
@@ -35,6 +37,9 @@ struct SubtitleDisplayDef {
     /// The lines stand on the area's bottom edge rather than hang from its top: where the view below
     /// the screen is cut short, a cue of one line sits as low as it can be seen and longer ones rise.
     bool fromBottom = false;
+    /// Where the middle of the text area's top edge goes for a cue placed at the top of the picture,
+    /// its lines hanging from it; without it such a cue shows where the others do.
+    std::optional<engine::Vec3> topPosition;
     /// Without a parent, the drop-down hangs below the text area's right end.
     SubtitleFilesDef files{};
 };

@@ -723,10 +723,15 @@ Object& addSubtitles(Engine& engine, const Settings& settings, const TheatreDef&
     const float top = def.subtitleReach > 0.0f
                           ? pictureBottom - def.subtitleReach + subtitleAreaHeight(width)
                           : pictureBottom - 0.2f;
+    // A cue placed at the top stands inside the picture's upper edge, half a line clear of it: the
+    // top of the screen is in full view from every seat.
+    const float pictureTop = def.screenSize.y * 0.5f;
+    const float topPlace = pictureTop - subtitleFontSize(width) * 0.5f;
     Object& subtitles = addSubtitleDisplay(engine, screen, settings, player,
                                            {.position = {0.0f, top, -0.15f},
                                             .width = width,
                                             .fromBottom = def.subtitleReach > 0.0f,
+                                            .topPosition = Vec3(0.0f, topPlace, -0.15f),
                                             .files = {.parent = &bar,
                                                       .position = kFiles.position,
                                                       .size = kFiles.size,

@@ -74,7 +74,8 @@ protected:
             player =
                 &static_cast<platform::sim::SimVideoPlayer&>(sim.videoPlayers.addVideoPlayer(playerObject));
             player->setSource(kFilm);
-            player->prepare();
+            if (!prepareLater)
+                player->prepare();
             display = &scenes::addSubtitleDisplay(e, screen, settings, *player);
             manager = display->getComponent<SubtitleManager>();
             if (backgroundAbove)
@@ -150,6 +151,8 @@ protected:
     std::vector<std::string> ownOptions;
     Settings settings;
     std::optional<std::uint64_t> backgroundAbove;
+    /// The player is prepared by the test, after the display has loaded its first file.
+    bool prepareLater = false;
     engine::Engine engine;
     platform::sim::SimPlatform sim{engine};
     platform::sim::SimVideoPlayer* player = nullptr;
@@ -647,6 +650,48 @@ TEST(CueIndexTest, HandlesTheExtremesOfTheTimeRange) {
           std::int64_t{25}, std::int64_t{kMax} - 1, std::int64_t{kMax}, std::int64_t{kMax} + 1})
         EXPECT_EQ(index.find(ms), linearLookup(cues, ms)) << "at " << ms;
     EXPECT_EQ(CueIndex().find(0), std::nullopt);
+}
+
+} // namespace
+} // namespace app::test
+
+namespace app::test {
+namespace {
+
+// A MicroDVD file chosen before the player knows the film's rate is read again once it does: its
+// cues count the film's frames, not those of a guessed rate.
+// The player's notices are its own words: plain, whatever the cue they cover looked like; the cue
+// looks as before once it is back.
+TEST_F(SubtitleManagerTest, ANoticeOverAStyledCueIsPlainAndTheCueTakesItsLookBack) {
+    const std::string missing = (dir / "missing.srt").string();
+    evening(engine).subPaths =
+        std::vector{write("film.srt", "1\n00:00:01,000 --> 00:00:30,000\n<font color=\"#ff0000\"><i>Red</i></font>\n"),
+                    missing};
+    enter();
+    EXPECT_EQ(at(2000), "Red");
+    EXPECT_TRUE(label->italic);
+    EXPECT_EQ(label->colour, engine::Colour(1.0f, 0.0f, 0.0f, 1.0f));
+
+    choose(1);
+    EXPECT_EQ(label->text, "Cannot open the subtitle file missing.srt");
+    EXPECT_FALSE(label->italic);
+    EXPECT_EQ(label->colour, engine::Colour(1.0f));
+
+    EXPECT_EQ(at(2100), "Red");
+    EXPECT_TRUE(label->italic);
+    EXPECT_EQ(label->colour, engine::Colour(1.0f, 0.0f, 0.0f, 1.0f));
+}
+
+TEST_F(SubtitleManagerTest, AMicroDvdFileReadBeforeTheFilmsRateIsKnownIsReadAgainAtIt) {
+    prepareLater = true;
+    evening(engine).subPaths = std::vector{write("film.sub", "{2000}{3000}Two seconds in\n")};
+    enter();
+    ASSERT_TRUE(manager->items.has_value());
+    EXPECT_NE(manager->items->front().startTime, 2000);
+    player->prepare();
+    EXPECT_EQ(at(2500), "Two seconds in");
+    EXPECT_EQ(manager->items->front().startTime, 2000);
+    EXPECT_EQ(manager->items->front().endTime, 3000);
 }
 
 } // namespace

@@ -52,33 +52,6 @@ std::string optionLabel(const std::string& path) {
     return std::string(name.substr(0, end));
 }
 
-std::string joinLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            text += '\n';
-        text += lines[i];
-    }
-    return text;
-}
-
-// Whether `text` is what joinLines(lines) gives, without building it: a cue on show is checked every
-// frame, and a long one would be copied every frame.
-bool isJoinOf(std::string_view text, const std::vector<std::string>& lines) {
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) {
-            if (at >= text.size() || text[at] != '\n')
-                return false;
-            ++at;
-        }
-        if (text.substr(at, lines[i].size()) != lines[i])
-            return false;
-        at += lines[i].size();
-    }
-    return at == text.size();
-}
-
 // A file name without its last extension.
 std::string_view stem(std::string_view name) {
     const std::size_t dot = name.rfind('.');
@@ -140,25 +113,104 @@ bool samePath(const std::string& a, const std::string& b) {
 
 } // namespace
 
-SubtitleManager::LoadedCues SubtitleManager::load(const std::string& path, std::uint64_t maxBytes) {
+SubtitleManager::LoadedCues SubtitleManager::load(const std::string& path, std::uint64_t maxBytes,
+                                                  std::optional<float> frameRate) {
     const subtitles::SubParser parser;
     subtitles::FileStream file = subtitles::FileStream::open(path, maxBytes);
-    std::vector<subtitles::SubtitleItem> cues = parser.parseStream(
-        file, subtitles::Encoding::Utf8, static_cast<const subtitles::SubtitlesFormat*>(nullptr));
-    CueIndex index(cues);
-    return {std::move(cues), std::move(index)};
+    const std::string name(lastSegment(path));
+    subtitles::ParseOptions options;
+    options.fileName = name;
+    options.frameRate = frameRate;
+    subtitles::ParseResult parsed = parser.parse(file, options);
+    CueIndex index(parsed.cues);
+    const bool wantsFrameRate = !frameRate && parsed.format == &subtitles::SubtitlesFormat::kMicroDvd;
+    return {std::move(parsed.cues), std::move(index), parsed.format, std::move(parsed.cueSettings),
+            wantsFrameRate};
+}
+
+std::optional<float> SubtitleManager::filmFrameRate() const {
+    const platform::VideoPlayer* player = videoPlayer.get();
+    if (player == nullptr || !player->isPrepared() || !(player->frameRate() > 0.0))
+        return std::nullopt;
+    return static_cast<float>(player->frameRate());
 }
 
 void SubtitleManager::adopt(LoadedCues loaded) {
     stopTrack();
     m_index = std::move(loaded.index);
     items = std::move(loaded.cues);
+    m_format = loaded.format;
+    m_cueSettings = std::move(loaded.cueSettings);
+    m_wantsFrameRate = loaded.wantsFrameRate;
+    m_shownCue.reset();
     // Bytes that are not subtitles can still pass for cues without times (a stray "->" in a binary
     // file): loaded, but nothing would ever show, so the viewer is told as for a file that failed.
     if (m_index.empty()) {
         engine().log().error(fmt::format("No cue of {} has a time to show at", pathToSrtFile));
         showFailure(Failure::NoSubtitles);
     }
+}
+
+void SubtitleManager::applyLook(const subtitles::DisplayText& text) {
+    engine::ui::TextLabel* label = sub.get();
+    if (label == nullptr)
+        return;
+    if (!m_plainColour)
+        m_plainColour = label->colour;
+    // One style for the whole label: a cue of mixed runs is drawn plainly rather than half right.
+    std::optional<subtitles::StyledRun> style;
+    bool uniform = true;
+    for (const subtitles::DisplayLine& line : text.lines)
+        for (const subtitles::StyledRun& run : line.runs) {
+            if (run.text.empty())
+                continue;
+            if (!style)
+                style = run;
+            else if (run.italic != style->italic || run.bold != style->bold || run.colour != style->colour)
+                uniform = false;
+        }
+    const bool styled = uniform && style;
+    label->italic = styled && style->italic;
+    label->bold = styled && style->bold;
+    label->colour = *m_plainColour;
+    if (styled && style->colour) {
+        const std::uint32_t rgb = *style->colour;
+        label->colour = engine::Colour(float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f,
+                                       float(rgb & 0xFF) / 255.0f, m_plainColour->a);
+    }
+    if (!placing)
+        return;
+    const bool top = text.placement == subtitles::Placement::Top;
+    transform().setLocalPosition(top ? placing->top : placing->bottom);
+    label->verticalAlignment = top ? engine::ui::VerticalAlignment::Top : placing->bottomAlignment;
+}
+
+void SubtitleManager::showPlain() {
+    m_shownCue.reset();
+    applyLook({});
+}
+
+void SubtitleManager::showCue(std::size_t index) {
+    engine::ui::TextLabel* label = sub.get();
+    if (label == nullptr)
+        return;
+    // Interpreted once a cue: a cue on show is checked every frame.
+    if (m_shownCue == index && label->text == m_shownText)
+        return;
+    const subtitles::SubtitleItem& cue = (*items)[index];
+    const subtitles::DisplayText shown = subtitles::interpretForDisplay(
+        cue, m_format != nullptr ? *m_format : subtitles::SubtitlesFormat::kSubRip,
+        index < m_cueSettings.size() ? std::string_view(m_cueSettings[index]) : std::string_view());
+    std::string text;
+    for (const subtitles::DisplayLine& line : shown.lines) {
+        if (!text.empty())
+            text += '\n';
+        text += line.text();
+    }
+    m_shownCue = index;
+    m_shownText = text;
+    label->text = std::move(text);
+    applyLook(shown);
 }
 
 std::vector<SubtitleManager::Offer> SubtitleManager::fileOffers() const {
@@ -273,6 +325,10 @@ void SubtitleManager::setSrt() {
         return;
     }
     pathToSrtFile = offer.path;
+    loadFile();
+}
+
+void SubtitleManager::loadFile() {
     abandonLoad();
 
     // Only a regular file's size says how long it takes; anything else is refused by the open at once.
@@ -283,7 +339,7 @@ void SubtitleManager::setSrt() {
         return;
     }
     // Index first (inside load): if building it fails, the previous list and its index stay together.
-    adopt(load(pathToSrtFile, maxFileBytes));
+    adopt(load(pathToSrtFile, maxFileBytes, filmFrameRate()));
 }
 
 void SubtitleManager::chooseTrack(const Offer& offer) {
@@ -306,8 +362,10 @@ void SubtitleManager::chooseTrack(const Offer& offer) {
     abandonLoad();
     items.reset();
     m_index = CueIndex();
+    m_wantsFrameRate = false;
     pathToSrtFile.clear();
     startTime = endTime = std::chrono::milliseconds(0);
+    showPlain();
     m_track = offer.track;
     m_trackText.clear();
     player->setSubtitleTrack(m_track);
@@ -326,16 +384,19 @@ void SubtitleManager::startBackgroundLoad() {
     // A build without threads (the browser's) loads on the main thread, on the frame after the one
     // that put the notice up, so that the notice is seen before the wait.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    m_pending = std::async(std::launch::deferred, &SubtitleManager::load, pathToSrtFile, maxFileBytes);
+    m_pending = std::async(std::launch::deferred, &SubtitleManager::load, pathToSrtFile, maxFileBytes,
+                           filmFrameRate());
     m_pendingWait = 2;
 #else
-    m_pending = std::async(std::launch::async, &SubtitleManager::load, pathToSrtFile, maxFileBytes);
+    m_pending = std::async(std::launch::async, &SubtitleManager::load, pathToSrtFile, maxFileBytes,
+                           filmFrameRate());
     m_pendingWait = 1;
 #endif
     if (engine::ui::TextLabel* label = sub.get()) {
         if (label->text != kLoadingText)
             m_textBeforeLoading = label->text;
         label->text = kLoadingText;
+        showPlain();
     }
 }
 
@@ -373,8 +434,10 @@ void SubtitleManager::followFilm() {
     stopTrack();
     items.reset();
     m_index = CueIndex();
+    m_wantsFrameRate = false;
     pathToSrtFile.clear();
     startTime = endTime = std::chrono::milliseconds(0);
+    showPlain();
     m_notice.reset();
     m_textBeforeNotice.clear();
     m_textBeforeLoading.clear();
@@ -505,6 +568,9 @@ void SubtitleManager::showNotice(std::string notice) {
     if (!m_notice)
         m_textBeforeNotice = label->text;
     label->text = notice;
+    // A notice is the player's own words: plain, where cues usually stand. The cue it covered takes its
+    // look again when it comes back.
+    showPlain();
     m_notice = std::move(notice);
     m_noticeUntil = engine().time() + kNoticeSeconds;
 }
@@ -526,6 +592,7 @@ void SubtitleManager::showTrackText(const platform::VideoPlayer& player) {
     m_trackText = text;
     if (engine::ui::TextLabel* label = sub.get())
         label->text = labelLines(text);
+    showPlain();
 }
 
 void SubtitleManager::onFrame() {
@@ -552,14 +619,26 @@ void SubtitleManager::onFrame() {
     }
     if (!items)
         return;
+    // A MicroDVD file counts frames: read before the player knew the film's rate, its times were
+    // guessed.
+    if (m_wantsFrameRate && filmFrameRate() && !pathToSrtFile.empty()) {
+        m_wantsFrameRate = false;
+        try {
+            loadFile();
+        } catch (const std::exception& e) {
+            engine().log().error(e.what());
+            showFailure(e);
+        }
+        if (loading() || !items)
+            return;
+    }
     const std::optional<std::size_t> showing = m_index.find(time.count());
     if (!showing)
         return;
     const subtitles::SubtitleItem& cue = (*items)[*showing];
     startTime = std::chrono::milliseconds(cue.startTime);
     endTime = std::chrono::milliseconds(cue.endTime);
-    if (engine::ui::TextLabel* label = sub.get(); label != nullptr && !isJoinOf(label->text, cue.lines))
-        label->text = joinLines(cue.lines);
+    showCue(*showing);
 }
 
 } // namespace app

@@ -3,9 +3,13 @@
 #include "theatre/cue_index.hpp"
 
 #include "engine/behaviour.hpp"
+#include "engine/math.hpp"
 #include "engine/ref.hpp"
+#include "engine/ui/text_label.hpp"
+#include "subtitles/display_text.hpp"
 #include "subtitles/stream.hpp"
 #include "subtitles/subtitle_item.hpp"
+#include "subtitles/subtitles_format.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -18,7 +22,6 @@
 
 namespace engine::ui {
 class Dropdown;
-class TextLabel;
 } // namespace engine::ui
 namespace platform {
 class VideoPlayer;
@@ -57,6 +60,13 @@ struct SubtitleSources {
 /// least the next), and the frame after the work is done takes the cues over. Smaller files load at
 /// once, within the frame. A file larger than `maxFileBytes`, or anything but a regular file, is told
 /// as a file that cannot be opened.
+///
+/// A file is read in the format its content or name shows, in the encoding its bytes show, and a
+/// MicroDVD file without a frame-rate line at the film's rate: one loaded before the player knew the
+/// rate is read again once it does. The label shows a cue as a viewer reads it (markup gone, entities
+/// decoded); a cue wholly in one style (italic, bold, a colour) is drawn in it, one of mixed styles
+/// plainly; a cue placed at the top moves the display to `placing.top` until a cue placed at the
+/// bottom comes.
 class SubtitleManager : public engine::Behaviour {
 public:
     /// What the label says while a file loads in the background.
@@ -78,6 +88,14 @@ public:
     std::chrono::milliseconds endTime{0};
     /// Where the cue text goes; lines joined by line feeds.
     engine::Ref<engine::ui::TextLabel> sub;
+    /// Where the display (this behaviour's object) stands for cues at the bottom and at the top, in its
+    /// parent's space, and how the label's lines align in each. Without it cues show where it was put.
+    struct Placing {
+        engine::Vec3 bottom{0.0f};
+        engine::Vec3 top{0.0f};
+        engine::ui::VerticalAlignment bottomAlignment = engine::ui::VerticalAlignment::Top;
+    };
+    std::optional<Placing> placing;
     /// Option i stands for offer i: the subPaths elements first. Options of the scene's own go before
     /// the behaviour's and are never replaced.
     engine::Ref<engine::ui::Dropdown> subDropdown;
@@ -90,7 +108,7 @@ public:
     std::uint64_t backgroundAboveBytes = kBackgroundAboveBytes;
 
     /// Takes what the drop-down selects: a track of the film is read from the player from the next
-    /// frame on; a file is loaded with a new parser, UTF-8, every format tried. Does nothing when
+    /// frame on; a file is loaded with a new parser, its own format tried first. Does nothing when
     /// nothing stands at that index. For a file up to `backgroundAboveBytes`, throws what the open
     /// or the parse throws, keeping the previous cues; the file is closed either way. A larger one is
     /// handed to a thread and its failure, if any, told when it is picked up. A load still running for
@@ -131,14 +149,31 @@ private:
     struct LoadedCues {
         std::vector<subtitles::SubtitleItem> cues;
         CueIndex index;
+        const subtitles::SubtitlesFormat* format = nullptr;
+        std::vector<std::string> cueSettings;
+        /// Read as MicroDVD without the film's frame rate: to be read again once it is known.
+        bool wantsFrameRate = false;
     };
-    static LoadedCues load(const std::string& path, std::uint64_t maxBytes);
+    static LoadedCues load(const std::string& path, std::uint64_t maxBytes, std::optional<float> frameRate);
+    std::optional<float> filmFrameRate() const;
+    void loadFile();
     void adopt(LoadedCues loaded);
+    void showCue(std::size_t index);
+    void applyLook(const subtitles::DisplayText& text);
+    void showPlain();
     void startBackgroundLoad();
     void pickUpBackgroundLoad();
     void followFilm();
 
     CueIndex m_index;
+    const subtitles::SubtitlesFormat* m_format = nullptr;
+    std::vector<std::string> m_cueSettings;
+    bool m_wantsFrameRate = false;
+    /// The cue last put on the label and the text it was given.
+    std::optional<std::size_t> m_shownCue;
+    std::string m_shownText;
+    /// The label's own colour, for cues without one.
+    std::optional<engine::Colour> m_plainColour;
     /// The film the cues were chosen for.
     std::optional<std::string> m_film;
     std::vector<Offer> m_offers;

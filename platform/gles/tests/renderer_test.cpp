@@ -615,6 +615,64 @@ TEST_F(RendererTest, TextLabelDrawsInkInsideItsRectangleAndNothingOutside) {
     EXPECT_NEAR(float(right), rect.min.x + width, 6.0f);
 }
 
+TEST_F(RendererTest, ItalicLabelsLeanAboutTheirBaselineAndBoldOnesCarryMoreInk) {
+    FontTextLayout layout(*suiteFont);
+    ui::setTextLayout(engine, &layout);
+    ui::Canvas& canvas = ui::makeCanvas(
+        engine, {.space = ui::CanvasSpace::Screen, .size = {float(kWidth), float(kHeight)}});
+    ui::TextLabel& label = ui::makeTextLabel(canvas.object(), {.anchorMin = Vec2(0.0f),
+                                                               .anchorMax = Vec2(0.0f),
+                                                               .pivot = Vec2(0.0f),
+                                                               .position = {20.0f, 40.0f},
+                                                               .size = {200.0f, 160.0f},
+                                                               .text = "l",
+                                                               .fontSize = 120.0f,
+                                                               .colour = Colour(1.0f),
+                                                               .verticalAlignment = ui::VerticalAlignment::Middle});
+    // The stem's ink: how much, and its mean column in the upper and the lower half of its rows.
+    struct Stem {
+        int ink = 0;
+        float upper = 0.0f;
+        float lower = 0.0f;
+    };
+    const auto stem = [&] {
+        const Frame frame = draw();
+        std::vector<std::pair<int, float>> rows;
+        Stem found;
+        for (int y = 0; y < kHeight; ++y) {
+            int count = 0;
+            float sum = 0.0f;
+            for (int x = 0; x < kWidth; ++x)
+                if (frame.at(x, y).luminance() > 128) {
+                    ++count;
+                    sum += float(x);
+                }
+            found.ink += count;
+            if (count > 0)
+                rows.emplace_back(y, sum / float(count));
+        }
+        const std::size_t half = rows.size() / 2;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            (i < half ? found.lower : found.upper) += rows[i].second / float(i < half ? half : rows.size() - half);
+        return found;
+    };
+    const Stem plain = stem();
+    ASSERT_GT(plain.ink, 500);
+    EXPECT_NEAR(plain.upper, plain.lower, 2.0f);
+
+    label.italic = true;
+    const Stem italic = stem();
+    // Some 12 degrees over half the stem's height (about 0.4 em): a lean of 8 pixels or more.
+    EXPECT_GT(std::abs(italic.upper - italic.lower), 8.0f);
+    EXPECT_NEAR(italic.ink, plain.ink, plain.ink / 10);
+
+    label.italic = false;
+    label.bold = true;
+    const Stem bold = stem();
+    EXPECT_GT(bold.ink, plain.ink * 3 / 2);
+    EXPECT_NEAR(bold.upper, bold.lower, 2.0f);
+}
+
 TEST_F(RendererTest, SmallTextKeepsEveryStrokeWhereverItFallsOnThePixelGrid) {
     // Glyphs drawn seven times smaller than they were rasterised: a stem under a pixel thin must show,
     // with about the same ink, at any fraction of a pixel it falls on (the two eyes see a caption at

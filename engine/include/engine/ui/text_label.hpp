@@ -42,6 +42,10 @@ public:
     VerticalAlignment verticalAlignment = VerticalAlignment::Top;
     bool wrap = true;
     std::size_t maxLines = TextLayout::kAllLines;
+    /// The whole label slanted or heavier, as the renderer can draw it from the one face: the letters
+    /// keep their advances, so the layout is the plain text's.
+    bool italic = false;
+    bool bold = false;
 
     /// The current text laid out with its engine's textLayout(). Laid out again only when the text,
     /// the rectangle, the font size, the alignment, `wrap`, `maxLines` or the engine's layout changed

@@ -194,8 +194,8 @@ void CanvasPass::build(const std::vector<OrderedCanvas>& canvases) {
                     return engine::Vec3(toWorld * glm::vec4(x, y, 0.0f, 1.0f));
                 };
                 for (const GlyphQuad& q : m_text.of(*label)) {
-                    engine::ui::ClipQuad quad{{at(q.min.x, q.min.y), at(q.min.x, q.max.y),
-                                               at(q.max.x, q.max.y), at(q.max.x, q.min.y)},
+                    engine::ui::ClipQuad quad{{at(q.min.x, q.min.y), at(q.min.x + q.slant, q.max.y),
+                                               at(q.max.x, q.max.y), at(q.max.x - q.slant, q.min.y)},
                                               {engine::Vec2(q.uvTopLeft.x, q.uvBottomRight.y), q.uvTopLeft,
                                                engine::Vec2(q.uvBottomRight.x, q.uvTopLeft.y),
                                                q.uvBottomRight}};

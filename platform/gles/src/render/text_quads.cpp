@@ -11,6 +11,10 @@ namespace {
 // it, so that the quad's edge stays as far from this bitmap's ink as from its neighbour's.
 constexpr float kBorderTexels = float(Font::kAtlasPadding / 2);
 static_assert(Font::kAtlasPadding >= 2, "glyph quads reach into the atlas border");
+// The slope of a slanted face (about 12 degrees), and how far a bold glyph's second stroke stands to
+// the right of its first, em: a heavier stem that stays clear of the next letter.
+constexpr float kItalicSlope = 0.21f;
+constexpr float kBoldOffset = 0.045f;
 } // namespace
 
 const std::vector<GlyphQuad>& TextQuads::of(const engine::ui::TextLabel& label) {
@@ -24,7 +28,8 @@ const std::vector<GlyphQuad>& TextQuads::of(const engine::ui::TextLabel& label) 
         entry.text == label.text && entry.fontSize == label.fontSize && entry.rect.min == rect.min &&
         entry.rect.max == rect.max && entry.horizontal == label.horizontalAlignment &&
         entry.vertical == label.verticalAlignment && entry.wrap == label.wrap &&
-        entry.maxLines == label.maxLines && entry.layout == layout &&
+        entry.maxLines == label.maxLines && entry.italic == label.italic && entry.bold == label.bold &&
+        entry.layout == layout &&
         entry.layoutRevision == layoutRevision && entry.atlasRevision == m_font->atlas().revision;
     if (!same) {
         entry.text = label.text;
@@ -34,6 +39,8 @@ const std::vector<GlyphQuad>& TextQuads::of(const engine::ui::TextLabel& label) 
         entry.vertical = label.verticalAlignment;
         entry.wrap = label.wrap;
         entry.maxLines = label.maxLines;
+        entry.italic = label.italic;
+        entry.bold = label.bold;
         entry.layout = layout;
         entry.layoutRevision = layoutRevision;
         // Glyphs met for the first time may grow the atlas midway, which moves the coordinates of
@@ -64,9 +71,21 @@ void TextQuads::build(const engine::ui::TextLabel& label, Entry& entry) {
             const Glyph& glyph = *placed.glyph;
             if (glyph.size.x <= 0.0f || glyph.size.y <= 0.0f)
                 continue;
-            const engine::Vec2 min = line.origin + engine::Vec2(placed.penX, 0.0f) + glyph.offset * size;
-            entry.quads.push_back({min - border, min + glyph.size * size + border, glyph.uvTopLeft - uvBorder,
-                                   glyph.uvBottomRight + uvBorder});
+            engine::Vec2 min = line.origin + engine::Vec2(placed.penX, 0.0f) + glyph.offset * size;
+            const engine::Vec2 max = min + glyph.size * size + border;
+            min -= border;
+            // Slanted about the baseline, so that letters keep their place on the line.
+            const float baseline = line.origin.y;
+            const float slope = label.italic ? kItalicSlope : 0.0f;
+            const GlyphQuad quad{min + engine::Vec2(slope * (min.y - baseline), 0.0f),
+                                 max + engine::Vec2(slope * (max.y - baseline), 0.0f), slope * (max.y - min.y),
+                                 glyph.uvTopLeft - uvBorder, glyph.uvBottomRight + uvBorder};
+            entry.quads.push_back(quad);
+            if (label.bold) {
+                const engine::Vec2 stroke(kBoldOffset * size, 0.0f);
+                entry.quads.push_back({quad.min + stroke, quad.max + stroke, quad.slant, quad.uvTopLeft,
+                                       quad.uvBottomRight});
+            }
         }
 }
 

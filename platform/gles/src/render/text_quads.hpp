@@ -23,13 +23,17 @@ namespace platform::gles::render {
 struct GlyphQuad {
     engine::Vec2 min{0.0f};
     engine::Vec2 max{0.0f};
+    /// How far the top edge stands right of the bottom one, canvas units: a slanted (italic) glyph,
+    /// whose corners are min (bottom left), min.x + slant (top left), max (top right) and max.x - slant
+    /// (bottom right).
+    float slant = 0.0f;
     engine::Vec2 uvTopLeft{0.0f};
     engine::Vec2 uvBottomRight{0.0f};
 };
 
 /// Lays labels out with TextLabel::layout() and sets each line with Font::placeLine(), the rule the
 /// labels were measured by. The result is kept per label while its text, size, rectangle,
-/// alignment, wrap, line bound, the active text layout and the atlas revision stay the same, so a still label
+/// alignment, wrap, line bound, style, the active text layout and the atlas revision stay the same, so a still label
 /// costs no layout and no allocation. Labels not asked for during a frame are forgotten by endFrame(). Main
 /// thread only.
 class TextQuads {
@@ -50,6 +54,8 @@ private:
         engine::ui::VerticalAlignment vertical{};
         bool wrap = false;
         std::size_t maxLines = 0;
+        bool italic = false;
+        bool bold = false;
         const void* layout = nullptr;
         std::uint64_t layoutRevision = 0;
         std::uint64_t atlasRevision = 0;
