@@ -91,7 +91,8 @@ std::vector<SubtitleItem> asShown(const ParseResult& result) {
     shown.reserve(result.cues.size());
     for (std::size_t i = 0; i < result.cues.size(); ++i) {
         const SubtitleItem& cue = result.cues[i];
-        const std::string_view settings = i < result.cueSettings.size() ? result.cueSettings[i] : "";
+        const std::string_view settings =
+            i < result.cueSettings.size() ? std::string_view(result.cueSettings[i]) : std::string_view();
         SubtitleItem item{cue.startTime, cue.endTime, {}};
         for (const DisplayLine& line : interpretForDisplay(cue, *result.format, settings).lines) {
             item.lines.push_back(line.text());
