@@ -1,6 +1,7 @@
 #include "subtitles/display_text.hpp"
 
 #include "subtitles/text.hpp"
+#include "utf8_append.hpp"
 
 #include <algorithm>
 #include <array>
@@ -126,24 +127,6 @@ std::optional<std::uint32_t> parseBgrColour(std::string_view text) {
         return std::nullopt;
     }
     return (*bgr & 0xFF) << 16 | (*bgr & 0xFF00) | ((*bgr >> 16) & 0xFF);
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
 }
 
 constexpr std::array<std::pair<std::string_view, char32_t>, 9> kEntities{{
