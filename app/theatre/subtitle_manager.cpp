@@ -185,6 +185,15 @@ void SubtitleManager::applyLook(const subtitles::DisplayText& text) {
     label->verticalAlignment = top ? engine::ui::VerticalAlignment::Top : placing->bottomAlignment;
 }
 
+void SubtitleManager::dropCues() {
+    items.reset();
+    m_index = CueIndex();
+    m_wantsFrameRate = false;
+    pathToSrtFile.clear();
+    startTime = endTime = std::chrono::milliseconds(0);
+    showPlain();
+}
+
 void SubtitleManager::showPlain() {
     m_shownCue.reset();
     applyLook({});
@@ -360,12 +369,7 @@ void SubtitleManager::chooseTrack(const Offer& offer) {
         return;
     }
     abandonLoad();
-    items.reset();
-    m_index = CueIndex();
-    m_wantsFrameRate = false;
-    pathToSrtFile.clear();
-    startTime = endTime = std::chrono::milliseconds(0);
-    showPlain();
+    dropCues();
     m_track = offer.track;
     m_trackText.clear();
     player->setSubtitleTrack(m_track);
@@ -432,12 +436,7 @@ void SubtitleManager::followFilm() {
     if (m_pending.valid())
         m_abandoned.push_back(std::move(m_pending));
     stopTrack();
-    items.reset();
-    m_index = CueIndex();
-    m_wantsFrameRate = false;
-    pathToSrtFile.clear();
-    startTime = endTime = std::chrono::milliseconds(0);
-    showPlain();
+    dropCues();
     m_notice.reset();
     m_textBeforeNotice.clear();
     m_textBeforeLoading.clear();

@@ -160,6 +160,8 @@ private:
     void adopt(LoadedCues loaded);
     void showCue(std::size_t index);
     void applyLook(const subtitles::DisplayText& text);
+    /// Forgets the loaded file's cues and shows its label plain.
+    void dropCues();
     void showPlain();
     void startBackgroundLoad();
     void pickUpBackgroundLoad();
