@@ -8,6 +8,8 @@
 #include <charconv>
 #include <utility>
 
+#include <fast_float/fast_float.h>
+
 namespace subtitles {
 
 namespace {
@@ -588,7 +590,8 @@ std::optional<Placement> placementOfSettings(std::string_view settings) {
             value.remove_suffix(1);
         }
         double number = 0;
-        const auto [ptr, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+        // The browser's C++ library has no floating-point from_chars.
+        const auto [ptr, error] = fast_float::from_chars(value.data(), value.data() + value.size(), number);
         if (value.empty() || error != std::errc{} || ptr != value.data() + value.size()) {
             return std::nullopt;
         }
