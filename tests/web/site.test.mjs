@@ -192,11 +192,13 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
     // The seat-selection view looks down on the hall from above and behind the seats.
     await page.waitForTimeout(1000);
     await look(...headset.gaze(headset.classicHall.seat, headset.classicHall.seatViewPitch));
+    await page.waitForTimeout(500);
+    await shoot("05-seats");
     await logged("seat chosen", 20000, mark);
     await look(...headset.gaze(headset.classicHall.screen));
     await logged("first video frame", 20000, mark);
     await page.waitForTimeout(500);
-    await shoot("05-playing");
+    await shoot("06-playing");
 
     const half = { y: 0, width: sideways.width / 2, height: sideways.height };
     const eyes = [{ x: 0, ...half }, { x: sideways.width / 2, ...half }];
