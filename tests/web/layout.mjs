@@ -44,6 +44,14 @@ export function canvasRect(rect, page) {
 const degrees = (radians) => (radians * 180) / Math.PI;
 const radians = (degrees) => (degrees * Math.PI) / 180;
 
+// A point of the theatre's control bar, `u` and `v` of its units right of and above its middle, seen
+// from the seat: the bar is 1.02 m ahead and 0.47 m down, tilted to face the eyes.
+function barPoint(u, v) {
+  const tilt = Math.atan2(0.47, 1.02);
+  const unit = 0.85 / 1000;
+  return { x: u * unit, y: -0.47 + v * unit * Math.cos(tilt), z: 1.02 + v * unit * Math.sin(tilt) };
+}
+
 export const headset = {
   // Metres from the middle of the eyes: x right, y up, z ahead of the scene's home view.
   movieSelection: { firstTile: { x: -0.705, y: 0.12, z: 2 } },
@@ -54,6 +62,9 @@ export const headset = {
     seatViewPitch: -20,
     // The screen's middle from the seat.
     screen: { x: -0.35, y: 3.0, z: 11.35 },
+    // The control bar's play/pause and home controls, in its units (0.85 mm) from its middle.
+    playPause: barPoint(-600, 55),
+    home: barPoint(-105, -280),
   },
 
   /// The head's [yaw, pitch] in degrees (right and up) that looks at `point` of a view whose home is

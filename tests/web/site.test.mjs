@@ -14,7 +14,8 @@ import { canvasRect, canvasPoint, headset, storage } from "./layout.mjs";
 
 const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const site = process.env.MATINEE_WEB_SITE || join(root, "build-web", "site");
-const built = existsSync(join(site, "matinee.wasm"));
+// CI builds the site first: there a missing one is a failure, not a skip.
+const built = existsSync(join(site, "matinee.wasm")) || process.env.CI === "true";
 // Screenshots of each step, for a person to look at when a check fails.
 const shots = process.env.MATINEE_WEB_SHOTS || join(root, "build-web", "site-test-shots");
 
@@ -172,6 +173,23 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
     assert.deepEqual(lines.filter((line) => line.startsWith("page error")), []);
   });
 
+  // Both eyes' halves of the sideways page, and whether the picture in each changes over 700 ms.
+  const side = ["left", "right"];
+  const eyes = () => {
+    const half = { y: 0, width: sideways.width / 2, height: sideways.height };
+    return Promise.all([grab({ x: 0, ...half }), grab({ x: sideways.width / 2, ...half })]);
+  };
+  const moves = async (before, moving, what) => {
+    const start = before || (await eyes());
+    await page.waitForTimeout(700);
+    const later = await eyes();
+    for (const i of [0, 1]) {
+      const difference = meanDifference(start[i], later[i]);
+      assert.ok(moving ? difference > 0.05 : difference < 0.01,
+        `${what}: the picture ${moving ? "changes" : "stands still"} in the ${side[i]} eye (${difference})`);
+    }
+  };
+
   test("in the headset: a tile by gaze, a theatre, a seat, and the film moving in both eyes", async () => {
     // The viewer turns the phone sideways into the viewer.
     await page.setViewportSize(sideways);
@@ -200,18 +218,38 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
     await page.waitForTimeout(500);
     await shoot("06-playing");
 
-    const half = { y: 0, width: sideways.width / 2, height: sideways.height };
-    const eyes = [{ x: 0, ...half }, { x: sideways.width / 2, ...half }];
-    const first = await Promise.all(eyes.map(grab));
+    const first = await eyes();
     for (const [i, eye] of first.entries()) {
       const seen = colours(eye);
-      assert.ok(seen.red > 200 && seen.blue > 200, `the film in the ${i ? "right" : "left"} eye: ${JSON.stringify(seen)}`);
+      assert.ok(seen.red > 200 && seen.blue > 200, `the film in the ${side[i]} eye: ${JSON.stringify(seen)}`);
     }
-    await page.waitForTimeout(700);
-    const later = await Promise.all(eyes.map(grab));
-    for (const i of [0, 1])
-      assert.ok(meanDifference(first[i], later[i]) > 0.05,
-        `the picture changes in the ${i ? "right" : "left"} eye (${meanDifference(first[i], later[i])})`);
+    await moves(first, true, "playing");
+    assert.deepEqual(lines.filter((line) => line.startsWith("page error")), []);
+  });
+
+  test("pause and play by gaze, then the home control's countdown back to the storage screen", async () => {
+    const { classicHall } = headset;
+    // The gaze rests on the control for its dwell, then goes back to the screen.
+    const press = async (control) => {
+      await look(...headset.gaze(control));
+      await page.waitForTimeout(3000);
+      await look(...headset.gaze(classicHall.screen));
+      await page.waitForTimeout(1000);
+    };
+    await press(classicHall.playPause);
+    await shoot("07-paused");
+    await moves(null, false, "paused");
+    await press(classicHall.playPause);
+    await moves(null, true, "playing again");
+
+    const mark = lines.length;
+    await look(...headset.gaze(classicHall.home));
+    await page.waitForTimeout(4000);
+    await shoot("08-countdown");
+    await logged("scene StorageAccess", 20000, mark);
+    await page.setViewportSize(phone);
+    await page.waitForTimeout(1000);
+    await shoot("09-home");
     assert.deepEqual(lines.filter((line) => line.startsWith("page error")), []);
   });
 });
