@@ -9,6 +9,7 @@ const canvas = { width: 1080, height: 1920 };
 export const storage = {
   chooseVideos: { x: 540, y: 560 },
   chooseSubtitles: { x: 540, y: 740 },
+  skipSubtitles: { x: 540, y: 540 },
   // The house advertisement's close button, 370 under the middle.
   closeAdvertisement: { x: 540, y: 590 },
   // The paid edition's offer: "Not now", right of and under the middle of its popup.
@@ -54,7 +55,8 @@ function barPoint(u, v) {
 
 export const headset = {
   // Metres from the middle of the eyes: x right, y up, z ahead of the scene's home view.
-  movieSelection: { firstTile: { x: -0.705, y: 0.12, z: 2 } },
+  // The first tile, and the star in its top right corner.
+  movieSelection: { firstTile: { x: -0.705, y: 0.12, z: 2 }, firstStar: { x: -0.542, y: 0.275, z: 2 } },
   theatreSelection: { neutral: { x: 0, y: 0.6, z: 2 }, classicHall: { x: -0.56, y: 0, z: 2 } },
   classicHall: {
     // Seat A5 seen from the seat-selection view, which looks 20 degrees down.

@@ -22,7 +22,7 @@ const shots = process.env.MATINEE_WEB_SHOTS || join(root, "build-web", "site-tes
 const phone = { width: 412, height: 800 };
 const sideways = { width: phone.height, height: phone.width };
 
-describe("the site's evening with the browser's media", { skip: !built && `no site in ${site}`, timeout: 240000 }, () => {
+describe("the site's evening with the browser's media", { skip: !built && `no site in ${site}`, timeout: 420000 }, () => {
   let fixtures;
   let server;
   let browser;
@@ -56,14 +56,16 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
           requestAnimationFrame(() => {
             const source = document.querySelector("canvas");
             const copy = document.createElement("canvas");
-            copy.width = source.clientWidth;
-            copy.height = source.clientHeight;
+            copy.width = source.width;
+            copy.height = source.height;
             const g = copy.getContext("2d");
-            g.drawImage(source, 0, 0, copy.width, copy.height);
-            const x = Math.max(0, Math.round(rect.x));
-            const y = Math.max(0, Math.round(rect.y));
-            const w = Math.min(copy.width - x, Math.round(rect.width));
-            const h = Math.min(copy.height - y, Math.round(rect.height));
+            g.drawImage(source, 0, 0);
+            // Page pixels to the canvas's own, which are the device's.
+            const ratio = source.width / source.clientWidth;
+            const x = Math.max(0, Math.round(rect.x * ratio));
+            const y = Math.max(0, Math.round(rect.y * ratio));
+            const w = Math.max(1, Math.min(copy.width - x, Math.round(rect.width * ratio)));
+            const h = Math.max(1, Math.min(copy.height - y, Math.round(rect.height * ratio)));
             resolve({ x, y, w, h, data: Array.from(g.getImageData(x, y, w, h).data) });
           })
         ),
@@ -71,6 +73,13 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
     );
   const isRed = (d, i) => d[i] > 180 && d[i + 1] < 90 && d[i + 2] < 90;
   const isBlue = (d, i) => d[i + 2] > 180 && d[i] < 90 && d[i + 1] < 90;
+  // The lit star of a favourite.
+  const isGold = (d, i) => d[i] > 200 && d[i + 1] > 140 && d[i + 1] < 230 && d[i + 2] < 120;
+  const gold = ({ w, h, data }) => {
+    let count = 0;
+    for (let i = 0; i < w * h * 4; i += 4) if (isGold(data, i)) count++;
+    return count;
+  };
   // The red and blue of the test films in a picture: how many pixels of each and their mean row.
   const colours = ({ w, h, data }) => {
     const found = { red: 0, blue: 0, redY: 0, blueY: 0 };
@@ -84,11 +93,26 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
     found.blueY /= found.blue || 1;
     return found;
   };
+  // The mean difference of two grabs over where the film is in the first (its red and blue), so that
+  // the hall's lights and the reticle do not count.
   const meanDifference = (a, b) => {
+    let [x0, y0, x1, y1] = [a.w, a.h, -1, -1];
+    for (let row = 0; row < a.h; row++)
+      for (let column = 0; column < a.w; column++) {
+        const i = (row * a.w + column) * 4;
+        if (isRed(a.data, i) || isBlue(a.data, i))
+          [x0, y0, x1, y1] = [Math.min(x0, column), Math.min(y0, row), Math.max(x1, column), Math.max(y1, row)];
+      }
     let sum = 0;
-    for (let i = 0; i < a.data.length; i += 4)
-      sum += Math.abs(a.data[i] - b.data[i]) + Math.abs(a.data[i + 1] - b.data[i + 1]) + Math.abs(a.data[i + 2] - b.data[i + 2]);
-    return sum / (3 * (a.data.length / 4));
+    let count = 0;
+    for (let row = y0; row <= y1; row++)
+      for (let column = x0; column <= x1; column++) {
+        const i = (row * a.w + column) * 4;
+        sum += Math.abs(a.data[i] - b.data[i]) + Math.abs(a.data[i + 1] - b.data[i + 1]) +
+          Math.abs(a.data[i + 2] - b.data[i + 2]);
+        count += 3;
+      }
+    return count ? sum / count : 0;
   };
   const waitFor = async (probe, holds, tries = 100) => {
     let seen = await probe();
@@ -185,12 +209,15 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
     const later = await eyes();
     for (const i of [0, 1]) {
       const difference = meanDifference(start[i], later[i]);
-      assert.ok(moving ? difference > 0.05 : difference < 0.01,
+      assert.ok(moving ? difference > 1 : difference < 0.2,
         `${what}: the picture ${moving ? "changes" : "stands still"} in the ${side[i]} eye (${difference})`);
     }
   };
 
-  test("in the headset: a tile by gaze, a theatre, a seat, and the film moving in both eyes", async () => {
+  // The run's moments as the app logs them ("NAME t=S ..."), for the report.
+  const figure = (text) => lines.find((line) => line.includes(text))?.replace(/^info: /, "") ?? `no "${text}"`;
+
+  test("in the headset: a tile by gaze, a theatre, a seat, and the film moving in both eyes", async (t) => {
     // The viewer turns the phone sideways into the viewer.
     await page.setViewportSize(sideways);
     await look(0, 0);
@@ -198,6 +225,15 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
     await shoot("03-videos");
     const videos = colours(await grab({ x: 0, y: 0, ...sideways }));
     assert.ok(videos.red > 20, `the tiles show the first film's thumbnail: ${JSON.stringify(videos)}`);
+
+    // The first film made a favourite: its star lights under the gaze's dwell.
+    const leftEye = { x: 0, y: 0, width: sideways.width / 2, height: sideways.height };
+    const unlit = gold(await grab(leftEye));
+    await look(...headset.gaze(headset.movieSelection.firstStar));
+    const lit = await waitFor(async () => gold(await grab(leftEye)), (count) => count >= unlit + 2, 50);
+    await shoot("03-favourite");
+    // The star is a few pixels across at a phone's page size.
+    assert.ok(lit >= unlit + 2, `the star lit: ${unlit} gold pixels before, ${lit} after`);
 
     const mark = lines.length;
     await look(...headset.gaze(headset.movieSelection.firstTile));
@@ -224,6 +260,8 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
       assert.ok(seen.red > 200 && seen.blue > 200, `the film in the ${side[i]} eye: ${JSON.stringify(seen)}`);
     }
     await moves(first, true, "playing");
+    t.diagnostic(`measured: ${figure("scene StorageAccess shown")}; ${figure("seat chosen")}; ` +
+      `${figure("first video frame")}; our frame cost ${JSON.stringify(await page.evaluate(() => window.matineeFrames))}`);
     assert.deepEqual(lines.filter((line) => line.startsWith("page error")), []);
   });
 
@@ -232,7 +270,7 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
     // The gaze rests on the control for its dwell, then goes back to the screen.
     const press = async (control) => {
       await look(...headset.gaze(control));
-      await page.waitForTimeout(3000);
+      await page.waitForTimeout(4500);
       await look(...headset.gaze(classicHall.screen));
       await page.waitForTimeout(1000);
     };
@@ -251,5 +289,32 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
     await page.waitForTimeout(1000);
     await shoot("09-home");
     assert.deepEqual(lines.filter((line) => line.startsWith("page error")), []);
+  });
+
+  test("the favourite survives a reload of the page", async () => {
+    await page.reload();
+    await logged("scene StorageAccess", 30000, lines.length);
+    const stored = await page.evaluate(() => Object.values(localStorage).join("\n"));
+    assert.match(stored, /moving film\.webm/);
+    // The same films again, without subtitles, and the first one's star is lit from the start.
+    const mark = lines.length;
+    await page.waitForTimeout(1500);
+    await tapOn(storage.offerNotNow);
+    await page.waitForTimeout(800);
+    const chooser = page.waitForEvent("filechooser");
+    await tapOn(storage.chooseVideos);
+    await (await chooser).setFiles([fixtures.files.moving, fixtures.files.mp4]);
+    await logged("/other film.mp4", 10000, mark);
+    await logged("Showing the interstitial ad", 5000, mark).then(() => tapOn(storage.closeAdvertisement), () => {});
+    await page.waitForTimeout(800);
+    await closeOffer();
+    await tapOn(storage.skipSubtitles);
+    await logged("scene MovieSelection", 10000, mark);
+    await page.setViewportSize(sideways);
+    await look(0, 0);
+    const leftEye = { x: 0, y: 0, width: sideways.width / 2, height: sideways.height };
+    const lit = await waitFor(async () => gold(await grab(leftEye)), (count) => count >= 2, 50);
+    await shoot("10-favourite-again");
+    assert.ok(lit >= 2, `the first film's star lit after the reload (${lit} gold pixels)`);
   });
 });
