@@ -2,6 +2,7 @@
 
 #include "common/scene_names.hpp"
 #include "common/screen_canvas.hpp"
+#include "desktop/run_milestones.hpp"
 #include "engagement/pro_version_marketing.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/text_layout.hpp"
@@ -85,6 +86,12 @@ struct WebRun {
     platform::shared::StorelessReviewService review{queue};
     std::unique_ptr<pw::MediaBackend> media;
     std::unique_ptr<pw::WebSoundPlayer> sound;
+    // The moments a run is measured by, as the desktop logs them, timed from the page's navigation.
+    app::desktop::RunMilestones milestones;
+    // What our own code takes of each frame, for the page to read (window.matineeFrames).
+    double frameMsTotal = 0.0;
+    double frameMsMax = 0.0;
+    long frames = 0;
     double lastFrameMs = -1.0;
     double saveAtMs = 0.0;
 };
@@ -182,6 +189,7 @@ void WebRun::turnDisplayIfAsked() {
 }
 
 void WebRun::frame(double nowMs) {
+    const double startMs = emscripten_get_now();
     const double dt = lastFrameMs < 0.0 ? 1.0 / 60.0 : std::clamp((nowMs - lastFrameMs) / 1000.0, 0.0, kMaxFrameStep);
     lastFrameMs = nowMs;
     turnDisplayIfAsked();
@@ -208,6 +216,22 @@ void WebRun::frame(double nowMs) {
         store.save();
         saveAtMs = nowMs + 1000.0;
     }
+    // The browser draws the frame after this returns, so "shown" is as near as the page can tell.
+    const double endMs = emscripten_get_now();
+    for (const std::string& line : milestones.afterFrame(engine, endMs / 1000.0))
+        engine.log().info(line);
+    frameMsTotal += endMs - startMs;
+    frameMsMax = std::max(frameMsMax, endMs - startMs);
+    ++frames;
+    if (frames % 30 == 0)
+        EM_ASM(
+            {
+                var figures = window.matineeFrames = window.matineeFrames || {};
+                figures.frames = $0;
+                figures.totalMs = $1;
+                figures.maxMs = $2;
+            },
+            frames, frameMsTotal, frameMsMax);
 }
 
 // A page going out of sight may never come back (the phone closes the tab, or the browser drops it):

@@ -6,12 +6,18 @@ import { mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
-function film(path, rate, codecArgs) {
+function film(path, rate, codecArgs, { moving = false, seconds = 4 } = {}) {
+  const halves = "drawbox=x=0:y=90:w=320:h=90:color=blue:t=fill";
+  // A moving film carries a white square across its middle, so that its frames differ.
+  const picture = moving
+    ? ["-f", "lavfi", "-i", `color=c=white:size=40x40:rate=${rate}:duration=${seconds}`,
+      "-filter_complex", `[0:v]${halves}[ground];[ground][2:v]overlay=x='mod(t*120,280)':y=70,format=yuv420p`]
+    : ["-vf", `${halves},format=yuv420p`];
   execFileSync("ffmpeg", [
     "-v", "error", "-y",
-    "-f", "lavfi", "-i", `color=c=red:size=320x180:rate=${rate}:duration=4`,
-    "-f", "lavfi", "-i", "sine=frequency=440:duration=4",
-    "-vf", "drawbox=x=0:y=90:w=320:h=90:color=blue:t=fill,format=yuv420p",
+    "-f", "lavfi", "-i", `color=c=red:size=320x180:rate=${rate}:duration=${seconds}`,
+    "-f", "lavfi", "-i", `sine=frequency=440:duration=${seconds}`,
+    ...picture,
     ...codecArgs, "-shortest", path,
   ]);
 }
@@ -24,8 +30,11 @@ export function makeFixtures() {
     subtitles: join(folder, "film.srt"),
     notVideo: join(folder, "broken.mp4"),
     twoTracks: join(folder, "two tracks.webm"),
+    moving: join(folder, "moving film.webm"),
   };
   film(files.webm, 25, ["-c:v", "libvpx-vp9", "-b:v", "200k", "-deadline", "realtime", "-c:a", "libopus"]);
+  film(files.moving, 25, ["-c:v", "libvpx-vp9", "-b:v", "200k", "-deadline", "realtime", "-c:a", "libopus"],
+    { moving: true, seconds: 30 });
   film(files.mp4, 30, ["-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-movflags", "+faststart"]);
   execFileSync("ffmpeg", [
     "-v", "error", "-y",
