@@ -25,9 +25,11 @@
 #include "theatre/audio_manager.hpp"
 #include "theatre/audio_track_options.hpp"
 #include "theatre/environment_control.hpp"
+#include "theatre/film_view.hpp"
 #include "theatre/gaze_manager.hpp"
 #include "theatre/select_seat.hpp"
 #include "theatre/subtitle_manager.hpp"
+#include "theatre/subtitle_style.hpp"
 #include "theatre/video_error_notice.hpp"
 #include "theatre/video_seek_bar.hpp"
 #include "theatre/video_seek_bar_controller.hpp"
@@ -636,6 +638,7 @@ platform::VideoPlayer& makePicture(Engine& engine, const platform::Services& ser
     picture.texture = player.outputTexture();
     picture.lit = false;
     fitPictureToFilm(playerObject, def.screenSize);
+    playerObject.addComponent<FilmView>();
     parts.screen = &screen;
     parts.player = &playerObject;
     return player;
@@ -736,6 +739,7 @@ Object& addSubtitles(Engine& engine, const Settings& settings, const TheatreDef&
                                                       .position = kFiles.position,
                                                       .size = kFiles.size,
                                                       .fontSize = kBarFontSize}});
+    subtitles.addComponent<SubtitleStyling>();
     if (ui::Dropdown* files = subtitles.getComponent<SubtitleManager>()->subDropdown.get())
         dressDropdown(*files, kFiles.size, settings, "SubtitlesSwitch-off");
     return subtitles;

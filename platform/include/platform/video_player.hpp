@@ -2,6 +2,7 @@
 
 #include "engine/component.hpp"
 #include "engine/texture.hpp"
+#include "platform/film_layout.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -118,6 +119,10 @@ public:
     /// out; empty between cues, without a chosen text track and before prepared. Valid until the next
     /// call on the player.
     virtual std::string_view subtitleText() const { return {}; }
+
+    /// What the file's own metadata says of its stereo layout and projection once prepared; none
+    /// before, and where the file says nothing (or the backend cannot read it).
+    virtual std::optional<FilmLayout> layoutInFile() const { return std::nullopt; }
 
     /// The texture the current frame is drawn into; lives as long as the player. Once a frame is in,
     /// its width to height is the film's display shape (sample aspect and rotation applied), which a
