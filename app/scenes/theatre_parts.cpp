@@ -322,14 +322,14 @@ void makeSeekRow(Object& bar, const Settings& settings, platform::VideoPlayer& p
     bind(seek.onValueChanged, seekController, &VideoSeekBarController::setFrameBySlider);
     constexpr BarControl kTip = barControl("SeekTip");
     ui::RawImage& tip = ui::makeRawImage(
-        seek.object(), {.name = std::string(kTip.name),
-                        .size = kTip.size,
-                        .colour = {0.14f, 0.15f, 0.18f, 0.96f},
-                        .texture = paintPanel("tip", {.size = kTip.size, .cornerRadius = 16.0f, .shade = 0.85f}),
-                        .hitTestable = false});
+        seek.object(),
+        {.name = std::string(kTip.name),
+         .size = kTip.size,
+         .colour = {0.14f, 0.15f, 0.18f, 0.96f},
+         .texture = paintPanel("tip", {.size = kTip.size, .cornerRadius = 16.0f, .shade = 0.85f}),
+         .hitTestable = false});
     seekController.tip = tip.uiRect();
-    seekController.tipTime =
-        &makeLabel(tip.object(), "SeekTime", {0.0f, 0.0f}, kTip.size, "", kBarFontSize);
+    seekController.tipTime = &makeLabel(tip.object(), "SeekTime", {0.0f, 0.0f}, kTip.size, "", kBarFontSize);
     tip.object().setActive(false);
     auto& seekBar = progress.object().addComponent<VideoSeekBar>();
     seekBar.videoPlayer = &player;
@@ -368,12 +368,11 @@ void makePlayRow(Object& bar, const Settings& settings, platform::VideoPlayer& p
     };
     for (const Step& step : {Step{barControl("StepBack"), "step-back", &VideoManager::stepBack},
                              Step{barControl("StepForward"), "step-forward", &VideoManager::stepForward}}) {
-        ui::Button& button =
-            ui::makeButton(bar, {.name = std::string(step.control.name),
-                                 .position = step.control.position,
-                                 .size = step.control.size,
-                                 .sprite = {.texture = paintIcon(step.icon)},
-                                 .colours = {.highlighted = settings.hoverColour}});
+        ui::Button& button = ui::makeButton(bar, {.name = std::string(step.control.name),
+                                                  .position = step.control.position,
+                                                  .size = step.control.size,
+                                                  .sprite = {.texture = paintIcon(step.icon)},
+                                                  .colours = {.highlighted = settings.hoverColour}});
         bind(button.onClick, manager, step.onClick);
     }
 }

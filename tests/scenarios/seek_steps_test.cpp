@@ -73,7 +73,7 @@ protected:
 
 struct StepCase {
     const char* what;
-    double from;       // seconds
+    double from; // seconds
     bool paused;
     const char* control;
     std::int64_t move; // frames from the frame at the click, before clamping
@@ -167,8 +167,10 @@ TEST_F(SeekSteps, TheTipTellsTheTimeUnderTheGazeAndTheDwellSeeksThere) {
         // Centred over the gaze's point, just above the bar.
         const ui::Rect area = bar.rect();
         const ui::UiRect& tipRect = *tip->getComponent<ui::UiRect>();
-        const Vec2 centre = bar.localPointOf(tipRect.transform().transformPoint(Vec3(tipRect.rect().centre(), 0.0f)));
-        const Vec2 bottom = bar.localPointOf(tipRect.transform().transformPoint(Vec3(tipRect.rect().min, 0.0f)));
+        const Vec2 centre =
+            bar.localPointOf(tipRect.transform().transformPoint(Vec3(tipRect.rect().centre(), 0.0f)));
+        const Vec2 bottom =
+            bar.localPointOf(tipRect.transform().transformPoint(Vec3(tipRect.rect().min, 0.0f)));
         EXPECT_NEAR(centre.x, area.min.x + c.fraction * area.size().x, 0.5f);
         EXPECT_GT(bottom.y, area.max.y);
         EXPECT_LT(bottom.y, area.max.y + 20.0f);

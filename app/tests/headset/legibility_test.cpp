@@ -260,7 +260,8 @@ TEST_F(LegibilityTest, TheSeekBarsTipReadsAndRunsIntoNothingAlongTheBar) {
                 std::vector<Box> others;
                 if (const auto* other = object->getComponent<ui::TextLabel>())
                     others = inkOf(*other, root);
-                else if (const auto* raw = object->getComponent<ui::RawImage>(); raw && object != &root.object())
+                else if (const auto* raw = object->getComponent<ui::RawImage>();
+                         raw && object != &root.object())
                     others = {boxOf(*raw, root)};
                 for (const Box& mine : ink)
                     for (const Box& theirs : others)
