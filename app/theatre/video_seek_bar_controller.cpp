@@ -11,8 +11,11 @@
 #include "engine/ui/ui_rect.hpp"
 #include "platform/video_player.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 namespace app {
 
@@ -49,7 +52,10 @@ void VideoSeekBarController::placeTip(bool onBar) {
         if (tipRect->object().isActive())
             tipRect->object().setActive(false);
     };
-    const engine::ui::EventSystem* events = engine::ui::EventSystem::current(engine());
+    // Looked up once: the scene's event system lives as long as the bar.
+    if (!m_events)
+        m_events = engine::ui::EventSystem::current(engine());
+    const engine::ui::EventSystem* events = m_events.get();
     const engine::ui::UiRect* bar = object().getComponent<engine::ui::UiRect>();
     const platform::VideoPlayer* player = videoPlayer.get();
     if (!onBar || events == nullptr || bar == nullptr || !m_videoSlider || player == nullptr ||
@@ -63,8 +69,10 @@ void VideoSeekBarController::placeTip(bool onBar) {
     // The frame a drag to this point gives the slider, and so the player.
     const auto frame = static_cast<std::int64_t>(m_videoSlider->valueAtLocalPoint(*point));
     if (engine::ui::TextLabel* label = tipTime.get())
-        label->text =
-            VideoManager::elapsedText(static_cast<double>(frame) / player->frameRate(), player->length());
+        if (std::string text =
+                VideoManager::elapsedText(static_cast<double>(frame) / player->frameRate(), player->length());
+            text != label->text)
+            label->text = std::move(text);
     const engine::ui::Rect area = bar->rect();
     const float x = std::clamp(point->x, area.min.x, area.max.x) - area.centre().x;
     tipRect->setOffset({x, area.size().y * 0.5f + tipGap + tipRect->size().y * 0.5f});

@@ -8,6 +8,7 @@
 #include <optional>
 
 namespace engine::ui {
+class EventSystem;
 class Slider;
 class TextLabel;
 class UiRect;
@@ -46,6 +47,7 @@ private:
     void placeTip(bool onBar);
 
     engine::Ref<engine::ui::Slider> m_videoSlider;
+    engine::Ref<engine::ui::EventSystem> m_events;
     // Only valid within the frame that cast it.
     std::optional<engine::RaycastHit> m_hit;
 };
