@@ -170,10 +170,10 @@ constexpr std::array kBarControls{
     BarControl{.name = "SeekBar", .position = {0.0f, 165.0f}, .size = {900.0f, 44.0f}},
     // Wide enough for "100:00:00"; its place is set by the gaze.
     BarControl{.name = "SeekTip", .size = {250.0f, 62.0f}},
-    BarControl{.name = "StepBack", .position = {-648.0f, 55.0f}, .size = {90.0f, 90.0f}},
+    BarControl{.name = "StepBack", .position = {-653.0f, 55.0f}, .size = {100.0f, 100.0f}},
     BarControl{.name = "PlayDisc", .position = {-538.0f, 55.0f}, .size = {110.0f, 110.0f}},
     BarControl{.name = "PlayPause", .position = {-538.0f, 55.0f}, .size = {100.0f, 100.0f}},
-    BarControl{.name = "StepForward", .position = {-428.0f, 55.0f}, .size = {90.0f, 90.0f}},
+    BarControl{.name = "StepForward", .position = {-423.0f, 55.0f}, .size = {100.0f, 100.0f}},
     BarControl{.name = "Volume", .position = {-278.0f, 55.0f}, .size = {160.0f, 34.0f}},
     // Wide enough for a track's name ("English 440 Hz").
     BarControl{.name = "AudioTracks", .position = {38.0f, 55.0f}, .size = {420.0f, 76.0f}},
