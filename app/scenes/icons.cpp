@@ -180,6 +180,51 @@ float tick(Vec2 p, float halfWidth) {
                  segment(p, {-0.18f, -0.4f}, {0.6f, 0.46f}, halfWidth));
 }
 
+// Figures for the step controls, drawn as strokes: each stands on a box kFigureHeight tall centred
+// on `at`, so that the legibility of the pictures' numbers can be judged as that of a text's capitals.
+constexpr float kFigureHeight = 0.8f;
+constexpr float kFigureStroke = 0.07f;
+
+float figureOne(Vec2 p, Vec2 at) {
+    const float top = at.y + kFigureHeight * 0.5f - kFigureStroke;
+    const float bottom = at.y - kFigureHeight * 0.5f + kFigureStroke;
+    return unite(segment(p, {at.x + 0.05f, bottom}, {at.x + 0.05f, top}, kFigureStroke),
+                 segment(p, {at.x + 0.05f, top}, {at.x - 0.1f, top - 0.14f}, kFigureStroke));
+}
+
+float figureZero(Vec2 p, Vec2 at) {
+    const Vec2 half{0.19f - kFigureStroke, kFigureHeight * 0.5f - kFigureStroke};
+    return outline(box(p, at, half, half.x), kFigureStroke);
+}
+
+float figureThree(Vec2 p, Vec2 at) {
+    // Two bowls open to the left, meeting a little above the middle.
+    const float reach = kFigureHeight * 0.5f - kFigureStroke;
+    const float upper = 0.145f, lower = 0.165f;
+    const float meet = at.y + reach - 2.0f * upper;
+    return unite(arc(p, {at.x, at.y + reach - upper}, upper, kFigureStroke, -0.5f * kPi, 0.85f * kPi),
+                 arc(p, {at.x, meet - lower}, lower, kFigureStroke, -0.85f * kPi, 0.5f * kPi));
+}
+
+// A round arrow turning anticlockwise (back in time), its head at the top pointing left into the
+// gap it leaves at the upper left; mirrored, the arrow forward.
+float roundArrow(Vec2 p) {
+    constexpr float kRadius = 0.8f;
+    const float ring = arc(p, {0.0f, 0.0f}, kRadius, 0.065f, -1.25f * kPi, 0.5f * kPi);
+    const float head =
+        polygon(p, {{-0.27f, kRadius}, {0.04f, kRadius + 0.2f}, {0.04f, kRadius - 0.2f}}) - 0.02f;
+    return unite(ring, head);
+}
+
+float stepBack(Vec2 p) {
+    return unite(roundArrow(p), unite(figureOne(p, {-0.22f, -0.02f}), figureZero(p, {0.18f, -0.02f})));
+}
+
+float stepForward(Vec2 p) {
+    return unite(roundArrow(Vec2(-p.x, p.y)),
+                 unite(figureThree(p, {-0.25f, -0.02f}), figureZero(p, {0.255f, -0.02f})));
+}
+
 // What every lit switch stands on.
 void backdrop(IconPainter& painter) {
     painter.fill([](Vec2 p) { return box(p, {0.0f, 0.0f}, {0.96f, 0.96f}, 0.3f); }, 0.24f);
@@ -199,7 +244,7 @@ struct Entry {
     float height = 1.0f; // of the pixels asked for: a thin bar needs fewer rows
 };
 
-const std::array<Entry, 27> kEntries{{
+const std::array<Entry, 29> kEntries{{
     {"play", 1.0f,
      [](IconPainter& c) {
          c.fill([](Vec2 p) {
@@ -213,6 +258,8 @@ const std::array<Entry, 27> kEntries{{
                           box(p, {0.3f, 0.0f}, {0.15f, 0.6f}, 0.06f));
          });
      }},
+    {"step-back", 1.0f, [](IconPainter& c) { c.fill(stepBack); }},
+    {"step-forward", 1.0f, [](IconPainter& c) { c.fill(stepForward); }},
     {"reticle", 1.0f,
      [](IconPainter& c) {
          withRim(
@@ -316,6 +363,10 @@ const std::array<std::string_view, kEntries.size()> kNames = makeNames();
 
 std::span<const std::string_view> iconNames() {
     return kNames;
+}
+
+float iconFigureHeight(std::string_view name) {
+    return name == "step-back" || name == "step-forward" ? kFigureHeight * 0.5f : 0.0f;
 }
 
 std::shared_ptr<engine::Texture> paintIcon(std::string_view name, int pixels) {

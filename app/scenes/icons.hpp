@@ -22,13 +22,17 @@ namespace app::scenes {
 inline constexpr int kIconPixels = 64;
 
 /// The names paintIcon knows, each also the name of the texture it paints:
-/// "play", "pause", "reticle", "<switch>-on" / "<switch>-off"
-/// for the switches Mute, Lights, SubtitlesSwitch, VideoGalleryToggle, TheatrePanelToggle and
-/// HeadLock, "home", "page-previous" and "page-next" (chevrons), "change-seat" (an armchair), "videos",
-/// "theatres" (a stage between curtains), "void" (a floating screen among stars), "audio-track",
-/// "battery" (2:1),
-/// "thumbnail-placeholder" (a film frame, 16:9), "favourite" (a star) and "picked" (a tick).
+/// "play", "pause", "step-back" and "step-forward" (round arrows around "10" and "30"), "reticle",
+/// "<switch>-on" / "<switch>-off" for the switches Mute, Lights, SubtitlesSwitch, VideoGalleryToggle,
+/// TheatrePanelToggle and HeadLock, "home", "page-previous" and "page-next" (chevrons), "change-seat" (an
+/// armchair), "videos", "theatres" (a stage between curtains), "void" (a floating screen among stars),
+/// "audio-track", "battery" (2:1), "thumbnail-placeholder" (a film frame, 16:9), "favourite" (a star) and
+/// "picked" (a tick).
 std::span<const std::string_view> iconNames();
+
+/// The share of the picture's height that the figures drawn in it take (the height of a text's
+/// capitals, for judging how well they read); 0 for a picture without figures.
+float iconFigureHeight(std::string_view name);
 
 /// The picture `name`, `pixels` high (wider for the wide ones), in a texture of that name; a name it
 /// does not know gives a 1 x 1 white texture of that name. Paints anew on every call (a few hundred

@@ -153,24 +153,31 @@ struct BarControl {
 };
 
 // The bar below the line of sight, a metre ahead. Its units are 0.85 mm: near enough that, from a seat
-// of a raked hall, the line to its lowest row passes over the arm rests of the row in front.
+// of a raked hall, the line to its lowest row passes over the arm rests of the row in front. Wide
+// enough for row 3 to hold the step controls beside play and two drop-downs that fit a track's name.
 constexpr Vec3 kBarPlace{0.0f, -0.47f, 1.02f};
-constexpr Vec2 kBarSize{1400.0f, 680.0f};
+constexpr Vec2 kBarSize{1480.0f, 680.0f};
 constexpr float kBarMetresPerUnit = 0.00085f;
 
-// Rows 2 to 4, top to bottom; row 1 is the clock and the battery (theatre_extras).
+// Rows 2 and 3, top to bottom; row 1 is the clock and the battery (theatre_extras). Row 2 is the
+// film's line: the times either side of the seek bar with the progress inside it, and above it the
+// room the seek bar's tip takes under the gaze.
 constexpr std::array kBarControls{
     // Wide enough for a film of ten hours or more ("10:00:00").
-    BarControl{.name = "ElapsedTime", .position = {-585.0f, 225.0f}, .size = {210.0f, 56.0f}},
-    BarControl{.name = "TotalTime", .position = {585.0f, 225.0f}, .size = {210.0f, 56.0f}},
-    BarControl{.name = "ProgressBar", .position = {0.0f, 225.0f}, .size = {900.0f, 12.0f}},
-    BarControl{.name = "SeekBar", .position = {0.0f, 160.0f}, .size = {900.0f, 44.0f}},
-    BarControl{.name = "PlayDisc", .position = {-600.0f, 55.0f}, .size = {110.0f, 110.0f}},
-    BarControl{.name = "PlayPause", .position = {-600.0f, 55.0f}, .size = {100.0f, 100.0f}},
-    BarControl{.name = "Volume", .position = {-420.0f, 55.0f}, .size = {180.0f, 34.0f}},
+    BarControl{.name = "ElapsedTime", .position = {-585.0f, 165.0f}, .size = {210.0f, 56.0f}},
+    BarControl{.name = "TotalTime", .position = {585.0f, 165.0f}, .size = {210.0f, 56.0f}},
+    BarControl{.name = "ProgressBar", .position = {0.0f, 165.0f}, .size = {900.0f, 12.0f}},
+    BarControl{.name = "SeekBar", .position = {0.0f, 165.0f}, .size = {900.0f, 44.0f}},
+    // Wide enough for "100:00:00"; its place is set by the gaze.
+    BarControl{.name = "SeekTip", .size = {250.0f, 62.0f}},
+    BarControl{.name = "StepBack", .position = {-653.0f, 55.0f}, .size = {100.0f, 100.0f}},
+    BarControl{.name = "PlayDisc", .position = {-538.0f, 55.0f}, .size = {110.0f, 110.0f}},
+    BarControl{.name = "PlayPause", .position = {-538.0f, 55.0f}, .size = {100.0f, 100.0f}},
+    BarControl{.name = "StepForward", .position = {-423.0f, 55.0f}, .size = {100.0f, 100.0f}},
+    BarControl{.name = "Volume", .position = {-278.0f, 55.0f}, .size = {160.0f, 34.0f}},
     // Wide enough for a track's name ("English 440 Hz").
-    BarControl{.name = "AudioTracks", .position = {-95.0f, 55.0f}, .size = {420.0f, 76.0f}},
-    BarControl{.name = "SubtitleFiles", .position = {370.0f, 55.0f}, .size = {420.0f, 76.0f}},
+    BarControl{.name = "AudioTracks", .position = {38.0f, 55.0f}, .size = {420.0f, 76.0f}},
+    BarControl{.name = "SubtitleFiles", .position = {482.0f, 55.0f}, .size = {420.0f, 76.0f}},
 };
 
 // A control's row, found while compiling, so that a name missing from the table does not build.
@@ -265,7 +272,7 @@ struct TimeRow {
     ui::Slider* progress = nullptr;
 };
 
-// Row 1: elapsed time, progress, total time. The progress bar only shows; the gaze passes it.
+// Row 2: elapsed time, progress, total time. The progress bar only shows; the gaze passes it.
 TimeRow makeTimeRow(Object& bar, const Settings& settings) {
     constexpr BarControl kElapsed = barControl("ElapsedTime");
     constexpr BarControl kTotal = barControl("TotalTime");
@@ -291,8 +298,9 @@ TimeRow makeTimeRow(Object& bar, const Settings& settings) {
 }
 
 // Row 2: the seek bar, dragged by the gaze; its collider is what its hover colour tests. It shows as a
-// faint band with a line through it, lit by the hover colour while the gaze is on it. The progress bar
-// above follows the film through it.
+// faint band around the progress bar, lit by the hover colour while the gaze is on it, and the
+// progress bar follows the film through it. Its tip, hidden until the gaze is on the bar, tells the
+// time under the gaze before the dwell seeks there.
 void makeSeekRow(Object& bar, const Settings& settings, platform::VideoPlayer& player, ui::Slider& progress) {
     constexpr BarControl kSeek = barControl("SeekBar");
     constexpr Vec2 kSize = kSeek.size;
@@ -312,14 +320,25 @@ void makeSeekRow(Object& bar, const Settings& settings, platform::VideoPlayer& p
     seekController.normal = settings.hoverColour;
     seekController.transparent = settings.idleColour;
     bind(seek.onValueChanged, seekController, &VideoSeekBarController::setFrameBySlider);
+    constexpr BarControl kTip = barControl("SeekTip");
+    ui::RawImage& tip = ui::makeRawImage(
+        seek.object(),
+        {.name = std::string(kTip.name),
+         .size = kTip.size,
+         .colour = {0.14f, 0.15f, 0.18f, 0.96f},
+         .texture = paintPanel("tip", {.size = kTip.size, .cornerRadius = 16.0f, .shade = 0.85f}),
+         .hitTestable = false});
+    seekController.tip = tip.uiRect();
+    seekController.tipTime = &makeLabel(tip.object(), "SeekTime", {0.0f, 0.0f}, kTip.size, "", kBarFontSize);
+    tip.object().setActive(false);
     auto& seekBar = progress.object().addComponent<VideoSeekBar>();
     seekBar.videoPlayer = &player;
     seekBar.interactableSlider = &seek;
 }
 
-// Row 3's play/pause on its disc; the bar's video manager shows the film's times in row 1.
-void makePlayPause(Object& bar, const Settings& settings, platform::VideoPlayer& player,
-                   const TimeRow& times) {
+// Row 3's play/pause on its disc between the step controls; the bar's video manager shows the film's
+// times in row 2.
+void makePlayRow(Object& bar, const Settings& settings, platform::VideoPlayer& player, const TimeRow& times) {
     constexpr BarControl kDisc = barControl("PlayDisc");
     constexpr BarControl kButton = barControl("PlayPause");
     ui::makeRawImage(bar, {.name = std::string(kDisc.name),
@@ -341,6 +360,21 @@ void makePlayPause(Object& bar, const Settings& settings, platform::VideoPlayer&
     manager.elapsedTime = times.elapsed;
     manager.totalTime = times.total;
     bind(playPause.onClick, manager, &VideoManager::playPause);
+
+    struct Step {
+        BarControl control;
+        std::string_view icon;
+        void (VideoManager::*onClick)();
+    };
+    for (const Step& step : {Step{barControl("StepBack"), "step-back", &VideoManager::stepBack},
+                             Step{barControl("StepForward"), "step-forward", &VideoManager::stepForward}}) {
+        ui::Button& button = ui::makeButton(bar, {.name = std::string(step.control.name),
+                                                  .position = step.control.position,
+                                                  .size = step.control.size,
+                                                  .sprite = {.texture = paintIcon(step.icon)},
+                                                  .colours = {.highlighted = settings.hoverColour}});
+        bind(button.onClick, manager, step.onClick);
+    }
 }
 
 ui::Slider& makeVolume(Object& bar, const Settings& settings) {
@@ -419,7 +453,7 @@ ControlBar makeControlBar(Engine& engine, Object& rig, const Settings& settings,
     ControlBar out{.bar = &bar};
     const TimeRow times = makeTimeRow(bar, settings);
     makeSeekRow(bar, settings, player, *times.progress);
-    makePlayPause(bar, settings, player, times);
+    makePlayRow(bar, settings, player, times);
     out.volume = &makeVolume(bar, settings);
     out.tracks = &makeTrackChoice(bar, settings);
     makeSwitches(out, settings, control);

@@ -34,8 +34,9 @@ class GazePointer;
 //   (raw image) and "DwellProgress" (image); "SeatSelectionPos"; "SeatIndicator" (the template);
 //   "Seat A1", "Seat A2", ... (row letter from the front, number from the left); "Screen" (tag
 //   "Screen") > "Masking", "VideoPlayer"; "Subtitles"; the control bar "VideoControls" under the rig
-//   with "PlayPause", "ElapsedTime", "TotalTime", "ProgressBar", "SeekBar", "Volume", "AudioTracks", "SubtitleFiles", "Mute",
-//   "Lights", "SubtitlesSwitch", "VideoGalleryToggle", "TheatrePanelToggle", "ChangeSeat", "Home",
+//   with "PlayPause", "StepBack", "StepForward", "ElapsedTime", "TotalTime", "ProgressBar", "SeekBar" (>
+//   "SeekTip" > "SeekTime", shown while the gaze is on the bar), "Volume", "AudioTracks", "SubtitleFiles",
+//   "Mute", "Lights", "SubtitlesSwitch", "VideoGalleryToggle", "TheatrePanelToggle", "ChangeSeat", "Home",
 //   "ToMovieSelection", "ToTheatreSelection"; "MessagePanel" > "ExitMessage"; "VideoGallery"; "TheatrePanel";
 //   "GazePointer"; "GazeManager"; "EventSystem"; "ClickSound" (kept across scenes, made by the first
 //   scene that needs it). On the bar, besides the controls, decorations that the gaze passes: "PlayDisc",

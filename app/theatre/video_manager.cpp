@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -55,6 +56,22 @@ bool stoppedAtEnd(const platform::VideoPlayer& player) {
     return count > 0 && player.frame() >= static_cast<std::int64_t>(count - 1);
 }
 
+void stepBy(platform::VideoPlayer& player, double seconds) {
+    const std::uint64_t count = player.frameCount();
+    const double rate = player.frameRate();
+    if (count == 0 || !(rate > 0.0) || !std::isfinite(seconds))
+        return;
+    const auto last = static_cast<std::int64_t>(count - 1);
+    const double target = std::clamp(double(player.frame()) + std::round(seconds * rate), 0.0, double(last));
+    const bool ended = stoppedAtEnd(player);
+    if (ended && target >= double(last))
+        return;
+    player.setFrame(static_cast<std::int64_t>(target));
+    // As after a seek on the bar: a film stopped at its end would only show the new frame.
+    if (ended)
+        player.play();
+}
+
 std::string VideoManager::elapsedText(double seconds, double lengthSeconds) {
     const std::int64_t s = boundedMs(std::trunc(seconds) * 1000.0) / 1000;
     // A position past an hour takes the hours too, even where the length is unknown or too short.
@@ -82,6 +99,16 @@ void VideoManager::playPause() {
         if (playButton)
             playButton->sprite = pause;
     }
+}
+
+void VideoManager::stepBack() {
+    if (videoPlayer)
+        stepBy(*videoPlayer, -backStep);
+}
+
+void VideoManager::stepForward() {
+    if (videoPlayer)
+        stepBy(*videoPlayer, forwardStep);
 }
 
 void VideoManager::onFrame() {

@@ -20,6 +20,12 @@ namespace app {
 /// frame): what a film that is not looping does at its end on every backend.
 bool stoppedAtEnd(const platform::VideoPlayer& player);
 
+/// Moves the film `seconds` on (back where negative) within its frames. A step past the end lands on
+/// the last frame, from where a playing film ends as it would on reaching it; a paused film stays
+/// paused; a film stopped at its end plays on from where a step back lands and stays at the end on a
+/// step forward. Nothing while the length is unknown.
+void stepBy(platform::VideoPlayer& player, double seconds);
+
 /// The control bar's play/pause button and its two time labels, rewritten every frame.
 class VideoManager : public engine::Behaviour {
 public:
@@ -32,10 +38,16 @@ public:
     engine::ui::Sprite pause;
     engine::Ref<engine::ui::TextLabel> elapsedTime;
     engine::Ref<engine::ui::TextLabel> totalTime;
+    /// Seconds the step controls move the film, back and forward.
+    double backStep = 10.0;
+    double forwardStep = 30.0;
 
     /// Pauses a playing video, resumes a paused one, plays a film stopped at its end again from the start;
     /// otherwise nothing.
     void playPause();
+    /// The step controls: stepBy backStep back or forwardStep on.
+    void stepBack();
+    void stepForward();
 
     /// Whole seconds in the form the length's label takes: "mm:ss" while the film is under an hour,
     /// "h:mm:ss" with unbounded hours from an hour on (3725 s of a two-hour film gives "1:02:05"); a

@@ -132,8 +132,16 @@ TEST_F(AudioTracks, AChoiceThatClosesTheListPressesNothingItUncovers) {
     ASSERT_GT(s.dwellClick("AudioTracks"), 0);
     lookAway();
     const std::string item = fmt::format("Item 1: {}", texts().at(1));
-    const Vec3 where = s.object(item).transform().position();
-    ASSERT_GT(s.dwellClick(item), 0);
+    // The point of the entry over the subtitles switch, which the open list covers.
+    const auto& entry = s.component<ui::UiRect>(item);
+    const Vec2 over{entry.localPointOf(s.object("SubtitlesSwitch").transform().position()).x,
+                    entry.rect().centre().y};
+    ASSERT_TRUE(entry.rect().contains(over)) << "the list does not cover the subtitles switch";
+    const Vec3 where = entry.transform().transformPoint(Vec3(over, 0.0f));
+    s.lookAtPoint(where);
+    for (int frame = 0; frame < int(2.0f * s.settings.dwellTime / Scenario::kStep) && tracks().isExpanded();
+         ++frame)
+        s.frames(1);
     ASSERT_FALSE(tracks().isExpanded());
 
     for (int frame = 0; frame < int(3.0f * s.settings.dwellTime / Scenario::kStep); ++frame) {

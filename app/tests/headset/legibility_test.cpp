@@ -8,6 +8,7 @@
 #include "engine/mesh_renderer.hpp"
 #include "engine/physics.hpp"
 #include "engine/transform.hpp"
+#include "scenes/icons.hpp"
 
 #include <algorithm>
 #include <map>
@@ -83,6 +84,20 @@ protected:
             boxes.push_back({glm::min(Vec2(p), Vec2(q)), glm::max(Vec2(p), Vec2(q))});
         }
         return boxes;
+    }
+
+    // Turns the head so that the view centre is on a point of an element's rectangle (fractions of it,
+    // from the bottom left), and runs the frames in which the bar shows and the gaze finds it.
+    void lookAtOnRect(const engine::Object& element, Vec2 fraction) {
+        const ui::UiRect& rect = *element.getComponent<ui::UiRect>();
+        const ui::Rect r = rect.rect();
+        const Vec3 point = rect.transform().transformPoint(Vec3(r.min + r.size() * fraction, 0.0f));
+        engine::Camera* camera = engine.viewCamera();
+        ASSERT_NE(camera, nullptr);
+        const engine::Quat world = glm::quatLookAtLH(glm::normalize(point - eye()), engine::kUp);
+        const engine::Transform* rig = camera->transform().parent();
+        sim.vr.setHeadRotation(rig ? glm::inverse(rig->rotation()) * world : world);
+        sim.run(4, 1.0f / 60.0f);
     }
 
     static Box boxOf(const ui::Graphic& graphic, const ui::Canvas& root) {
@@ -177,6 +192,81 @@ TEST_F(LegibilityTest, NoTextRunsIntoAnotherOrIntoAPicture) {
                 if (picture.root == inks[i].root && !isAncestor(picture.object, inks[i].object) &&
                     inks[i].box.overlaps(picture.box, kMargin))
                     ADD_FAILURE() << pathOf(*inks[i].object) << " runs into " << pathOf(*picture.object);
+        }
+    }
+}
+
+// The figures painted into the step controls' pictures ("10", "30") read as the bar's text must.
+TEST_F(LegibilityTest, TheFiguresInThePicturesAreTallEnoughToRead) {
+    for (const Viewpoint& at : theatreViewpoints()) {
+        SCOPED_TRACE(at.name());
+        enter(at);
+        int figures = 0;
+        for (engine::Object* object : engine.objects()) {
+            if (object->destroyed() || !inHeadset(*object))
+                continue;
+            for (const ui::Graphic* graphic : object->getComponents<ui::Graphic>()) {
+                std::shared_ptr<engine::Texture> texture;
+                if (const auto* image = dynamic_cast<const ui::Image*>(graphic))
+                    texture = image->sprite.texture;
+                else if (const auto* raw = dynamic_cast<const ui::RawImage*>(graphic))
+                    texture = raw->texture;
+                const float share = texture ? scenes::iconFigureHeight(texture->name) : 0.0f;
+                if (share <= 0.0f)
+                    continue;
+                ++figures;
+                const ui::Rect r = graphic->uiRect()->rect();
+                const engine::Transform& t = graphic->transform();
+                const float degrees =
+                    degreesBetween(eye(), t.transformPoint(Vec3(r.centre(), 0.0f)),
+                                   t.transformPoint(Vec3(r.centre() + Vec2(0.0f, share * r.size().y), 0.0f)));
+                EXPECT_GE(degrees, kLeastCapDegrees) << pathOf(*object);
+            }
+        }
+        EXPECT_GE(figures, 2);
+    }
+}
+
+// The seek bar's tip, wherever along the bar the gaze puts it, reads and runs into no text or picture
+// shown on the bar with it. The film is over ten hours long, so the tip's text is at its widest.
+TEST_F(LegibilityTest, TheSeekBarsTipReadsAndRunsIntoNothingAlongTheBar) {
+    for (const Viewpoint& at : theatreViewpoints()) {
+        SCOPED_TRACE(at.name());
+        enter(at);
+        engine::Object* seek = findEvenHidden("SeekBar");
+        ASSERT_NE(seek, nullptr);
+        for (const float along : {0.001f, 0.25f, 0.5f, 0.75f, 0.999f}) {
+            SCOPED_TRACE(along);
+            lookAtOnRect(*seek, {along, 0.5f});
+            engine::Object* tip = engine.find("SeekTime");
+            ASSERT_NE(tip, nullptr) << "no tip under the gaze";
+            const auto& label = *tip->getComponent<ui::TextLabel>();
+            ASSERT_FALSE(label.text.empty());
+            EXPECT_GE(capDegrees(label, label.fontSize), kLeastCapDegrees);
+            const ui::Canvas& root = *tip->getComponentInParent<ui::Canvas>()->rootCanvas();
+            const std::vector<Box> ink = inkOf(label, root);
+            ASSERT_FALSE(ink.empty());
+            const auto onTip = [&](const engine::Object& o) {
+                for (const engine::Object* up = &o; up != nullptr; up = up->parent())
+                    if (up->name() == "SeekTip")
+                        return true;
+                return false;
+            };
+            for (engine::Object* object : engine.objects()) {
+                if (object->destroyed() || !object->isActiveInTree() || onTip(*object) ||
+                    object->getComponentInParent<ui::Canvas>() == nullptr ||
+                    object->getComponentInParent<ui::Canvas>()->rootCanvas() != &root)
+                    continue;
+                std::vector<Box> others;
+                if (const auto* other = object->getComponent<ui::TextLabel>())
+                    others = inkOf(*other, root);
+                else if (const auto* raw = object->getComponent<ui::RawImage>();
+                         raw && object != &root.object())
+                    others = {boxOf(*raw, root)};
+                for (const Box& mine : ink)
+                    for (const Box& theirs : others)
+                        EXPECT_FALSE(mine.overlaps(theirs, 1.0f)) << "the tip runs into " << pathOf(*object);
+            }
         }
     }
 }

@@ -171,10 +171,10 @@ for eye in left right; do
 done
 
 # The audio track drop-down on the bar opens its list; the list's second item is the French track.
-look_at_bar -95 55
+look_at_bar 38 55
 must wait_ticks 3
 keep_tick tracks
-look_at_bar -95 -97
+look_at_bar 38 -97
 must wait_ticks 3
 keep_tick track-2
 
@@ -189,7 +189,7 @@ for eye in left right; do
 done
 
 # Pause by gaze: the picture stands still; then play again.
-look_at_bar -600 55
+look_at_bar -538 55
 must wait_ticks 3
 look_at -0.35 3.0 11.35
 must wait_ticks 1
@@ -198,7 +198,7 @@ must wait_ticks 2
 keep_tick paused-2
 film_checks paused-1
 frames_differ paused-1 paused-2 max 1 "paused: the picture stands still"
-look_at_bar -600 55
+look_at_bar -538 55
 must wait_ticks 3
 look_at -0.35 3.0 11.35
 must wait_ticks 1
