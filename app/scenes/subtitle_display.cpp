@@ -32,7 +32,7 @@ constexpr float kInkAbove = 0.95f;
 constexpr float kInkBelow = 0.25f;
 // The backdrop's margin around the ink, em: wider at the sides, where a line's ends need room to read.
 constexpr float kBackdropMarginX = 0.4f;
-constexpr float kBackdropMarginY = 0.12f;
+constexpr float kBackdropMarginY = 0.2f;
 // How far over the picture's lower edge the text stands when placed inside it, em.
 constexpr float kInsideEdgeLift = 0.25f;
 // The least capital height that reads on a phone (about eight pixels at six a degree), degrees, and
