@@ -42,8 +42,6 @@ constexpr float kCapShare = 0.72f;
 constexpr engine::Colour kShade{0.0f, 0.0f, 0.0f, 0.6f};
 constexpr engine::Colour kSolid{0.0f, 0.0f, 0.0f, 1.0f};
 
-float degreesToRadians(float degrees) { return degrees * 3.14159265f / 180.0f; }
-
 // Shows the display's SubtitleStyling every frame, after the manager has put the frame's cue on the
 // label (it is added after the manager), so that the backdrop fits the text of this very frame.
 class SubtitleLook : public engine::Behaviour {
@@ -122,7 +120,7 @@ private:
         const float unit = transform().lossyScale().y;
         if (unit <= 0.0f)
             return font;
-        const float least = distance * std::tan(degreesToRadians(kLeastCapDegrees)) / kCapShare / unit;
+        const float least = distance * std::tan(glm::radians(kLeastCapDegrees)) / kCapShare / unit;
         return std::clamp(least, font, usualFont);
     }
 
@@ -202,7 +200,7 @@ private:
         const engine::Transform& rig = head.parent() != nullptr ? *head.parent() : head;
         const engine::Vec3 eye = head.position();
         const engine::Quat turn = rig.rotation();
-        const float drop = degreesToRadians(kFloatingSubtitleDropDegrees);
+        const float drop = glm::radians(kFloatingSubtitleDropDegrees);
         const engine::Vec3 ahead = turn * engine::Vec3(0.0f, -std::sin(drop), std::cos(drop));
         const engine::Vec3 at = eye + ahead * kFloatingSubtitleDistance;
         engine::Transform& t = transform();
@@ -282,7 +280,7 @@ private:
             if (along != 0.0f && pictureAlong / along > 0.0f)
                 pictureVergence = kSubtitleEyeSeparation / (distance * pictureAlong / along);
         }
-        const float disparity = pictureVergence + float(s.depth) * degreesToRadians(SubtitleStyle::kDepthStepDegrees);
+        const float disparity = pictureVergence + float(s.depth) * glm::radians(SubtitleStyle::kDepthStepDegrees);
         const float shiftAngle = disparity - kSubtitleEyeSeparation / distance;
         const float unit = transform().lossyScale().x;
         return unit > 0.0f ? shiftAngle * distance / unit : 0.0f;
