@@ -42,7 +42,20 @@ struct SubtitleDisplayDef {
     std::optional<engine::Vec3> topPosition;
     /// Without a parent, the drop-down hangs below the text area's right end.
     SubtitleFilesDef files{};
+    /// Local y of the picture's lower edge, for cues placed inside it when the parent holds no
+    /// picture ("VideoPlayer" with a FilmView) whose mesh tells the edge.
+    float pictureBottom = -2.25f;
 };
+
+/// What the size steps of SubtitleStyle make of the usual letters: small, the usual, large.
+float subtitleSizeScale(int sizeStep);
+/// The eyes' separation, metres, the depth of the text in a 3D film is worked out for: the
+/// renderer's own.
+inline constexpr float kSubtitleEyeSeparation = 0.064f;
+/// In a 180 or 360 degree film the text floats this far in front of the viewer's rig, metres, and
+/// this many degrees under straight ahead.
+inline constexpr float kFloatingSubtitleDistance = 3.0f;
+inline constexpr float kFloatingSubtitleDropDegrees = 12.0f;
 
 /// Em height of the subtitle text in metres for a text area `width` metres wide: a twentieth of the
 /// width (a line holds about 36 characters), and never so small that a seat a few metres away cannot read it.
@@ -56,6 +69,17 @@ float subtitleAreaHeight(float width);
 /// parent), and the SubtitleManager that fills both from
 /// `player`'s position. Hand the returned object to EnvironmentControl::subtitle; hiding it also stops
 /// the lookup. `player` must live as long as the scene.
+///
+/// The display carries the viewer's SubtitleStyling, read from the store as it is made, and shows it
+/// from the next frame: the letters' size step (the area keeps its width, so a large step holds fewer
+/// words a line; lines grow from the edge the text stands on; the small step never comes under 1.25
+/// degrees of capital from where the viewer sits), its place (under the screen as def
+/// puts it, or standing a quarter of a letter above the picture's lower edge, over the film), the
+/// backdrop "SubtitleBackdrop" behind the lines shown (with a margin; none while the label is empty)
+/// and, while the picture's FilmView is not flat and mono, the text's depth: a crossed offset between
+/// the two eyes' copies (Canvas::eyeShift) that puts it `depth` steps in front of the picture, worked
+/// out each frame from the eye's distance. In a 180 or 360 degree film the display leaves the hidden
+/// screen and floats in front of the viewer's rig, facing it, as wide as 0.9 of its distance.
 engine::Object& addSubtitleDisplay(engine::Engine& engine, engine::Object& parent, const Settings& settings,
                                    platform::VideoPlayer& player, const SubtitleDisplayDef& def = {});
 

@@ -773,7 +773,6 @@ Object& addSubtitles(Engine& engine, const Settings& settings, const TheatreDef&
                                                       .position = kFiles.position,
                                                       .size = kFiles.size,
                                                       .fontSize = kBarFontSize}});
-    subtitles.addComponent<SubtitleStyling>();
     if (ui::Dropdown* files = subtitles.getComponent<SubtitleManager>()->subDropdown.get())
         dressDropdown(*files, kFiles.size, settings, "SubtitlesSwitch-off");
     return subtitles;

@@ -178,9 +178,11 @@ void SubtitleManager::applyLook(const subtitles::DisplayText& text) {
         label->colour = engine::Colour(float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f,
                                        float(rgb & 0xFF) / 255.0f, m_plainColour->a);
     }
+    m_atTop = false;
     if (!placing)
         return;
     const bool top = text.placement == subtitles::Placement::Top;
+    m_atTop = top;
     transform().setLocalPosition(top ? placing->top : placing->bottom);
     label->verticalAlignment = top ? engine::ui::VerticalAlignment::Top : placing->bottomAlignment;
 }
@@ -371,7 +373,7 @@ void SubtitleManager::chooseTrack(const Offer& offer) {
     abandonLoad();
     dropCues();
     m_track = offer.track;
-    m_trackText.clear();
+    forgetTrackText();
     player->setSubtitleTrack(m_track);
 }
 
@@ -379,7 +381,7 @@ void SubtitleManager::stopTrack() {
     if (!m_track)
         return;
     m_track.reset();
-    m_trackText.clear();
+    forgetTrackText();
     if (platform::VideoPlayer* player = videoPlayer.get())
         player->setSubtitleTrack(std::nullopt);
 }
@@ -484,7 +486,7 @@ void SubtitleManager::followTracks() {
         m_tracksSource = player->source();
         m_tracksKnown = false;
         m_track.reset();
-        m_trackText.clear();
+        forgetTrackText();
         replaceOffers(files());
     }
     if (m_tracksKnown || (player->error().empty() && !player->isPrepared()))
@@ -583,14 +585,33 @@ void SubtitleManager::expireNotice() {
     m_notice.reset();
 }
 
+void SubtitleManager::forgetTrackText() {
+    m_trackText.clear();
+    m_trackChanges.clear();
+}
+
+std::chrono::milliseconds SubtitleManager::delay() const {
+    const SubtitleStyling* style = styling.get();
+    return std::chrono::milliseconds(style != nullptr ? std::int64_t{style->style().delayTenths} * 100 : 0);
+}
+
 void SubtitleManager::showTrackText(const platform::VideoPlayer& player) {
     const std::string_view text = player.subtitleText();
+    // A seek back makes the kept changes the future's.
+    if (!m_trackChanges.empty() && time < m_trackChanges.back().at)
+        m_trackChanges.clear();
     // Between cues the label keeps the last text, as it does for a file.
-    if (text.empty() || text == m_trackText)
+    if (!text.empty() && (m_trackChanges.empty() || text != m_trackChanges.back().text))
+        m_trackChanges.push_back({time, std::string(text)});
+    const std::chrono::milliseconds due = time - std::max(delay(), std::chrono::milliseconds(0));
+    // Only the latest change that is due can show; those before it are done with.
+    while (m_trackChanges.size() > 1 && m_trackChanges[1].at <= due)
+        m_trackChanges.pop_front();
+    if (m_trackChanges.empty() || m_trackChanges.front().at > due || m_trackChanges.front().text == m_trackText)
         return;
-    m_trackText = text;
+    m_trackText = m_trackChanges.front().text;
     if (engine::ui::TextLabel* label = sub.get())
-        label->text = labelLines(text);
+        label->text = labelLines(m_trackText);
     showPlain();
 }
 
@@ -631,7 +652,8 @@ void SubtitleManager::onFrame() {
         if (loading() || !items)
             return;
     }
-    const std::optional<std::size_t> showing = m_index.find(time.count());
+    // A cue delayed by d shows at its own times plus d: the film at t shows what was due at t - d.
+    const std::optional<std::size_t> showing = m_index.find((time - delay()).count());
     if (!showing)
         return;
     const subtitles::SubtitleItem& cue = (*items)[*showing];

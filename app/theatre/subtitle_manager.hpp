@@ -1,6 +1,7 @@
 #pragma once
 
 #include "theatre/cue_index.hpp"
+#include "theatre/subtitle_style.hpp"
 
 #include "engine/behaviour.hpp"
 #include "engine/math.hpp"
@@ -13,6 +14,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <future>
@@ -67,6 +69,11 @@ struct SubtitleSources {
 /// decoded); a cue wholly in one style (italic, bold, a colour) is drawn in it, one of mixed styles
 /// plainly; a cue placed at the top moves the display to `placing.top` until a cue placed at the
 /// bottom comes.
+///
+/// The style's delay (`styling`) moves a file's cues later on the film's time, or earlier. A track's
+/// words come from the player as they are due, so only a later showing can be made of them: each
+/// change of its text is kept with the position it came at and shown once the delay has passed; a
+/// delay that would show them earlier leaves them as they come.
 class SubtitleManager : public engine::Behaviour {
 public:
     /// What the label says while a file loads in the background.
@@ -88,6 +95,8 @@ public:
     std::chrono::milliseconds endTime{0};
     /// Where the cue text goes; lines joined by line feeds.
     engine::Ref<engine::ui::TextLabel> sub;
+    /// The viewer's style, whose delay moves the cues; without it they show at their own times.
+    engine::Ref<SubtitleStyling> styling;
     /// Where the display (this behaviour's object) stands for cues at the bottom and at the top, in its
     /// parent's space, and how the label's lines align in each. Without it cues show where it was put.
     struct Placing {
@@ -116,6 +125,8 @@ public:
     void setSrt();
     /// A file is loading in the background.
     bool loading() const { return m_pending.valid(); }
+    /// The cue on show is placed at the top, and the display stands at `placing.top`.
+    bool shownAtTop() const { return m_atTop; }
 
 protected:
     void onStart() override;
@@ -141,6 +152,8 @@ private:
     void chooseTrack(const Offer& offer);
     void stopTrack();
     void showTrackText(const platform::VideoPlayer& player);
+    void forgetTrackText();
+    std::chrono::milliseconds delay() const;
     void abandonLoad();
     void showFailure(const std::exception& failure);
     void showFailure(Failure failure);
@@ -176,6 +189,7 @@ private:
     std::string m_shownText;
     /// The label's own colour, for cues without one.
     std::optional<engine::Colour> m_plainColour;
+    bool m_atTop = false;
     /// The film the cues were chosen for.
     std::optional<std::string> m_film;
     std::vector<Offer> m_offers;
@@ -185,6 +199,13 @@ private:
     /// The film's track on show instead of a file's cues, and its text last put on the label.
     std::optional<std::uint16_t> m_track;
     std::string m_trackText;
+    /// The track's text as it changed, with the position each change came at, waiting for the delay:
+    /// the one on show first.
+    struct TrackChange {
+        std::chrono::milliseconds at{0};
+        std::string text;
+    };
+    std::deque<TrackChange> m_trackChanges;
     std::future<LoadedCues> m_pending;
     /// Frames a background load waits before its result is taken, set when it starts: the notice shows
     /// at least once whatever the thread's speed, and before a load without a thread stalls the frame.

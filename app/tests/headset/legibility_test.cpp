@@ -3,6 +3,7 @@
 // letters need about eight pixels of cap height to read: 1.2 degrees.
 
 #include "headset_view.hpp"
+#include "theatre/subtitle_style.hpp"
 
 #include "engine/collider.hpp"
 #include "engine/mesh_renderer.hpp"
@@ -138,6 +139,17 @@ TEST_F(LegibilityTest, EveryTextIsTallEnoughToReadFromTheSeat) {
         EXPECT_GE(labels, 4);
         EXPECT_TRUE(offenders.str().empty()) << "cap heights under " << kLeastCapDegrees << " degrees:"
                                              << offenders.str();
+    }
+}
+
+TEST_F(LegibilityTest, SmallSubtitlesStillReadFromEverySeat) {
+    for (const Viewpoint& at : theatreViewpoints()) {
+        SCOPED_TRACE(at.name());
+        enter(at);
+        engine.find("Subtitles")->getComponent<SubtitleStyling>()->setStyle({.size = 0});
+        sim.run(1, 1.0f / 60.0f);
+        const auto& label = *engine.find("SubtitleText")->getComponent<ui::TextLabel>();
+        EXPECT_GE(capDegrees(label, label.fontSize), kLeastCapDegrees);
     }
 }
 

@@ -3,6 +3,7 @@
 // message panel that the lock and the exit count down on.
 
 #include "headset_view.hpp"
+#include "theatre/subtitle_style.hpp"
 
 #include "engine/collider.hpp"
 #include "engine/mesh_renderer.hpp"
@@ -24,6 +25,19 @@ const std::string kThreeLines = "Über Ärger und Öl singt ÉMILE im Ödland, "
                                 "Über Ärger und Öl singt ÉMILE im Ödland, "
                                 "Über Ärger und Öl singt ÉMILE im Ödland, "
                                 "Über Ärger und Öl singt ÉMILE im Ödland.";
+
+// The styles whose three lines reach furthest: the usual size and the large one, under the screen
+// and inside the picture.
+struct StyleCase {
+    const char* name;
+    SubtitleStyle style;
+};
+const StyleCase kTallestStyles[] = {
+    {"the usual", {}},
+    {"large", {.size = 2}},
+    {"large inside the picture", {.size = 2, .place = SubtitlePlace::InsideLowerEdge}},
+    {"inside the picture", {.place = SubtitlePlace::InsideLowerEdge}},
+};
 
 // Yaw and pitch, degrees, of a point seen from the eye (the seat faces +z).
 Vec2 anglesOf(Vec3 eye, Vec3 point) {
@@ -72,6 +86,17 @@ protected:
         return points;
     }
 
+    // The display in `style`, from the frame after it is set, holding the three lines.
+    ui::TextLabel& showThreeLines(const SubtitleStyle& style) {
+        engine::Object* subtitles = engine.find("Subtitles");
+        EXPECT_NE(subtitles, nullptr);
+        subtitles->getComponent<SubtitleStyling>()->setStyle(style);
+        sim.run(1, 1.0f / 60.0f);
+        auto& label = *engine.find("SubtitleText")->getComponent<ui::TextLabel>();
+        label.text = kThreeLines;
+        return label;
+    }
+
     // Everything drawn takes part in the ray test: walls, stage and scenery have no colliders of their
     // own, which the gaze needs, so the test gives them some.
     void collideWithEverythingDrawn() {
@@ -91,30 +116,32 @@ TEST_F(SubtitleViewTest, ThreeLinesAreInFullViewFromEverySeat) {
         enter(at);
         auto* text = engine.find("SubtitleText");
         ASSERT_NE(text, nullptr);
-        auto& label = *text->getComponent<ui::TextLabel>();
-        label.text = kThreeLines;
         ASSERT_TRUE(text->isActiveInTree()) << "subtitles are on";
-        const std::vector<Vec3> points = inkPoints(label);
-        const Vec3 from = eye();
-
-        // Watching the screen's middle.
-        engine::Camera& camera = *engine.viewCamera();
-        const Vec3 screen = engine.find("Screen")->transform().position();
-        camera.transform().setRotation(glm::quatLookAtLH(glm::normalize(screen - from), engine::kUp));
-        const engine::Mat4 toClip = camera.projection(640.0f / 720.0f) * camera.view();
-        for (const Vec3& p : points) {
-            const glm::vec4 clip = toClip * glm::vec4(p, 1.0f);
-            const Vec3 ndc = Vec3(clip) / clip.w;
-            EXPECT_TRUE(clip.w > 0.0f && std::abs(ndc.x) <= 1.0f && std::abs(ndc.y) <= 1.0f)
-                << "out of view at " << p.x << ", " << p.y << ", " << p.z;
-        }
-
         collideWithEverythingDrawn();
-        for (const Vec3& p : points) {
-            const float distance = glm::length(p - from);
-            const auto hit = engine.physics().raycast(from, p - from, distance - 0.005f);
-            EXPECT_FALSE(hit.has_value()) << "hidden at " << p.x << ", " << p.y << ", " << p.z << " by "
-                                          << (hit ? hit->object->name() : "");
+        for (const StyleCase& style : kTallestStyles) {
+            SCOPED_TRACE(style.name);
+            const ui::TextLabel& label = showThreeLines(style.style);
+            const std::vector<Vec3> points = inkPoints(label);
+            const Vec3 from = eye();
+
+            // Watching the screen's middle.
+            engine::Camera& camera = *engine.viewCamera();
+            const Vec3 screen = engine.find("Screen")->transform().position();
+            camera.transform().setRotation(glm::quatLookAtLH(glm::normalize(screen - from), engine::kUp));
+            const engine::Mat4 toClip = camera.projection(640.0f / 720.0f) * camera.view();
+            for (const Vec3& p : points) {
+                const glm::vec4 clip = toClip * glm::vec4(p, 1.0f);
+                const Vec3 ndc = Vec3(clip) / clip.w;
+                EXPECT_TRUE(clip.w > 0.0f && std::abs(ndc.x) <= 1.0f && std::abs(ndc.y) <= 1.0f)
+                    << "out of view at " << p.x << ", " << p.y << ", " << p.z;
+            }
+
+            for (const Vec3& p : points) {
+                const float distance = glm::length(p - from);
+                const auto hit = engine.physics().raycast(from, p - from, distance - 0.005f);
+                EXPECT_FALSE(hit.has_value()) << "hidden at " << p.x << ", " << p.y << ", " << p.z << " by "
+                                              << (hit ? hit->object->name() : "");
+            }
         }
     }
 }
@@ -123,21 +150,26 @@ TEST_F(SubtitleViewTest, TheMessagePanelNeverCoversThem) {
     for (const Viewpoint& at : theatreViewpoints()) {
         SCOPED_TRACE(at.name());
         enter(at);
-        auto* text = engine.find("SubtitleText");
-        ASSERT_NE(text, nullptr);
-        auto& label = *text->getComponent<ui::TextLabel>();
-        label.text = kThreeLines;
-        const Vec3 from = eye();
-        AngularBox cue, panel;
-        for (const Vec3& p : inkPoints(label))
-            cue.add(anglesOf(from, p));
-        const engine::Object* message = findEvenHidden("MessagePanel");
-        ASSERT_NE(message, nullptr);
-        for (const Vec3& corner : message->getComponent<ui::UiRect>()->worldCorners())
-            panel.add(anglesOf(from, corner));
-        EXPECT_FALSE(cue.overlaps(panel)) << "cue from " << cue.min.y << " to " << cue.max.y
-                                          << " degrees up, the panel from " << panel.min.y << " to "
-                                          << panel.max.y;
+        for (const StyleCase& style : kTallestStyles) {
+            // Inside the picture, three lines from the front rows rise to the panel's height: the viewer
+            // chose to have them over the film, and the panel shows only while the view locks or the
+            // theatre is left.
+            if (style.style.place == SubtitlePlace::InsideLowerEdge)
+                continue;
+            SCOPED_TRACE(style.name);
+            const ui::TextLabel& label = showThreeLines(style.style);
+            const Vec3 from = eye();
+            AngularBox cue, panel;
+            for (const Vec3& p : inkPoints(label))
+                cue.add(anglesOf(from, p));
+            const engine::Object* message = findEvenHidden("MessagePanel");
+            ASSERT_NE(message, nullptr);
+            for (const Vec3& corner : message->getComponent<ui::UiRect>()->worldCorners())
+                panel.add(anglesOf(from, corner));
+            EXPECT_FALSE(cue.overlaps(panel)) << "cue from " << cue.min.y << " to " << cue.max.y
+                                              << " degrees up, the panel from " << panel.min.y << " to "
+                                              << panel.max.y;
+        }
     }
 }
 

@@ -531,6 +531,44 @@ TEST_F(RendererTest, StereoEyesSeeANearObjectApartByItsParallaxAndTheFarOneToget
     EXPECT_NEAR(*leftGreen, float(half) * 0.5f, 1.0f);
 }
 
+TEST_F(RendererTest, ACanvasEyeShiftMovesEachEyesCopyHalfOfItTowardsTheNoseAndNotTheMonoView) {
+    Camera& camera = addCamera();
+    const float separation = 0.064f, z = 2.0f;
+    // A square on a canvas of centimetres, its eyes' copies 16 cm apart; a canvas nested in it moves
+    // with it.
+    ui::Canvas& canvas = ui::makeCanvas(engine, {.position = {-0.3f, 0.0f, z}, .size = {400.0f, 400.0f},
+                                                 .metresPerUnit = 0.01f});
+    ui::makeImage(canvas.object(), {.size = {20.0f, 20.0f}, .colour = {1.0f, 0.0f, 0.0f, 1.0f}});
+    Object& holder = ui::makeElement(canvas.object(), {.position = {60.0f, 0.0f}, .size = {20.0f, 20.0f}});
+    ui::Canvas& nested = ui::makeCanvas(engine, {.parent = &holder, .size = {20.0f, 20.0f}});
+    ui::makeImage(nested.object(), {.size = {20.0f, 20.0f}, .colour = {0.0f, 1.0f, 0.0f, 1.0f}});
+    const auto red = [](Rgb c) { return c.r > 128 && c.g < 64; };
+    const auto green = [](Rgb c) { return c.g > 128 && c.r < 64; };
+    const int half = kWidth / 2;
+    const View stereo{.width = kWidth, .height = kHeight, .stereo = true, .eyeSeparation = separation};
+
+    const Frame still = draw(stereo);
+    const Frame mono = draw();
+    canvas.eyeShift = 16.0f;
+    const Frame shifted = draw(stereo);
+    const Frame monoShifted = draw();
+
+    // 8 cm at 2 metres, in a half-width eye's pixels.
+    const float xScale = camera.projection(float(half) / float(kHeight))[0][0];
+    const float move = 0.08f / z * xScale * float(half) * 0.5f;
+    for (const auto& [name, pick] : {std::pair{"the canvas", +red}, std::pair{"the nested one", +green}}) {
+        SCOPED_TRACE(name);
+        const auto left = still.centroidX(0, half, pick), right = still.centroidX(half, kWidth, pick);
+        const auto leftShifted = shifted.centroidX(0, half, pick);
+        const auto rightShifted = shifted.centroidX(half, kWidth, pick);
+        ASSERT_TRUE(left && right && leftShifted && rightShifted);
+        EXPECT_NEAR(*leftShifted - *left, move, 0.5f) << "the left eye's copy goes right";
+        EXPECT_NEAR(*rightShifted - *right, -move, 0.5f) << "the right eye's goes left";
+        EXPECT_EQ(mono.centroidX(0, kWidth, pick), monoShifted.centroidX(0, kWidth, pick));
+    }
+    EXPECT_GT(move, 2.0f);
+}
+
 TEST_F(RendererTest, ScreenCanvasLandsWhereScreenFitPutsItInEachEye) {
     struct Case {
         const char* name;

@@ -29,6 +29,11 @@ public:
     CanvasSpace space = CanvasSpace::World;
     /// Among canvases at the same depth, higher orders are drawn later, in front.
     int sortingOrder = 0;
+    /// A root world canvas drawn in two eyes: how far apart the eyes' copies of it are, canvas units
+    /// along its x axis, each copy moved half of it towards the nose. Positive is crossed: the canvas
+    /// is seen nearer than it stands (text over a 3D film, in front of the picture's depth); negative
+    /// pushes it back. A mono view draws it where it stands; nested canvases move with their root.
+    float eyeShift = 0.0f;
 
     /// The render mode of the root canvas.
     CanvasSpace effectiveSpace() const;

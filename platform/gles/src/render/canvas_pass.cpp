@@ -235,11 +235,18 @@ void CanvasPass::beginCanvas(const OrderedCanvas& canvas) {
     // World and overlay canvases share the eye's matrix, so their runs may continue across canvases;
     // each screen canvas root has its own placement.
     const engine::ui::Canvas* root = canvas.layer == CanvasLayer::Screen ? canvas.root : nullptr;
-    if (!m_groups.empty() && m_groups.back().layer == canvas.layer && m_groups.back().root == root)
+    // A canvas shifted between the eyes draws with a matrix of its own in each.
+    engine::Vec3 shift{0.0f};
+    if (canvas.layer != CanvasLayer::Screen && canvas.root != nullptr && canvas.root->eyeShift != 0.0f)
+        shift = engine::Vec3(canvas.root->transform().localToWorld() *
+                             glm::vec4(canvas.root->eyeShift * 0.5f, 0.0f, 0.0f, 0.0f));
+    if (!m_groups.empty() && m_groups.back().layer == canvas.layer && m_groups.back().root == root &&
+        m_groups.back().leftEyeShift == shift)
         return;
     QuadGroup group;
     group.layer = canvas.layer;
     group.root = root;
+    group.leftEyeShift = shift;
     group.firstRun = int(m_runs.size());
     if (root != nullptr) {
         const auto* rect = root->object().getComponent<engine::ui::UiRect>();
@@ -349,6 +356,11 @@ void CanvasPass::draw(CanvasLayer layer, const Eye& eye, const Viewport& target,
             const int x1 = int(std::floor(high.x + 0.5f)), y1 = int(std::floor(high.y + 0.5f));
             glEnable(GL_SCISSOR_TEST);
             glScissor(target.x + x0, target.y + y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+        } else if (eye.side != 0 && group.leftEyeShift != engine::Vec3(0.0f)) {
+            // The left eye's copy moves to its right, the right eye's to its left: both towards the nose.
+            const engine::Mat4 matrix =
+                eye.viewProjection * glm::translate(engine::Mat4(1.0f), group.leftEyeShift * float(-eye.side));
+            glUniformMatrix4fv(m_matrix, 1, GL_FALSE, glm::value_ptr(matrix));
         } else {
             glUniformMatrix4fv(m_matrix, 1, GL_FALSE, glm::value_ptr(eye.viewProjection));
         }

@@ -56,6 +56,9 @@ struct QuadGroup {
     engine::Vec2 canvasSize{0.0f};
     engine::Mat4 worldToCanvas{1.0f};
     const engine::ui::Canvas* root = nullptr;
+    /// World and overlay layers: where the left eye's copy of the group moves, world units (the
+    /// right eye's moves the other way); from the root's eyeShift, zero in a mono view.
+    engine::Vec3 leftEyeShift{0.0f};
     int firstRun = 0;
     int runs = 0;
 };
@@ -64,7 +67,8 @@ struct QuadGroup {
 /// canvas) and draws them layer by layer: world canvases depth-tested without writing depth, so that
 /// nearer meshes hide them while they keep their painted order among themselves; overlay canvases on
 /// top of everything; the screen canvas last, through ScreenFit into each eye's viewport and clipped
-/// to it. Alpha blending throughout. The vertex and index storage only grows, so a steady frame
+/// to it. A root world canvas's eyeShift moves its copy in each of two eyes by half of it, towards the
+/// nose (the mono eye draws it in place). Alpha blending throughout. The vertex and index storage only grows, so a steady frame
 /// allocates nothing. Main thread, with the context current.
 class CanvasPass {
 public:

@@ -35,6 +35,10 @@ Eyes eyesFor(const engine::Camera* camera, const View& view) {
         if (eyes.count == 2)
             aim(eyes.eye[1], *camera, half);
     }
+    if (eyes.count == 2) {
+        eyes.eye[0].side = -1;
+        eyes.eye[1].side = 1;
+    }
     return eyes;
 }
 

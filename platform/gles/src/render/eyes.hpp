@@ -29,6 +29,8 @@ struct Eye {
     engine::Mat4 projection{1.0f};
     engine::Mat4 viewProjection{1.0f};
     engine::Vec3 position{0.0f};
+    /// -1 for the left eye, +1 for the right, 0 for a mono view's only eye.
+    int side = 0;
 };
 
 /// The eyes of one frame: one (mono) or two (stereo, the left eye in the left half).
