@@ -23,8 +23,8 @@ inline constexpr int kIconPixels = 64;
 
 /// The names paintIcon knows, each also the name of the texture it paints:
 /// "play", "pause", "reticle", "<switch>-on" / "<switch>-off"
-/// for the switches Mute, Lights, SubtitlesSwitch, VideoGalleryToggle, TheatrePanelToggle and
-/// HeadLock, "home", "page-previous" and "page-next" (chevrons), "change-seat" (an armchair), "videos",
+/// for the switches Mute, Lights, SubtitlesSwitch, ViewPanelToggle, VideoGalleryToggle,
+/// TheatrePanelToggle and HeadLock, "home", "page-previous" and "page-next" (chevrons), "change-seat" (an armchair), "videos",
 /// "theatres" (a stage between curtains), "void" (a floating screen among stars), "audio-track",
 /// "battery" (2:1),
 /// "thumbnail-placeholder" (a film frame, 16:9), "favourite" (a star) and "picked" (a tick).
