@@ -715,9 +715,12 @@ SidePanels makeSidePanels(Engine& engine, Object& controls) {
     SidePanels panels;
     // Shown by the exit countdown and the lock. It stands above the subtitles as every seat sees them
     // (they sit low on the screen or under it), so that a countdown never covers a cue.
-    constexpr Vec3 kMessagePlace{0.0f, 0.42f, 1.55f};
+    // It is nearer than the nearest a screen may come (1.5 m), at the size a panel of millimetres has
+    // at 1.6 m, so that a screen brought close never hides it.
+    constexpr float kMessageNearer = 0.8f;
+    constexpr Vec3 kMessagePlace = Vec3{0.0f, 0.42f, 1.55f} * kMessageNearer;
     ui::Canvas& message = makePanelCanvas(engine, controls, "MessagePanel", kMessagePlace, facingEye(kMessagePlace),
-                                          {900.0f, 300.0f}, false);
+                                          {900.0f, 300.0f}, false, 0.001f * kMessageNearer);
     panels.exitText = &makeLabel(message.object(), "ExitMessage", {0.0f, 0.0f}, {860.0f, 260.0f}, "", 50.0f);
     panels.exitText->wrap = true;
     for (const SidePanelDef& def : kSidePanels) {
