@@ -53,17 +53,22 @@ void ScreenPlacement::onStart() {
     if (roomFrame.x <= 0.0f || roomFrame.y <= 0.0f)
         roomFrame = m_builtFrame;
     const engine::KeyValueStore& store = engine().store();
-    m_tilt = std::clamp(int(std::lround(store.getFloat("view.tilt", 0.0f) / float(kTiltStep))) * kTiltStep, 0,
-                        kMostTilt);
+    const float tilt = store.getFloat("view.tilt", 0.0f);
+    m_tilt = std::isfinite(tilt)
+                 ? std::clamp(int(std::lround(std::clamp(tilt, 0.0f, float(kMostTilt)) / float(kTiltStep))) * kTiltStep,
+                              0, kMostTilt)
+                 : 0;
     if (freeScreen) {
         m_width = store.getFloat(key("width"), m_builtFrame.x);
-        m_distance = std::clamp(store.getFloat(key("distance"), 0.0f), 0.0f, kFarthest);
+        m_distance = store.getFloat(key("distance"), 0.0f);
+        m_distance = std::isfinite(m_distance) ? std::clamp(m_distance, 0.0f, kFarthest) : 0.0f;
         if (m_distance > 0.0f && m_distance < kNearest)
             m_distance = kNearest;
     } else {
         const float most = std::min(roomFrame.x / std::max(m_builtFrame.x, kSlack),
                                     roomFrame.y / std::max(m_builtFrame.y, kSlack));
-        m_scale = std::clamp(store.getFloat(key("scale"), 1.0f), kSmallestScale, std::max(most, kSmallestScale));
+        const float stored = store.getFloat(key("scale"), 1.0f);
+        m_scale = std::clamp(std::isfinite(stored) ? stored : 1.0f, kSmallestScale, std::max(most, kSmallestScale));
     }
     m_dirty = true;
     apply();
@@ -256,6 +261,10 @@ void ScreenPlacement::apply() {
         m_direction = home;
     if (m_distance <= 0.0f)
         m_distance = std::max(glm::length(m_builtCentre - from), kNearest);
+    // A stored width from another build, or a store written by hand, still keeps to the limits.
+    if (!std::isfinite(m_width))
+        m_width = m_builtFrame.x;
+    m_width = std::clamp(m_width, widthFor(kNarrowestDegrees, m_distance), widthFor(kWidestDegrees, m_distance));
     const float size = scale();
     t.setPositionAndRotation(from + m_direction * m_distance, glm::quatLookAtLH(m_direction, engine::kUp));
     t.setLocalScale(m_builtScale * size);

@@ -318,5 +318,21 @@ TEST(ViewPanel, ThePlacementAndTheTiltComeBackWithTheTheatre) {
     EXPECT_NEAR(glm::length(s.object("Screen").transform().position() - eye(s)), distance, 1e-3f);
 }
 
+TEST(ViewPanel, AStoreBeyondTheLimitsComesBackWithinThem) {
+    Scenario s;
+    s.store.setFloat("view.void.screen.width", 500.0f);
+    s.store.setFloat("view.void.screen.distance", 0.2f);
+    s.store.setFloat("view.tilt", 1000.0f);
+    s.store.setFloat("view.ClassicHall.screen.scale", 7.0f);
+    s.enter(app::scenes::kVoid);
+    s.chooseSeat("Seat A3");
+    auto& placement = s.component<app::ScreenPlacement>("VrPlayer");
+    EXPECT_NEAR(placement.distance(), app::ScreenPlacement::kNearest, 1e-4f);
+    EXPECT_LE(placement.widthDegrees(), app::ScreenPlacement::kWidestDegrees + 0.01f);
+    EXPECT_EQ(placement.tilt(), app::ScreenPlacement::kMostTilt);
+    s.enter(app::scenes::kClassicHall);
+    EXPECT_FLOAT_EQ(s.component<app::ScreenPlacement>("VrPlayer").scale(), 1.0f) << "as large as the hall holds";
+}
+
 } // namespace
 } // namespace scenario
