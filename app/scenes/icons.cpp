@@ -70,6 +70,18 @@ float grid(Vec2 p) {
     return d;
 }
 
+// A screen in the four corners of its frame: where and how large the picture stands.
+float placedScreen(Vec2 p) {
+    float d = box(p, {0.0f, 0.0f}, {0.36f, 0.22f}, 0.05f);
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f}) {
+            const Vec2 corner{sx * 0.74f, sy * 0.56f};
+            d = unite(d, segment(p, corner, corner - Vec2(sx * 0.3f, 0.0f), 0.07f));
+            d = unite(d, segment(p, corner, corner - Vec2(0.0f, sy * 0.26f), 0.07f));
+        }
+    return d;
+}
+
 // An arrow head pointing right, two round-ended strokes meeting a little right of the middle.
 float chevron(Vec2 p) {
     return unite(segment(p, {-0.22f, 0.5f}, {0.26f, 0.0f}, 0.11f),
@@ -313,6 +325,12 @@ const std::array<Entry, 29> kEntries{{
      }},
     {"HeadLock-off", 1.0f,
      [](IconPainter& c) { c.fill([](Vec2 p) { return unite(padlockBody(p), padlockShackle(p, true)); }); }},
+    {"ViewPanelToggle-on", 1.0f,
+     [](IconPainter& c) {
+         backdrop(c);
+         c.fill(placedScreen);
+     }},
+    {"ViewPanelToggle-off", 1.0f, [](IconPainter& c) { c.fill(placedScreen, 0.85f); }},
     {"home", 1.0f, [](IconPainter& c) { c.fill(house); }},
     {"page-previous", 1.0f, [](IconPainter& c) { c.fill([](Vec2 p) { return chevron(Vec2(-p.x, p.y)); }); }},
     {"page-next", 1.0f, [](IconPainter& c) { c.fill(chevron); }},

@@ -23,11 +23,11 @@ inline constexpr int kIconPixels = 64;
 
 /// The names paintIcon knows, each also the name of the texture it paints:
 /// "play", "pause", "step-back" and "step-forward" (round arrows around "10" and "30"), "reticle",
-/// "<switch>-on" / "<switch>-off" for the switches Mute, Lights, SubtitlesSwitch, VideoGalleryToggle,
-/// TheatrePanelToggle and HeadLock, "home", "page-previous" and "page-next" (chevrons), "change-seat" (an
-/// armchair), "videos", "theatres" (a stage between curtains), "void" (a floating screen among stars),
-/// "audio-track", "battery" (2:1), "thumbnail-placeholder" (a film frame, 16:9), "favourite" (a star) and
-/// "picked" (a tick).
+/// "<switch>-on" / "<switch>-off" for the switches Mute, Lights, SubtitlesSwitch, ViewPanelToggle,
+/// VideoGalleryToggle, TheatrePanelToggle and HeadLock, "home", "page-previous" and "page-next"
+/// (chevrons), "change-seat" (an armchair), "videos", "theatres" (a stage between curtains), "void" (a
+/// floating screen among stars), "audio-track", "battery" (2:1), "thumbnail-placeholder" (a film frame,
+/// 16:9), "favourite" (a star) and "picked" (a tick).
 std::span<const std::string_view> iconNames();
 
 /// The share of the picture's height that the figures drawn in it take (the height of a text's

@@ -9,6 +9,7 @@
 #include "theatre/environment_control.hpp"
 #include "theatre/head_tracking_lock.hpp"
 #include "theatre/picture_fit.hpp"
+#include "theatre/screen_placement.hpp"
 #include "theatre/status_label.hpp"
 #include "theatre/video_manager.hpp"
 
@@ -23,6 +24,7 @@
 #include <cassert>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app::scenes {
@@ -173,24 +175,37 @@ void fitPictureToFilm(Object& picture, Vec2 size) {
     };
 }
 
-void useCurvedScreen(const TheatreParts& parts, const CurvedScreenDef& def) {
-    // A flat border would stand off the curve; the curved screen goes without.
-    for (Transform* child : parts.screen->transform().children())
-        if (child->object().name() == "Masking")
-            parts.screen->engine().destroy(child->object());
-    assert(parts.screen != nullptr && parts.player != nullptr);
-    auto* picture = parts.player->getComponent<MeshRenderer>();
-    auto* frame = parts.screen->getComponent<MeshRenderer>();
-    assert(picture != nullptr && picture->mesh && frame != nullptr && frame->mesh);
-    const Vec3 pictureSize = picture->mesh->bounds().size();
-    const Vec3 frameSize = frame->mesh->bounds().size();
-    // The picture sits in front of the frame; the frame shares its axis, so the gap stays even.
-    const float gap = -parts.player->transform().localPosition().z;
-    picture->mesh = makeCurvedScreenMesh({pictureSize.x, pictureSize.y}, def.radius, def.resolution);
-    if (auto* fit = parts.player->getComponent<PictureFit>()) {
+namespace {
+
+// What a curved screen was made of, kept so that it can be bent again for another radius.
+struct ScreenCurve {
+    Ref<Object> screen;
+    Ref<Object> picture;
+    Vec2 pictureSize{0.0f};
+    Vec2 frameSize{0.0f};
+    // The picture stands this far in front of the frame; the frame shares its axis.
+    float gap = 0.0f;
+    std::int32_t resolution = 32;
+    // The flat children (the notice, the subtitles) and how far each was brought forward.
+    std::vector<std::pair<Ref<Object>, float>> forward;
+};
+
+void bendTo(ScreenCurve& curve, float radius) {
+    Object* screen = curve.screen.get();
+    Object* player = curve.picture.get();
+    if (screen == nullptr || player == nullptr)
+        return;
+    // Never tighter than the picture allows: a chord is at most the circle's width.
+    radius = std::max(radius, curve.frameSize.x * 0.5f + 1e-3f);
+    auto* picture = player->getComponent<MeshRenderer>();
+    auto* frame = screen->getComponent<MeshRenderer>();
+    const Vec2 pictureSize = curve.pictureSize, frameSize = curve.frameSize;
+    const std::int32_t resolution = curve.resolution;
+    picture->mesh = makeCurvedScreenMesh(pictureSize, radius, resolution);
+    if (auto* fit = player->getComponent<PictureFit>()) {
         // The film's shape is measured along the curve, as the picture is spread over it.
-        fit->area = {2.0f * def.radius * std::asin(pictureSize.x / (2.0f * def.radius)), pictureSize.y};
-        fit->surface = [radius = def.radius, resolution = def.resolution](Vec2 min, Vec2 max) {
+        fit->area = {2.0f * radius * std::asin(pictureSize.x / (2.0f * radius)), pictureSize.y};
+        fit->surface = [radius, resolution](Vec2 min, Vec2 max) {
             const float arc = max.x - min.x;
             const auto piece = makeCurvedScreenMesh(
                 {2.0f * radius * std::sin(arc / (2.0f * radius)), max.y - min.y}, radius, resolution);
@@ -208,25 +223,60 @@ void useCurvedScreen(const TheatreParts& parts, const CurvedScreenDef& def) {
         };
         fit->refit();
     }
-    auto frameMesh = makeCurvedScreenMesh({frameSize.x, frameSize.y}, def.radius + gap, def.resolution);
-    parts.screen->addComponent<MeshCollider>(frameMesh);
+    auto frameMesh = makeCurvedScreenMesh(frameSize, radius + curve.gap, resolution);
+    if (auto* collider = screen->getComponent<MeshCollider>())
+        collider->setMesh(frameMesh);
+    else
+        screen->addComponent<MeshCollider>(frameMesh);
     // Only the border is drawn: nothing need be drawn twice behind the picture.
-    frame->mesh = curvedBorderMesh({frameSize.x, frameSize.y}, {pictureSize.x, pictureSize.y}, def.radius,
-                                   gap, def.resolution);
+    frame->mesh = curvedBorderMesh(frameSize, pictureSize, radius, curve.gap, resolution);
 
     // The notice is flat. Just before the picture's middle, it would stand behind the curve's nearer
     // sides once the picture shows (at the seat), and only a column of it would be seen; it comes
     // forward by the curve's depth at its own ends instead.
     // So do the subtitles, or the curve's sides would hide the ends of their lines.
-    for (Transform* child : parts.screen->transform().children()) {
-        const auto* notice = child->object().getComponent<ui::UiRect>();
-        const std::string& name = child->object().name();
-        if ((name != "VideoNotice" && name != "Subtitles") || notice == nullptr)
+    for (auto& [ref, shifted] : curve.forward) {
+        Object* child = ref.get();
+        const auto* rect = child ? child->getComponent<ui::UiRect>() : nullptr;
+        if (rect == nullptr)
             continue;
-        const float half = std::min(notice->size().x * child->localScale().x * 0.5f, def.radius);
-        const float depth = def.radius - std::sqrt(def.radius * def.radius - half * half);
-        child->setLocalPosition(child->localPosition() - Vec3(0.0f, 0.0f, depth));
+        Transform& t = child->transform();
+        const float half = std::min(rect->size().x * t.localScale().x * 0.5f, radius);
+        const float depth = radius - std::sqrt(radius * radius - half * half);
+        t.setLocalPosition(t.localPosition() + Vec3(0.0f, 0.0f, shifted - depth));
+        shifted = depth;
     }
+}
+
+} // namespace
+
+void useCurvedScreen(const TheatreParts& parts, const CurvedScreenDef& def) {
+    assert(parts.screen != nullptr && parts.player != nullptr);
+    // A flat border would stand off the curve; the curved screen goes without.
+    for (Transform* child : parts.screen->transform().children())
+        if (child->object().name() == "Masking")
+            parts.screen->engine().destroy(child->object());
+    auto* picture = parts.player->getComponent<MeshRenderer>();
+    auto* frame = parts.screen->getComponent<MeshRenderer>();
+    assert(picture != nullptr && picture->mesh && frame != nullptr && frame->mesh);
+    auto curve = std::make_shared<ScreenCurve>();
+    curve->screen = parts.screen->ref();
+    curve->picture = parts.player->ref();
+    const Vec3 pictureSize = picture->mesh->bounds().size();
+    const Vec3 frameSize = frame->mesh->bounds().size();
+    curve->pictureSize = {pictureSize.x, pictureSize.y};
+    curve->frameSize = {frameSize.x, frameSize.y};
+    curve->gap = -parts.player->transform().localPosition().z;
+    curve->resolution = def.resolution;
+    for (Transform* child : parts.screen->transform().children()) {
+        const std::string& name = child->object().name();
+        if ((name == "VideoNotice" || name == "Subtitles") && child->object().getComponent<ui::UiRect>())
+            curve->forward.emplace_back(child->object().ref(), 0.0f);
+    }
+    bendTo(*curve, def.radius);
+    // A screen that comes nearer keeps its curve about the eye.
+    if (parts.placement != nullptr)
+        parts.placement->bend = [curve](float radius) { bendTo(*curve, radius); };
 }
 
 } // namespace app::scenes

@@ -24,7 +24,7 @@ struct TheatreParts;
 
 /// Where the lock switch goes on the control bar, in bar units.
 struct LockControlDef {
-    engine::Vec2 position{115.0f, -70.0f};
+    engine::Vec2 position{146.0f, -70.0f};
 };
 
 /// The head-tracking lock: a "HeadLock" switch on the control bar and its behaviour on an object

@@ -22,11 +22,13 @@
 #include "scenes/shapes.hpp"
 #include "scenes/subtitle_display.hpp"
 #include "scenes/theatre_extras.hpp"
+#include "scenes/view_panel.hpp"
 #include "theatre/audio_manager.hpp"
 #include "theatre/audio_track_options.hpp"
 #include "theatre/environment_control.hpp"
 #include "theatre/film_view.hpp"
 #include "theatre/gaze_manager.hpp"
+#include "theatre/screen_placement.hpp"
 #include "theatre/select_seat.hpp"
 #include "theatre/subtitle_manager.hpp"
 #include "theatre/subtitle_style.hpp"
@@ -141,6 +143,7 @@ struct ControlBar {
     ToggleSwitch* mute = nullptr;
     ToggleSwitch* videoGallery = nullptr;
     ToggleSwitch* theatrePanel = nullptr;
+    ToggleSwitch* viewPanel = nullptr;
     ui::Slider* volume = nullptr;
     ui::Dropdown* tracks = nullptr;
 };
@@ -200,27 +203,33 @@ struct BarSwitchDef {
 };
 
 // Row 5's switches, left to right, in the order they are made; the lock switch (theatre_extras) takes
-// the place between the subtitles and the gallery.
+// the place between the subtitles and the gallery. Each stands as far from the next as their captions
+// need, the space between captions the same all along the row.
 constexpr std::array kBarSwitches{
-    BarSwitchDef{.name = "Mute", .caption = "Mute", .position = {-575.0f, -70.0f}, .field = &ControlBar::mute},
+    BarSwitchDef{.name = "Mute", .caption = "Mute", .position = {-605.0f, -70.0f}, .field = &ControlBar::mute},
     BarSwitchDef{.name = "Lights",
                  .caption = "Lights",
-                 .position = {-345.0f, -70.0f},
+                 .position = {-444.0f, -70.0f},
                  .toggled = true,
                  .field = &ControlBar::lights},
+    BarSwitchDef{.name = "ViewPanelToggle",
+                 .caption = "View",
+                 .position = {-285.0f, -70.0f},
+                 .field = &ControlBar::viewPanel,
+                 .onClick = &EnvironmentControl::viewPanel},
     BarSwitchDef{.name = "SubtitlesSwitch",
                  .caption = "Subtitles",
-                 .position = {-115.0f, -70.0f},
+                 .position = {-97.0f, -70.0f},
                  .toggled = true,
                  .field = &ControlBar::subtitles},
     BarSwitchDef{.name = "VideoGalleryToggle",
                  .caption = "Gallery",
-                 .position = {345.0f, -70.0f},
+                 .position = {372.0f, -70.0f},
                  .field = &ControlBar::videoGallery,
                  .onClick = &EnvironmentControl::gallery},
     BarSwitchDef{.name = "TheatrePanelToggle",
                  .caption = "Change room",
-                 .position = {575.0f, -70.0f},
+                 .position = {574.0f, -70.0f},
                  .field = &ControlBar::theatrePanel,
                  .onClick = &EnvironmentControl::theatre},
 };
@@ -444,10 +453,10 @@ void makeNavigationButtons(Object& bar, const Settings& settings, EnvironmentCon
 // The playback bar below the line of sight, under the rig so that it follows the viewer to the seat.
 // A look at it passes over the (then disabled) seats into the floor, which has no collider, so the bar
 // stays shown while it is used.
-ControlBar makeControlBar(Engine& engine, Object& rig, const Settings& settings, EnvironmentControl& control,
+ControlBar makeControlBar(Engine& engine, Object& controls, const Settings& settings, EnvironmentControl& control,
                           platform::VideoPlayer& player, bool changeSeatButton) {
     ui::Canvas& canvas =
-        makePanelCanvas(engine, rig, "VideoControls", kBarPlace, facingEye(kBarPlace), kBarSize, true,
+        makePanelCanvas(engine, controls, "VideoControls", kBarPlace, facingEye(kBarPlace), kBarSize, true,
                         kBarMetresPerUnit);
     Object& bar = canvas.object();
     ControlBar out{.bar = &bar};
@@ -623,12 +632,17 @@ SeatChoice makeSeatChoice(Engine& engine, const TheatreDef& def) {
 void makeRig(Engine& engine, const platform::Services& services, const TheatreDef& def, TheatreParts& parts) {
     Object& rig = engine.createObject(
         {.name = "VrPlayer", .tag = "Player", .position = def.viewpoint, .rotation = def.viewpointRotation});
+    // The tilt for a viewer lying down, and the turn that brings a hall's screen to the gaze, come
+    // between the rig and the head: the whole theatre turns about the eyes, and the gaze still
+    // finds what it sees.
+    Object& turn = engine.createObject({.name = "ViewTurn", .parent = &rig});
     Object& camera = engine.createObject(
-        {.name = "View Camera", .tag = std::string(Camera::kViewCameraTag), .parent = &rig});
+        {.name = "View Camera", .tag = std::string(Camera::kViewCameraTag), .parent = &turn});
     camera.addComponent<Camera>().fieldOfView = 90.0f;
     services.vr.addHeadPoseDriver(camera);
     services.vr.addVrMode(rig);
     parts.rig = &rig;
+    parts.viewTurn = &turn;
     parts.camera = &camera;
 }
 
@@ -731,17 +745,20 @@ constexpr std::array kSidePanels{
                  .field = &SidePanels::theatres},
 };
 
-SidePanels makeSidePanels(Engine& engine, Object& rig) {
+SidePanels makeSidePanels(Engine& engine, Object& controls) {
     SidePanels panels;
     // Shown by the exit countdown and the lock. It stands above the subtitles as every seat sees them
     // (they sit low on the screen or under it), so that a countdown never covers a cue.
-    constexpr Vec3 kMessagePlace{0.0f, 0.42f, 1.55f};
-    ui::Canvas& message = makePanelCanvas(engine, rig, "MessagePanel", kMessagePlace, facingEye(kMessagePlace),
-                                          {900.0f, 300.0f}, false);
+    // It is nearer than the nearest a screen may come (1.5 m), at the size a panel of millimetres has
+    // at 1.6 m, so that a screen brought close never hides it.
+    constexpr float kMessageNearer = 0.8f;
+    constexpr Vec3 kMessagePlace = Vec3{0.0f, 0.42f, 1.55f} * kMessageNearer;
+    ui::Canvas& message = makePanelCanvas(engine, controls, "MessagePanel", kMessagePlace, facingEye(kMessagePlace),
+                                          {900.0f, 300.0f}, false, 0.001f * kMessageNearer);
     panels.exitText = &makeLabel(message.object(), "ExitMessage", {0.0f, 0.0f}, {860.0f, 260.0f}, "", 50.0f);
     panels.exitText->wrap = true;
     for (const SidePanelDef& def : kSidePanels) {
-        ui::Canvas& panel = makePanelCanvas(engine, rig, std::string(def.name), def.place,
+        ui::Canvas& panel = makePanelCanvas(engine, controls, std::string(def.name), def.place,
                                             facingEye(def.place), def.size, false);
         makeLabel(panel.object(), "Title", {0.0f, 295.0f}, {800.0f, 70.0f}, std::string(def.title), 52.0f);
         panels.*def.field = &panel.object();
@@ -803,6 +820,7 @@ void connectControl(EnvironmentControl& control, const ControlledParts& parts, c
     control.theatreGalleryToggle = parts.bar.theatrePanel;
     control.videoGallery = parts.panels.gallery;
     control.theatreObj = parts.panels.theatres;
+    control.viewPanelToggle = parts.bar.viewPanel;
     control.vrRuntime = &vr;
 }
 
@@ -866,14 +884,33 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
 
     auto& control = rig.addComponent<EnvironmentControl>();
     parts.control = &control;
-    const ControlBar bar = makeControlBar(engine, rig, settings, control, player, def.changeSeatButton);
+    // The bar and the panels, which turn with a screen that turns about the viewer.
+    Object& controls = engine.createObject({.name = "Controls", .parent = &rig});
+    parts.controls = &controls;
+    const ControlBar bar = makeControlBar(engine, controls, settings, control, player, def.changeSeatButton);
     Object& subtitles = addSubtitles(engine, settings, def, screen, player, *bar.bar);
-    const SidePanels panels = makeSidePanels(engine, rig);
+    const SidePanels panels = makeSidePanels(engine, controls);
     connectControl(
         control,
         {.seats = seats, .picture = parts.player, .subtitles = &subtitles, .bar = bar, .panels = panels},
         settings, def, services.vr);
     addScreenSound(screen, player, bar);
+
+    auto& placement = rig.addComponent<ScreenPlacement>();
+    placement.screen = screen.ref();
+    placement.viewTurn = parts.viewTurn->ref();
+    placement.controls = controls.ref();
+    placement.control = Ref<EnvironmentControl>(control);
+    placement.freeScreen = def.freeScreen;
+    placement.roomFrame = def.roomFrame;
+    parts.placement = &placement;
+    addViewPanel(engine, {.controls = &controls,
+                          .picture = parts.player,
+                          .subtitles = &subtitles,
+                          .toggle = bar.viewPanel,
+                          .control = &control,
+                          .placement = &placement,
+                          .hoverColour = settings.hoverColour});
 
     parts.gaze = &addGazePointer(engine, services, settings, *parts.camera, *marks.dwell);
     // Home turns the pointer off, so that nothing is clicked during the exit countdown.

@@ -20,6 +20,7 @@ class VideoPlayer;
 namespace app {
 class EnvironmentControl;
 class GazePointer;
+class ScreenPlacement;
 } // namespace app
 
 // What every theatre scene holds, built the same way in each. A theatre's own builder makes its room
@@ -30,14 +31,16 @@ class GazePointer;
 // the control bar comes back.
 //
 // Object names the scenes share (tests and other behaviours find them by these):
-//   "VrPlayer" (tag "Player", the theatre controller) > "View Camera" (tag "ViewCamera") > "Reticle"
-//   (raw image) and "DwellProgress" (image); "SeatSelectionPos"; "SeatIndicator" (the template);
+//   "VrPlayer" (tag "Player", the theatre controller, the screen's placement, the View panel's
+//   behaviour) > "ViewTurn" (the tilt) > "View Camera" (tag "ViewCamera") > "Reticle" (raw image) and
+//   "DwellProgress" (image); "VrPlayer" > "Controls" > the bar, the message panel and the panels; "SeatSelectionPos"; "SeatIndicator" (the template);
 //   "Seat A1", "Seat A2", ... (row letter from the front, number from the left); "Screen" (tag
-//   "Screen") > "Masking", "VideoPlayer"; "Subtitles"; the control bar "VideoControls" under the rig
-//   with "PlayPause", "StepBack", "StepForward", "ElapsedTime", "TotalTime", "ProgressBar", "SeekBar" (>
-//   "SeekTip" > "SeekTime", shown while the gaze is on the bar), "Volume", "AudioTracks", "SubtitleFiles",
-//   "Mute", "Lights", "SubtitlesSwitch", "VideoGalleryToggle", "TheatrePanelToggle", "ChangeSeat", "Home",
-//   "ToMovieSelection", "ToTheatreSelection"; "MessagePanel" > "ExitMessage"; "VideoGallery"; "TheatrePanel";
+//   "Screen") > "Masking", "VideoPlayer"; "Subtitles"; the control bar "VideoControls" under the rig's
+//   "Controls" with "PlayPause", "StepBack", "StepForward", "ElapsedTime", "TotalTime", "ProgressBar",
+//   "SeekBar" (> "SeekTip" > "SeekTime", shown while the gaze is on the bar), "Volume", "AudioTracks",
+//   "SubtitleFiles", "Mute", "Lights", "SubtitlesSwitch", "ViewPanelToggle", "VideoGalleryToggle",
+//   "TheatrePanelToggle", "ChangeSeat", "Home", "ToMovieSelection", "ToTheatreSelection"; "MessagePanel" >
+//   "ExitMessage"; "VideoGallery"; "TheatrePanel"; "ViewPanel" (view_panel.hpp);
 //   "GazePointer"; "GazeManager"; "EventSystem"; "ClickSound" (kept across scenes, made by the first
 //   scene that needs it). On the bar, besides the controls, decorations that the gaze passes: "PlayDisc",
 //   "BatteryIcon", and an "Icon" on each navigation button and on the drop-down. A block of seats adds
@@ -114,12 +117,22 @@ struct TheatreDef {
     /// the screen is cut short (a stage's front, the floor): a cue's lines stand on that line, and a
     /// cue of more lines rises over the picture's lower part. Zero hangs them below the screen's frame.
     float subtitleReach = 0.0f;
+    /// Nothing frames the screen: the viewer places it, nearer or farther and turned to the gaze.
+    bool freeScreen = false;
+    /// The largest the screen's frame may grow to in the room's frame, metres; zero keeps it within
+    /// its size as built (a room built round its screen).
+    engine::Vec2 roomFrame{0.0f};
 };
 
 /// What makeTheatreParts made, for the theatre builder's own additions.
 struct TheatreParts {
     engine::Object* rig = nullptr;
     EnvironmentControl* control = nullptr;
+    /// Between the rig and the camera: the tilt and a hall's recentring turn.
+    engine::Object* viewTurn = nullptr;
+    /// Under the rig, the bar's and the panels' parent.
+    engine::Object* controls = nullptr;
+    ScreenPlacement* placement = nullptr;
     engine::Object* camera = nullptr;
     engine::Object* screen = nullptr;
     engine::Object* player = nullptr;

@@ -93,7 +93,8 @@ void buildVoid(Engine& engine, const platform::Services& services, const Setting
                           .screenSize = {11.2f, 6.3f},
                           .screenFrameColour = {0.22f, 0.23f, 0.27f, 1.0f},
                           .maskingColour = {0.0f, 0.0f, 0.0f, 0.0f},
-                          .indicatorColour = {0.4f, 0.6f, 1.0f, 1.0f}});
+                          .indicatorColour = {0.4f, 0.6f, 1.0f, 1.0f},
+                          .freeScreen = true});
     addLibraryPanels(engine, *parts.control, services, settings);
     addLockControl(engine, parts);
     addClockAndBattery(parts, services.device);

@@ -81,11 +81,22 @@ void EnvironmentControl::onFrame() {
 void EnvironmentControl::gallery() {
     if (theatreGalleryToggle)
         theatreGalleryToggle->toggled = false;
+    if (viewPanelToggle)
+        viewPanelToggle->toggled = false;
 }
 
 void EnvironmentControl::theatre() {
     if (videoGalleryToggle)
         videoGalleryToggle->toggled = false;
+    if (viewPanelToggle)
+        viewPanelToggle->toggled = false;
+}
+
+void EnvironmentControl::viewPanel() {
+    if (videoGalleryToggle)
+        videoGalleryToggle->toggled = false;
+    if (theatreGalleryToggle)
+        theatreGalleryToggle->toggled = false;
 }
 
 void EnvironmentControl::changeSeat() {

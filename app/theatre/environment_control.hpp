@@ -54,6 +54,8 @@ public:
     engine::Ref<engine::Object> videoGallery;
     /// The theatre panel.
     engine::Ref<engine::Object> theatreObj;
+    /// The View panel's switch: one side panel opens at a time, so each switch clears the others.
+    engine::Ref<ToggleSwitch> viewPanelToggle;
     /// Seconds left in the exit countdown.
     std::int32_t counter = 0;
 
@@ -71,6 +73,7 @@ public:
     void home();
     void gallery();
     void theatre();
+    void viewPanel();
     void movieSelection();
     void theatreSelection();
     void changeAspectRatio();

@@ -52,6 +52,26 @@ std::map<std::string, std::string> laterTexts() {
             {"SubtitleText", "Ünter den Linden, Übermorgen"}};
 }
 
+// The View panel's values at their widest, in place of what they show at first.
+std::map<std::string, std::string> widestValues() {
+    return {{"ScreenSizeValue", "100 %"},     {"ScreenDistanceValue", "30.0 m"}, {"TiltValue", "90°"},
+            {"SubtitleDelayValue", "-60.0 s"}, {"SubtitleDepthValue", "Step 8"}};
+}
+
+// The page of the View panel a control is on, or null: pages share their place, one shown at a time.
+const engine::Object* pageOf(const engine::Object& object) {
+    for (const engine::Object* up = &object; up != nullptr; up = up->parent())
+        if (up->name().starts_with("ViewPage "))
+            return up;
+    return nullptr;
+}
+
+bool onOtherPages(const engine::Object& a, const engine::Object& b) {
+    const engine::Object* pa = pageOf(a);
+    const engine::Object* pb = pageOf(b);
+    return pa != nullptr && pb != nullptr && pa != pb;
+}
+
 // An area on one canvas, in the canvas's units.
 struct Box {
     Vec2 min{0.0f};
@@ -137,6 +157,11 @@ TEST_F(LegibilityTest, EveryTextIsTallEnoughToReadFromTheSeat) {
                 }
         }
         EXPECT_GE(labels, 4);
+        // In a theatre, the View panel's texts are among them, on every page.
+        if (findEvenHidden("VideoControls") != nullptr) {
+            for (const char* name : {"StereoLayout Caption", "Tilt Caption", "SubtitleDelay Caption"})
+                EXPECT_NE(findEvenHidden(name), nullptr) << name;
+        }
         EXPECT_TRUE(offenders.str().empty()) << "cap heights under " << kLeastCapDegrees << " degrees:"
                                              << offenders.str();
     }
@@ -155,6 +180,7 @@ TEST_F(LegibilityTest, SmallSubtitlesStillReadFromEverySeat) {
 
 TEST_F(LegibilityTest, NoTextRunsIntoAnotherOrIntoAPicture) {
     const std::map<std::string, std::string> later = laterTexts();
+    const std::map<std::string, std::string> widest = widestValues();
     for (const Viewpoint& at : headsetViewpoints()) {
         if (at.seat == "Seat A1" || at.seat == "Seat E8")
             continue; // the same panels as from the middle seats
@@ -176,6 +202,8 @@ TEST_F(LegibilityTest, NoTextRunsIntoAnotherOrIntoAPicture) {
                 if (label->text.empty())
                     if (auto it = later.find(object->name()); it != later.end())
                         label->text = it->second;
+                if (auto it = widest.find(object->name()); it != widest.end())
+                    label->text = it->second;
                 for (const Box& box : inkOf(*label, *root))
                     inks.push_back({object, root, box});
                 continue;
@@ -198,11 +226,11 @@ TEST_F(LegibilityTest, NoTextRunsIntoAnotherOrIntoAPicture) {
         for (std::size_t i = 0; i < inks.size(); ++i) {
             for (std::size_t j = i + 1; j < inks.size(); ++j)
                 if (inks[i].object != inks[j].object && inks[i].root == inks[j].root &&
-                    inks[i].box.overlaps(inks[j].box, kMargin))
+                    !onOtherPages(*inks[i].object, *inks[j].object) && inks[i].box.overlaps(inks[j].box, kMargin))
                     ADD_FAILURE() << pathOf(*inks[i].object) << " runs into " << pathOf(*inks[j].object);
             for (const Ink& picture : pictures)
                 if (picture.root == inks[i].root && !isAncestor(picture.object, inks[i].object) &&
-                    inks[i].box.overlaps(picture.box, kMargin))
+                    !onOtherPages(*picture.object, *inks[i].object) && inks[i].box.overlaps(picture.box, kMargin))
                     ADD_FAILURE() << pathOf(*inks[i].object) << " runs into " << pathOf(*picture.object);
         }
     }
