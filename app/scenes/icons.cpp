@@ -256,7 +256,7 @@ struct Entry {
     float height = 1.0f; // of the pixels asked for: a thin bar needs fewer rows
 };
 
-const std::array<Entry, 29> kEntries{{
+const std::array<Entry, 31> kEntries{{
     {"play", 1.0f,
      [](IconPainter& c) {
          c.fill([](Vec2 p) {
