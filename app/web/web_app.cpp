@@ -19,6 +19,7 @@
 #include "platform/web/shell.hpp"
 #include "platform/web/sound.hpp"
 #include "platform/web/store.hpp"
+#include "platform/web/text_decoding.hpp"
 #include "platform/web/vr.hpp"
 #include "scenes/scenes.hpp"
 #include "settings.hpp"
@@ -140,6 +141,8 @@ bool WebRun::start() {
     engine::ui::setTextLayout(engine, layout.get());
 
     Settings settings;
+    // No charset detector in the page: old subtitle files are read in the viewer's languages' code pages.
+    settings.subtitleDecoder = pw::browserLegacyDecoder();
     ads = std::make_unique<platform::shared::HouseAdvertising>(
         engine, queue, links,
         platform::shared::HouseAdContent{.storeLink = std::string(ProVersionMarketing::kStoreLinkPrefix) +
