@@ -108,6 +108,7 @@ WebRun::WebRun() {
         else
             engine.log().info(text);
     });
+    store.setViewerNotice([](const std::string& text) { pw::Shell::notify(text, 10.0); });
     engine.setStore(&store);
 }
 

@@ -79,8 +79,9 @@ private:
 /// are extensions (".srt"); the accept list adds every subtitle extension the readers know when the
 /// types are subtitle ones. Each picked file's bytes are copied into the wasm file system at its
 /// pickedFilePath before the paths are delivered, so the subtitle readers open it as any file; a file
-/// over kMaxCopiedBytes, or whose copy fails, is left out and logged. Otherwise as WebMediaGallery's
-/// picks. Main thread only.
+/// over kMaxCopiedBytes, or whose copy fails, is left out and logged, and lastError() says which from
+/// the answer of that pick on (shown when nothing of the pick was usable). Otherwise as
+/// WebMediaGallery's picks. Main thread only.
 class WebFilePicker final : public FilePicker {
 public:
     /// Far above any subtitle file; keeps a film picked here by mistake out of the page's memory.

@@ -50,6 +50,10 @@ public:
     /// A value of the page's address query (?scene=...&head=...), none when absent.
     static std::optional<std::string> query(const char* name);
 
+    /// A line for the viewer over the canvas (in each eye's half in the headset), for `seconds` (0: until
+    /// another replaces it): for what the app's own screens have no place to say.
+    static void notify(const std::string& text, double seconds);
+
 private:
     struct Pointer {
         engine::Vec2 position{0.0f}; // device pixels, y up from the bottom
