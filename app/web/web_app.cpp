@@ -34,6 +34,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 extern "C" void matinee_shell_log(int error, const char* text);
 
@@ -70,6 +71,8 @@ struct WebRun {
 
     bool start();
     void frame(double nowMs);
+    void contextLost();
+    void contextRestored();
     void turnDisplayIfAsked();
 
     pw::Shell shell;
@@ -95,7 +98,17 @@ struct WebRun {
     long frames = 0;
     double lastFrameMs = -1.0;
     double saveAtMs = 0.0;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    // While the browser has taken the WebGL context away, the run goes on without drawing.
+    std::optional<double> glLostAtMs;
+    bool toldGlLost = false;
 };
+
+// What the viewer is told when the browser keeps the graphics for long.
+constexpr const char* kGlLostNotice =
+    "The browser took the graphics away. Tap here to reload the page: favourites and places are kept, "
+    "the films are picked again";
+constexpr double kGlLostNoticeAfterMs = 3000.0;
 
 WebRun::WebRun() {
     engine.log().setSink([](const engine::LogLine& line) {
@@ -121,7 +134,7 @@ bool WebRun::start() {
     attributes.antialias = false;
     attributes.depth = true;
     attributes.stencil = true;
-    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attributes);
+    context = emscripten_webgl_create_context("#canvas", &attributes);
     if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
         engine.log().error("this browser gives the page no WebGL 2");
         return false;
@@ -209,12 +222,19 @@ void WebRun::frame(double nowMs) {
     queue.runPending(&engine.log());
     engine.step(static_cast<float>(dt));
     sound->update();
-    media->update();
-    renderer->render(engine, gles::View{.width = width,
-                                        .height = height,
-                                        .stereo = vr.isRunning(),
-                                        .eyeSeparation = kEyeSeparation,
-                                        .lensDistortion = vr.isRunning()});
+    if (glLostAtMs) {
+        if (!toldGlLost && nowMs - *glLostAtMs >= kGlLostNoticeAfterMs) {
+            toldGlLost = true;
+            pw::Shell::notify(kGlLostNotice, 0.0, true);
+        }
+    } else {
+        media->update();
+        renderer->render(engine, gles::View{.width = width,
+                                            .height = height,
+                                            .stereo = vr.isRunning(),
+                                            .eyeSeparation = kEyeSeparation,
+                                            .lensDistortion = vr.isRunning()});
+    }
     // The page may close at any moment without a word: changes are written within a second.
     if (store.dirty() && nowMs >= saveAtMs) {
         store.save();
@@ -238,6 +258,44 @@ void WebRun::frame(double nowMs) {
             frames, frameMsTotal, frameMsMax);
 }
 
+void WebRun::contextLost() {
+    engine.log().error("the browser took the WebGL context away; waiting for it back");
+    glLostAtMs = emscripten_get_now();
+    // The viewer may reload rather than wait.
+    store.save();
+}
+
+// Everything the renderer had in the lost context is made again: a new renderer uploads the textures
+// it is given anew (those that gave their pixels away make them again), and the players make theirs.
+void WebRun::contextRestored() {
+    if (emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
+        engine.log().error("the WebGL context came back but cannot be used");
+        return;
+    }
+    try {
+        renderer = std::make_unique<gles::Renderer>(*font);
+    } catch (const std::exception& e) {
+        engine.log().error(std::string("the renderer cannot be made again: ") + e.what());
+        return;
+    }
+    media->contextRestored();
+    glLostAtMs.reset();
+    if (std::exchange(toldGlLost, false))
+        pw::Shell::hideNotice(kGlLostNotice);
+    engine.log().info("the WebGL context is back; drawing again");
+}
+
+EM_BOOL onContextLost(int, const void*, void* user) {
+    static_cast<WebRun*>(user)->contextLost();
+    // Taken as the page's wish to have the context back, which the browser grants only then.
+    return EM_TRUE;
+}
+
+EM_BOOL onContextRestored(int, const void*, void* user) {
+    static_cast<WebRun*>(user)->contextRestored();
+    return EM_TRUE;
+}
+
 // A page going out of sight may never come back (the phone closes the tab, or the browser drops it):
 // whatever changed is written now, as frames stop with it.
 EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void* user) {
@@ -259,6 +317,8 @@ void runWebApp() {
     if (!run->start())
         return;
     emscripten_set_visibilitychange_callback(run, EM_FALSE, &onVisibilityChange);
+    emscripten_set_webglcontextlost_callback("#canvas", run, EM_FALSE, &onContextLost);
+    emscripten_set_webglcontextrestored_callback("#canvas", run, EM_FALSE, &onContextRestored);
     emscripten_request_animation_frame_loop(&onAnimationFrame, run);
 }
 

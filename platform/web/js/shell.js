@@ -47,8 +47,14 @@ mergeInto(LibraryManager.library, {
   },
 
   matinee_shell_notice__deps: ["$MatineeNotice"],
-  matinee_shell_notice: function (text, seconds) {
-    MatineeNotice.show(UTF8ToString(text), seconds, null);
+  // With `reload`, a tap on the notice reloads the page (the store is written first by the page going).
+  matinee_shell_notice: function (text, seconds, reload) {
+    MatineeNotice.show(UTF8ToString(text), seconds, reload ? function () { window.location.reload(); } : null);
+  },
+
+  matinee_shell_hide_notice__deps: ["$MatineeNotice"],
+  matinee_shell_hide_notice: function (text) {
+    MatineeNotice.hide(UTF8ToString(text));
   },
 
   $matineeShell__deps: [],

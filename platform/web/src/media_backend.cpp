@@ -40,3 +40,11 @@ void MediaBackend::update() {
 }
 
 } // namespace platform::web
+
+namespace platform::web {
+
+void MediaBackend::contextRestored() {
+    m_impl->players.contextRestored();
+}
+
+} // namespace platform::web

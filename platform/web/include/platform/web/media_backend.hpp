@@ -42,6 +42,8 @@ public:
     /// Once a frame, after the engine's step: players the engine did not tick (inactive ones) take in
     /// their element's news and upload a frame they have ready, and thumbnails in flight move on.
     void update();
+    /// After the page's WebGL context came back from a loss: the players' textures are made again.
+    void contextRestored();
 
 private:
     struct Impl;

@@ -51,8 +51,11 @@ public:
     static std::optional<std::string> query(const char* name);
 
     /// A line for the viewer over the canvas (in each eye's half in the headset), for `seconds` (0: until
-    /// another replaces it): for what the app's own screens have no place to say.
-    static void notify(const std::string& text, double seconds);
+    /// another replaces it): for what the app's own screens have no place to say. With `tapToReload` a
+    /// tap on it reloads the page.
+    static void notify(const std::string& text, double seconds, bool tapToReload = false);
+    /// Takes the notice away if it still says `text`.
+    static void hideNotice(const std::string& text);
 
 private:
     struct Pointer {
