@@ -30,11 +30,14 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 extern "C" void matinee_shell_log(int error, const char* text);
 
@@ -73,6 +76,9 @@ struct WebRun {
     void frame(double nowMs);
     void contextLost();
     void contextRestored();
+    void fetchFallbackFaceFor(const std::string& name);
+    void takeFallbackFace(std::vector<std::uint8_t> bytes);
+    bool makeRenderer(gles::Font& withFont);
     void turnDisplayIfAsked();
 
     pw::Shell shell;
@@ -102,7 +108,28 @@ struct WebRun {
     // While the browser has taken the WebGL context away, the run goes on without drawing.
     std::optional<double> glLostAtMs;
     bool toldGlLost = false;
+    bool fallbackFaceAsked = false;
 };
+
+// The site's subset of a face with the scripts DejaVu Sans lacks, fetched when a name needs it.
+constexpr const char* kFallbackFaceFile = "fallback-cjk.ttf";
+
+// Whether `name` (UTF-8) has a code point of the fallback face's ranges: CJK punctuation, kana and
+// ideographs, compatibility ideographs, full-width forms.
+bool needsFallbackFace(std::string_view name) {
+    for (std::size_t i = 0; i < name.size();) {
+        const auto lead = static_cast<unsigned char>(name[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (length == 3 && i + 2 < name.size()) {
+            const char32_t c = (char32_t(lead & 0x0F) << 12) | (char32_t(name[i + 1] & 0x3F) << 6) |
+                               char32_t(name[i + 2] & 0x3F);
+            if ((c >= 0x3000 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF))
+                return true;
+        }
+        i += length;
+    }
+    return false;
+}
 
 // What the viewer is told when the browser keeps the graphics for long.
 constexpr const char* kGlLostNotice =
@@ -147,11 +174,12 @@ bool WebRun::start() {
     try {
         font = std::make_unique<gles::Font>(kFontPath);
         layout = std::make_unique<gles::FontTextLayout>(*font);
-        renderer = std::make_unique<gles::Renderer>(*font);
     } catch (const std::exception& e) {
         engine.log().error(e.what());
         return false;
     }
+    if (!makeRenderer(*font))
+        return false;
     engine::ui::setTextLayout(engine, layout.get());
 
     Settings settings;
@@ -162,6 +190,7 @@ bool WebRun::start() {
         platform::shared::HouseAdContent{.storeLink = std::string(ProVersionMarketing::kStoreLinkPrefix) +
                                                       settings.proPackageId});
     media = std::make_unique<pw::MediaBackend>(queue, &engine.log());
+    media->setPickedNameListener([this](const std::string& name) { fetchFallbackFaceFor(name); });
     sound = std::make_unique<pw::WebSoundPlayer>(engine);
     registerScenes(engine,
                    platform::Services{.videoPlayers = media->videoPlayers(),
@@ -272,17 +301,65 @@ void WebRun::contextRestored() {
         engine.log().error("the WebGL context came back but cannot be used");
         return;
     }
-    try {
-        renderer = std::make_unique<gles::Renderer>(*font);
-    } catch (const std::exception& e) {
-        engine.log().error(std::string("the renderer cannot be made again: ") + e.what());
+    if (!makeRenderer(*font))
         return;
-    }
     media->contextRestored();
     glLostAtMs.reset();
     if (std::exchange(toldGlLost, false))
         pw::Shell::hideNotice(kGlLostNotice);
     engine.log().info("the WebGL context is back; drawing again");
+}
+
+bool WebRun::makeRenderer(gles::Font& withFont) {
+    try {
+        renderer = std::make_unique<gles::Renderer>(withFont);
+        return true;
+    } catch (const std::exception& e) {
+        engine.log().error(std::string("the renderer cannot be made: ") + e.what());
+        return false;
+    }
+}
+
+void WebRun::fetchFallbackFaceFor(const std::string& name) {
+    if (fallbackFaceAsked || !needsFallbackFace(name))
+        return;
+    fallbackFaceAsked = true;
+    engine.log().info(std::string("fetching ") + kFallbackFaceFile + " for " + name);
+    emscripten_async_wget_data(
+        kFallbackFaceFile, this,
+        [](void* user, void* data, int size) {
+            const auto* bytes = static_cast<const std::uint8_t*>(data);
+            static_cast<WebRun*>(user)->takeFallbackFace(std::vector<std::uint8_t>(bytes, bytes + size));
+        },
+        [](void* user) {
+            static_cast<WebRun*>(user)->engine.log().error(std::string("cannot fetch ") + kFallbackFaceFile +
+                                                           "; such names show boxes");
+        });
+}
+
+// The font with the fallback face replaces the first: the labels measure with it from now on and a new
+// renderer draws from its atlas (the old one goes first, as it draws from the old font).
+void WebRun::takeFallbackFace(std::vector<std::uint8_t> bytes) {
+    std::unique_ptr<gles::Font> withFallback;
+    try {
+        withFallback = std::make_unique<gles::Font>(std::vector<gles::FontFace>{
+            gles::FontFace::file(kFontPath), gles::FontFace::memory(kFallbackFaceFile, std::move(bytes))});
+    } catch (const std::exception& e) {
+        engine.log().error(e.what());
+        return;
+    }
+    auto withFallbackLayout = std::make_unique<gles::FontTextLayout>(*withFallback);
+    if (glLostAtMs) {
+        // Without a context no renderer can be made; the face waits for the next name that needs it.
+        fallbackFaceAsked = false;
+        return;
+    }
+    if (!makeRenderer(*withFallback))
+        return;
+    engine::ui::setTextLayout(engine, withFallbackLayout.get());
+    layout = std::move(withFallbackLayout);
+    font = std::move(withFallback);
+    engine.log().info(std::string("drawing with ") + kFallbackFaceFile + " too");
 }
 
 EM_BOOL onContextLost(int, const void*, void* user) {

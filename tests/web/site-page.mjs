@@ -17,6 +17,9 @@ export async function openSitePage(url) {
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   const lines = [];
+  // The site's files the page asked for, by name.
+  const requested = [];
+  page.on("request", (request) => requested.push(new URL(request.url()).pathname.split("/").pop()));
   page.on("console", (message) => lines.push(message.text()));
   page.on("pageerror", (error) => lines.push(`page error: ${error}`));
   await page.goto(url);
@@ -73,7 +76,7 @@ export async function openSitePage(url) {
     const el = document.getElementById("matinee-notice");
     return el && el.style.display !== "none" ? el.dataset.text : "";
   });
-  return { browser, page, lines, logged, grab, waitFor, look, notice };
+  return { browser, page, lines, requested, logged, grab, waitFor, look, notice };
 }
 
 // Pixels of `colour` (a test of r, g, b) in a grab.

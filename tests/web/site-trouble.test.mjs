@@ -1,9 +1,10 @@
 // The whole site when things go wrong, on a phone-sized page: the graphics taken away and given back,
-// a subtitle file too large to take, and a file that is not a film chosen in the theatre. Skipped while
+// a subtitle file too large to take (beside a film named in Japanese, for which the fallback face comes),
+// and a file that is not a film chosen in the theatre. Skipped while
 // no site is built, except under CI.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, rmSync, writeFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -39,6 +40,9 @@ describe("the site when things go wrong", { skip: !built && `no site in ${site}`
     // Over the 16 MB a subtitle file may have: a film picked by mistake, say.
     fixtures.files.huge = join(fixtures.folder, "huge.srt");
     writeFileSync(fixtures.files.huge, Buffer.alloc(17 << 20, 0x41));
+    // A name the site's own face lacks: the fallback face is fetched for it.
+    fixtures.files.japanese = join(fixtures.folder, "夜の映画.webm");
+    copyFileSync(fixtures.files.webm, fixtures.files.japanese);
     server = await serve(site);
     s = await openSitePage(`${server.url}?scene=StorageAccess`);
     await s.logged("scene StorageAccess", 30000);
@@ -72,8 +76,10 @@ describe("the site when things go wrong", { skip: !built && `no site in ${site}`
     await s.page.waitForTimeout(800);
     let chooser = s.page.waitForEvent("filechooser");
     await tapOn(storage.chooseVideos);
-    await (await chooser).setFiles([fixtures.files.notVideo, fixtures.files.webm]);
-    await s.logged("/film.webm");
+    assert.ok(!s.requested.includes("fallback-cjk.ttf"), "the fallback face waits for a name that needs it");
+    await (await chooser).setFiles([fixtures.files.notVideo, fixtures.files.japanese]);
+    await s.logged("/夜の映画.webm");
+    await s.logged("drawing with fallback-cjk.ttf too", 10000);
     await s.logged("Showing the interstitial ad", 5000).then(() => tapOn(storage.closeAdvertisement), () => {});
     await s.page.waitForTimeout(1000);
     // The subtitle step's hint, under its title.

@@ -39,9 +39,10 @@ void MediaBackend::update() {
     m_impl->filePicker.update();
 }
 
-} // namespace platform::web
-
-namespace platform::web {
+void MediaBackend::setPickedNameListener(const std::function<void(const std::string&)>& listener) {
+    m_impl->gallery.setNameListener(listener);
+    m_impl->filePicker.setNameListener(listener);
+}
 
 void MediaBackend::contextRestored() {
     m_impl->players.contextRestored();

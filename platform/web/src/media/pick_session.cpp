@@ -106,6 +106,8 @@ void PickSession::takeFiles() {
     const int count = matinee_pick_count(m_pick);
     for (int i = 0; i < count; ++i) {
         const std::string name = chosenName(m_pick, i);
+        if (m_nameListener)
+            m_nameListener(name);
         const auto size = static_cast<std::uint64_t>(matinee_pick_size(m_pick, i));
         std::string path = pickedFilePath(name, size);
         if (m_options.copyBytes && size > m_options.maxCopiedBytes) {

@@ -3,6 +3,7 @@
 #include "platform/pickers.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,6 +58,8 @@ public:
 
     /// Once a frame: delivers a closed chooser's answer, takes in finished thumbnails.
     void update();
+    /// Told the name of every file chosen, as the chooser closes.
+    void setNameListener(std::function<void(const std::string&)> listener);
     bool chooserOpen() const;
     /// Thumbnails waiting or being made.
     std::size_t pendingThumbnails() const;
@@ -97,6 +100,8 @@ public:
 
     /// Once a frame: delivers a closed chooser's answer once its copies have ended.
     void update();
+    /// Told the name of every file chosen, as the chooser closes.
+    void setNameListener(std::function<void(const std::string&)> listener);
     bool chooserOpen() const;
 
 private:
