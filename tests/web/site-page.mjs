@@ -36,8 +36,9 @@ export async function openSitePage(url) {
       };
       look();
     });
-  // A rectangle of page pixels, read in an animation frame after the app's own (the canvas keeps no
-  // drawing buffer).
+  // A rectangle of page pixels, read in an animation frame after the app's own, before the browser takes
+  // the picture away (the canvas keeps no drawing buffer): its size in the canvas's own pixels and the
+  // pixels themselves.
   const grab = (rect) =>
     page.evaluate(
       (rect) =>
@@ -67,6 +68,9 @@ export async function openSitePage(url) {
     }
     return seen;
   };
+  // The head through the orientation sensor: the phone sideways in the viewer, its screen turned by
+  // the page's own angle, looking `yaw` degrees right of and `pitch` degrees above where it first
+  // looked (which the app takes as home).
   const look = async (yaw, pitch) => {
     const angle = await page.evaluate(() => (screen.orientation ? screen.orientation.angle : 0));
     await cdp.send("DeviceOrientation.setDeviceOrientationOverride", headset.sensorAngles(yaw, pitch, angle));

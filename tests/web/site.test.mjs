@@ -6,11 +6,11 @@ import assert from "node:assert/strict";
 import { existsSync, mkdirSync, rmSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
 
 import { makeFixtures } from "./fixtures.mjs";
 import { serve } from "./server.mjs";
 import { canvasRect, canvasPoint, headset, storage } from "./layout.mjs";
+import { openSitePage, phone, sideways } from "./site-page.mjs";
 
 const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const site = process.env.MATINEE_WEB_SITE || join(root, "build-web", "site");
@@ -19,58 +19,25 @@ const built = existsSync(join(site, "matinee.wasm")) || process.env.CI === "true
 // Screenshots of each step, for a person to look at when a check fails.
 const shots = process.env.MATINEE_WEB_SHOTS || join(root, "build-web", "site-test-shots");
 
-const phone = { width: 412, height: 800 };
-const sideways = { width: phone.height, height: phone.width };
-
 describe("the site's evening with the browser's media", { skip: !built && `no site in ${site}`, timeout: 420000 }, () => {
   let fixtures;
   let server;
+  // The page and its helpers (site-page.mjs): the app's log lines, the canvas read back (`grab`), a
+  // probe repeated until it holds (`waitFor`), and the head through the orientation sensor (`look`).
   let browser;
   let page;
-  let cdp;
-  const lines = [];
+  let lines;
+  let logged;
+  let grab;
+  let waitFor;
+  let look;
 
   const viewport = () => page.viewportSize();
   const tap = (point) => page.tap("canvas", { position: point });
   const tapOn = (where) => tap(canvasPoint(where, viewport()));
   const shoot = (name) => page.screenshot({ path: join(shots, `${name}.png`) });
-  const logged = (text, timeout = 10000, after = 0) =>
-    new Promise((resolve, reject) => {
-      const started = Date.now();
-      const look = () => {
-        if (lines.slice(after).some((line) => line.includes(text))) return resolve();
-        if (Date.now() - started > timeout)
-          return reject(new Error(`no log line with "${text}" in ${lines.slice(after).join(" | ")}`));
-        setTimeout(look, 50);
-      };
-      look();
-    });
-
-  // The canvas keeps no drawing buffer: it is read in an animation frame after the app's own, before
-  // the browser takes the picture away. A rectangle of page pixels comes back as counts of the colours
-  // asked for, their mean heights, and the pixels themselves for comparisons between frames.
-  const grab = (rect) =>
-    page.evaluate(
-      (rect) =>
-        new Promise((resolve) =>
-          requestAnimationFrame(() => {
-            const source = document.querySelector("canvas");
-            const copy = document.createElement("canvas");
-            copy.width = source.width;
-            copy.height = source.height;
-            const g = copy.getContext("2d");
-            g.drawImage(source, 0, 0);
-            // Page pixels to the canvas's own, which are the device's.
-            const ratio = source.width / source.clientWidth;
-            const x = Math.max(0, Math.round(rect.x * ratio));
-            const y = Math.max(0, Math.round(rect.y * ratio));
-            const w = Math.max(1, Math.min(copy.width - x, Math.round(rect.width * ratio)));
-            const h = Math.max(1, Math.min(copy.height - y, Math.round(rect.height * ratio)));
-            resolve({ x, y, w, h, data: Array.from(g.getImageData(x, y, w, h).data) });
-          })
-        ),
-      rect
-    );
+  // A grab is a rectangle of page pixels: counted here by the colours asked for and their mean
+  // heights, and compared between frames.
   const isRed = (d, i) => d[i] > 180 && d[i + 1] < 90 && d[i + 2] < 90;
   const isBlue = (d, i) => d[i + 2] > 180 && d[i] < 90 && d[i + 1] < 90;
   // The lit star of a favourite.
@@ -114,38 +81,11 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
       }
     return count ? sum / count : 0;
   };
-  const waitFor = async (probe, holds, tries = 100) => {
-    let seen = await probe();
-    for (let i = 0; i < tries && !holds(seen); i++) {
-      await page.waitForTimeout(100);
-      seen = await probe();
-    }
-    return seen;
-  };
-
-  // The head through the orientation sensor: the phone sideways in the viewer, its screen turned by
-  // the page's own angle, looking `yaw` degrees right of and `pitch` degrees above where it first
-  // looked (which the app takes as home).
-  const look = async (yaw, pitch) => {
-    const angle = await page.evaluate(() => (screen.orientation ? screen.orientation.angle : 0));
-    await cdp.send("DeviceOrientation.setDeviceOrientationOverride", headset.sensorAngles(yaw, pitch, angle));
-  };
-
   before(async () => {
     mkdirSync(shots, { recursive: true });
     fixtures = makeFixtures();
     server = await serve(site);
-    browser = await chromium.launch({
-      executablePath: process.env.MATINEE_CHROMIUM || "/usr/lib/chromium/chromium",
-      args: ["--autoplay-policy=no-user-gesture-required", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-        "--no-sandbox"],
-    });
-    const context = await browser.newContext({ viewport: phone, hasTouch: true, isMobile: true });
-    page = await context.newPage();
-    cdp = await context.newCDPSession(page);
-    page.on("console", (message) => lines.push(message.text()));
-    page.on("pageerror", (error) => lines.push(`page error: ${error}`));
-    await page.goto(`${server.url}?scene=StorageAccess`);
+    ({ browser, page, lines, logged, grab, waitFor, look } = await openSitePage(`${server.url}?scene=StorageAccess`));
     await logged("scene StorageAccess", 30000);
   });
 
