@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/math.hpp"
+#include "subtitles/encoding.hpp"
 #include "subtitles/stream.hpp"
 
 #include <cstdint>
@@ -22,6 +23,8 @@ struct Settings {
     std::string proPackageId = "org.matinee.pro";
     /// The most bytes a subtitle file is read for: a larger one is refused as unreadable.
     std::uint64_t maxSubtitleFileBytes = subtitles::kMaxSubtitleFileBytes;
+    /// Reads subtitle text that is neither UTF-8 nor marked; empty: the subtitle package's own detector.
+    subtitles::LegacyDecoder subtitleDecoder;
     /// Ambient light while the house lights are off (with them on it is white: the rooms are lit for it).
     engine::Colour lightsOutColour{0.02f, 0.02f, 0.03f, 1.0f};
     /// Tint of a button under the gaze, and of the others.

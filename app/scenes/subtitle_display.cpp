@@ -375,6 +375,7 @@ engine::Object& addSubtitleDisplay(engine::Engine& engine, engine::Object& paren
     manager.sub = &text;
     manager.subDropdown = &files;
     manager.maxFileBytes = settings.maxSubtitleFileBytes;
+    manager.legacyDecoder = settings.subtitleDecoder;
     if (def.topPosition)
         manager.placing = SubtitleManager::Placing{.bottom = def.position - topToCentre,
                                                    .top = *def.topPosition - topToCentre,

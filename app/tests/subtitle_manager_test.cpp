@@ -694,5 +694,25 @@ TEST_F(SubtitleManagerTest, AMicroDvdFileReadBeforeTheFilmsRateIsKnownIsReadAgai
     EXPECT_EQ(manager->items->front().endTime, 3000);
 }
 
+// The platform's decoder for text that is not UTF-8 (the browser's, say) reads the file, whether it
+// loads at once or in the background.
+TEST_F(SubtitleManagerTest, TextThatIsNotUtf8GoesThroughTheSettingsDecoder) {
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background ? "in the background" : "at once");
+        std::vector<std::string> given;
+        settings.subtitleDecoder = [&given](std::string_view bytes) {
+            given.emplace_back(bytes);
+            return std::optional<std::string>("1\n00:00:01,000 --> 00:00:03,000\nDES ÉVÉNEMENTS\n");
+        };
+        backgroundAbove = background ? std::optional<std::uint64_t>(0) : std::nullopt;
+        const std::string bytes = "1\n00:00:01,000 --> 00:00:03,000\nDES \xC9V\xC9NEMENTS\n";
+        evening(engine).subPaths = std::vector{write(background ? "late.srt" : "now.srt", bytes)};
+        enter();
+        ASSERT_TRUE(loaded());
+        EXPECT_EQ(given, std::vector<std::string>{bytes});
+        EXPECT_EQ(at(1001), "DES ÉVÉNEMENTS");
+    }
+}
+
 } // namespace
 } // namespace app::test

@@ -114,13 +114,15 @@ bool samePath(const std::string& a, const std::string& b) {
 } // namespace
 
 SubtitleManager::LoadedCues SubtitleManager::load(const std::string& path, std::uint64_t maxBytes,
-                                                  std::optional<float> frameRate) {
+                                                  std::optional<float> frameRate,
+                                                  const subtitles::LegacyDecoder& decoder) {
     const subtitles::SubParser parser;
     subtitles::FileStream file = subtitles::FileStream::open(path, maxBytes);
     const std::string name(lastSegment(path));
     subtitles::ParseOptions options;
     options.fileName = name;
     options.frameRate = frameRate;
+    options.legacyDecoder = decoder;
     subtitles::ParseResult parsed = parser.parse(file, options);
     CueIndex index(parsed.cues);
     const bool wantsFrameRate = !frameRate && parsed.format == &subtitles::SubtitlesFormat::kMicroDvd;
@@ -350,7 +352,7 @@ void SubtitleManager::loadFile() {
         return;
     }
     // Index first (inside load): if building it fails, the previous list and its index stay together.
-    adopt(load(pathToSrtFile, maxFileBytes, filmFrameRate()));
+    adopt(load(pathToSrtFile, maxFileBytes, filmFrameRate(), legacyDecoder));
 }
 
 void SubtitleManager::chooseTrack(const Offer& offer) {
@@ -391,11 +393,11 @@ void SubtitleManager::startBackgroundLoad() {
     // that put the notice up, so that the notice is seen before the wait.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     m_pending = std::async(std::launch::deferred, &SubtitleManager::load, pathToSrtFile, maxFileBytes,
-                           filmFrameRate());
+                           filmFrameRate(), legacyDecoder);
     m_pendingWait = 2;
 #else
     m_pending = std::async(std::launch::async, &SubtitleManager::load, pathToSrtFile, maxFileBytes,
-                           filmFrameRate());
+                           filmFrameRate(), legacyDecoder);
     m_pendingWait = 1;
 #endif
     if (engine::ui::TextLabel* label = sub.get()) {

@@ -8,6 +8,7 @@
 #include "engine/ref.hpp"
 #include "engine/ui/text_label.hpp"
 #include "subtitles/display_text.hpp"
+#include "subtitles/encoding.hpp"
 #include "subtitles/stream.hpp"
 #include "subtitles/subtitle_item.hpp"
 #include "subtitles/subtitles_format.hpp"
@@ -115,6 +116,8 @@ public:
     std::uint64_t maxFileBytes = subtitles::kMaxSubtitleFileBytes;
     /// Files larger than this load in the background.
     std::uint64_t backgroundAboveBytes = kBackgroundAboveBytes;
+    /// Reads text that is neither UTF-8 nor marked (Settings::subtitleDecoder).
+    subtitles::LegacyDecoder legacyDecoder;
 
     /// Takes what the drop-down selects: a track of the film is read from the player from the next
     /// frame on; a file is loaded with a new parser, its own format tried first. Does nothing when
@@ -167,7 +170,8 @@ private:
         /// Read as MicroDVD without the film's frame rate: to be read again once it is known.
         bool wantsFrameRate = false;
     };
-    static LoadedCues load(const std::string& path, std::uint64_t maxBytes, std::optional<float> frameRate);
+    static LoadedCues load(const std::string& path, std::uint64_t maxBytes, std::optional<float> frameRate,
+                           const subtitles::LegacyDecoder& decoder);
     std::optional<float> filmFrameRate() const;
     void loadFile();
     void adopt(LoadedCues loaded);

@@ -19,6 +19,7 @@
 #include "platform/web/shell.hpp"
 #include "platform/web/sound.hpp"
 #include "platform/web/store.hpp"
+#include "platform/web/text_decoding.hpp"
 #include "platform/web/vr.hpp"
 #include "scenes/scenes.hpp"
 #include "settings.hpp"
@@ -29,10 +30,14 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 extern "C" void matinee_shell_log(int error, const char* text);
 
@@ -69,6 +74,11 @@ struct WebRun {
 
     bool start();
     void frame(double nowMs);
+    void contextLost();
+    void contextRestored();
+    void fetchFallbackFaceFor(const std::string& name);
+    void takeFallbackFace(std::vector<std::uint8_t> bytes);
+    bool makeRenderer(gles::Font& withFont);
     void turnDisplayIfAsked();
 
     pw::Shell shell;
@@ -94,7 +104,38 @@ struct WebRun {
     long frames = 0;
     double lastFrameMs = -1.0;
     double saveAtMs = 0.0;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    // While the browser has taken the WebGL context away, the run goes on without drawing.
+    std::optional<double> glLostAtMs;
+    bool toldGlLost = false;
+    bool fallbackFaceAsked = false;
 };
+
+// The site's subset of a face with the scripts DejaVu Sans lacks, fetched when a name needs it.
+constexpr const char* kFallbackFaceFile = "fallback-cjk.ttf";
+
+// Whether `name` (UTF-8) has a code point of the fallback face's ranges: CJK punctuation, kana and
+// ideographs, compatibility ideographs, full-width forms.
+bool needsFallbackFace(std::string_view name) {
+    for (std::size_t i = 0; i < name.size();) {
+        const auto lead = static_cast<unsigned char>(name[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (length == 3 && i + 2 < name.size()) {
+            const char32_t c = (char32_t(lead & 0x0F) << 12) | (char32_t(name[i + 1] & 0x3F) << 6) |
+                               char32_t(name[i + 2] & 0x3F);
+            if ((c >= 0x3000 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF))
+                return true;
+        }
+        i += length;
+    }
+    return false;
+}
+
+// What the viewer is told when the browser keeps the graphics for long.
+constexpr const char* kGlLostNotice =
+    "The browser took the graphics away. Tap here to reload the page: favourites and places are kept, "
+    "the films are picked again";
+constexpr double kGlLostNoticeAfterMs = 3000.0;
 
 WebRun::WebRun() {
     engine.log().setSink([](const engine::LogLine& line) {
@@ -107,6 +148,7 @@ WebRun::WebRun() {
         else
             engine.log().info(text);
     });
+    store.setViewerNotice([](const std::string& text) { pw::Shell::notify(text, 10.0); });
     engine.setStore(&store);
 }
 
@@ -119,7 +161,7 @@ bool WebRun::start() {
     attributes.antialias = false;
     attributes.depth = true;
     attributes.stencil = true;
-    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attributes);
+    context = emscripten_webgl_create_context("#canvas", &attributes);
     if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
         engine.log().error("this browser gives the page no WebGL 2");
         return false;
@@ -132,19 +174,23 @@ bool WebRun::start() {
     try {
         font = std::make_unique<gles::Font>(kFontPath);
         layout = std::make_unique<gles::FontTextLayout>(*font);
-        renderer = std::make_unique<gles::Renderer>(*font);
     } catch (const std::exception& e) {
         engine.log().error(e.what());
         return false;
     }
+    if (!makeRenderer(*font))
+        return false;
     engine::ui::setTextLayout(engine, layout.get());
 
     Settings settings;
+    // No charset detector in the page: old subtitle files are read in the viewer's languages' code pages.
+    settings.subtitleDecoder = pw::browserLegacyDecoder();
     ads = std::make_unique<platform::shared::HouseAdvertising>(
         engine, queue, links,
         platform::shared::HouseAdContent{.storeLink = std::string(ProVersionMarketing::kStoreLinkPrefix) +
                                                       settings.proPackageId});
     media = std::make_unique<pw::MediaBackend>(queue, &engine.log());
+    media->setPickedNameListener([this](const std::string& name) { fetchFallbackFaceFor(name); });
     sound = std::make_unique<pw::WebSoundPlayer>(engine);
     registerScenes(engine,
                    platform::Services{.videoPlayers = media->videoPlayers(),
@@ -205,12 +251,19 @@ void WebRun::frame(double nowMs) {
     queue.runPending(&engine.log());
     engine.step(static_cast<float>(dt));
     sound->update();
-    media->update();
-    renderer->render(engine, gles::View{.width = width,
-                                        .height = height,
-                                        .stereo = vr.isRunning(),
-                                        .eyeSeparation = kEyeSeparation,
-                                        .lensDistortion = vr.isRunning()});
+    if (glLostAtMs) {
+        if (!toldGlLost && nowMs - *glLostAtMs >= kGlLostNoticeAfterMs) {
+            toldGlLost = true;
+            pw::Shell::notify(kGlLostNotice, 0.0, true);
+        }
+    } else {
+        media->update();
+        renderer->render(engine, gles::View{.width = width,
+                                            .height = height,
+                                            .stereo = vr.isRunning(),
+                                            .eyeSeparation = kEyeSeparation,
+                                            .lensDistortion = vr.isRunning()});
+    }
     // The page may close at any moment without a word: changes are written within a second.
     if (store.dirty() && nowMs >= saveAtMs) {
         store.save();
@@ -234,6 +287,92 @@ void WebRun::frame(double nowMs) {
             frames, frameMsTotal, frameMsMax);
 }
 
+void WebRun::contextLost() {
+    engine.log().error("the browser took the WebGL context away; waiting for it back");
+    glLostAtMs = emscripten_get_now();
+    // The viewer may reload rather than wait.
+    store.save();
+}
+
+// Everything the renderer had in the lost context is made again: a new renderer uploads the textures
+// it is given anew (those that gave their pixels away make them again), and the players make theirs.
+void WebRun::contextRestored() {
+    if (emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
+        engine.log().error("the WebGL context came back but cannot be used");
+        return;
+    }
+    if (!makeRenderer(*font))
+        return;
+    media->contextRestored();
+    glLostAtMs.reset();
+    if (std::exchange(toldGlLost, false))
+        pw::Shell::hideNotice(kGlLostNotice);
+    engine.log().info("the WebGL context is back; drawing again");
+}
+
+bool WebRun::makeRenderer(gles::Font& withFont) {
+    try {
+        renderer = std::make_unique<gles::Renderer>(withFont);
+        return true;
+    } catch (const std::exception& e) {
+        engine.log().error(std::string("the renderer cannot be made: ") + e.what());
+        return false;
+    }
+}
+
+void WebRun::fetchFallbackFaceFor(const std::string& name) {
+    if (fallbackFaceAsked || !needsFallbackFace(name))
+        return;
+    fallbackFaceAsked = true;
+    engine.log().info(std::string("fetching ") + kFallbackFaceFile + " for " + name);
+    emscripten_async_wget_data(
+        kFallbackFaceFile, this,
+        [](void* user, void* data, int size) {
+            const auto* bytes = static_cast<const std::uint8_t*>(data);
+            static_cast<WebRun*>(user)->takeFallbackFace(std::vector<std::uint8_t>(bytes, bytes + size));
+        },
+        [](void* user) {
+            static_cast<WebRun*>(user)->engine.log().error(std::string("cannot fetch ") + kFallbackFaceFile +
+                                                           "; such names show boxes");
+        });
+}
+
+// The font with the fallback face replaces the first: the labels measure with it from now on and a new
+// renderer draws from its atlas (the old one goes first, as it draws from the old font).
+void WebRun::takeFallbackFace(std::vector<std::uint8_t> bytes) {
+    std::unique_ptr<gles::Font> withFallback;
+    try {
+        withFallback = std::make_unique<gles::Font>(std::vector<gles::FontFace>{
+            gles::FontFace::file(kFontPath), gles::FontFace::memory(kFallbackFaceFile, std::move(bytes))});
+    } catch (const std::exception& e) {
+        engine.log().error(e.what());
+        return;
+    }
+    auto withFallbackLayout = std::make_unique<gles::FontTextLayout>(*withFallback);
+    if (glLostAtMs) {
+        // Without a context no renderer can be made; the face waits for the next name that needs it.
+        fallbackFaceAsked = false;
+        return;
+    }
+    if (!makeRenderer(*withFallback))
+        return;
+    engine::ui::setTextLayout(engine, withFallbackLayout.get());
+    layout = std::move(withFallbackLayout);
+    font = std::move(withFallback);
+    engine.log().info(std::string("drawing with ") + kFallbackFaceFile + " too");
+}
+
+EM_BOOL onContextLost(int, const void*, void* user) {
+    static_cast<WebRun*>(user)->contextLost();
+    // Taken as the page's wish to have the context back, which the browser grants only then.
+    return EM_TRUE;
+}
+
+EM_BOOL onContextRestored(int, const void*, void* user) {
+    static_cast<WebRun*>(user)->contextRestored();
+    return EM_TRUE;
+}
+
 // A page going out of sight may never come back (the phone closes the tab, or the browser drops it):
 // whatever changed is written now, as frames stop with it.
 EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void* user) {
@@ -255,6 +394,8 @@ void runWebApp() {
     if (!run->start())
         return;
     emscripten_set_visibilitychange_callback(run, EM_FALSE, &onVisibilityChange);
+    emscripten_set_webglcontextlost_callback("#canvas", run, EM_FALSE, &onContextLost);
+    emscripten_set_webglcontextrestored_callback("#canvas", run, EM_FALSE, &onContextRestored);
     emscripten_request_animation_frame_loop(&onAnimationFrame, run);
 }
 

@@ -299,3 +299,97 @@ describe("media in a browser that lists audio tracks and has no frame callbacks"
     await until((n) => window.harness.uploads > n && window.harness.seekMs >= 0, state.uploads);
   });
 });
+
+// A phone's browser that starts a film with sound only inside a tap (as some do, whatever came before):
+// play() is refused until a tap has come, and with `mutedToo` even a muted film waits for one.
+describe("a browser that starts films only after a tap", { timeout: 120000 }, () => {
+  let fixtures;
+  let server;
+  let browser;
+  let page;
+
+  const harness = () => page.evaluate(() => window.harness);
+  const send = (command) => page.evaluate((c) => (window.harnessCommands ||= []).push(c), command);
+  const until = (predicate, arg, timeout = 15000) =>
+    page.waitForFunction(predicate, arg, { timeout, polling: 50 });
+  const notice = () => page.evaluate(() => {
+    const el = document.getElementById("matinee-notice");
+    return el && el.style.display !== "none" ? el.dataset.text : "";
+  });
+  const element = () => page.evaluate(() => {
+    const v = document.querySelector("video");
+    return { muted: v.muted, paused: v.paused, time: v.currentTime };
+  });
+  const refuseUntilTap = (mutedToo) => page.evaluate((mutedToo) => {
+    window.tapped = false;
+    window.mutedToo = mutedToo;
+  }, mutedToo);
+
+  before(async () => {
+    fixtures = makeFixtures();
+    server = await serve(site);
+    browser = await chromium.launch({
+      executablePath: chromiumPath,
+      args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox"],
+    });
+    page = await browser.newPage({ viewport: { width: 640, height: 400 } });
+    await page.addInitScript(() => {
+      window.tapped = true;
+      window.mutedToo = false;
+      for (const name of ["pointerup", "touchend", "mousedown", "keydown"])
+        window.addEventListener(name, () => (window.tapped = true), true);
+      const play = HTMLMediaElement.prototype.play;
+      HTMLMediaElement.prototype.play = function () {
+        if (!window.tapped && (window.mutedToo || !this.muted))
+          return Promise.reject(new DOMException("the user has not tapped", "NotAllowedError"));
+        return play.call(this);
+      };
+    });
+    await page.goto(server.url);
+    await until(() => window.harness && window.harness.frames > 2);
+    await page.click("#touch");
+    const chooser = page.waitForEvent("filechooser");
+    await send("pickVideos");
+    await (await chooser).setFiles([fixtures.files.moving]);
+    await until(() => window.harness.videoAnswers === 1);
+    await send("open 0");
+    await until(() => window.harness.prepared);
+  });
+
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+    if (fixtures) rmSync(fixtures.folder, { recursive: true, force: true });
+  });
+
+  test("a film refused its sound plays muted with a notice, and the next tap gives the sound back", async () => {
+    await refuseUntilTap(false);
+    await send("play");
+    await until(() => document.querySelector("video").currentTime > 0.5);
+    assert.equal((await element()).muted, true);
+    assert.match(await notice(), /tap.*sound/i);
+    await page.mouse.click(320, 200);
+    await until(() => !document.querySelector("video").muted);
+    assert.equal(await notice(), "");
+    const before = (await element()).time;
+    await page.waitForTimeout(500);
+    assert.ok((await element()).time > before, "still playing, with its sound");
+    await send("pause");
+    await until(() => document.querySelector("video").paused);
+  });
+
+  test("a film refused even muted asks for the tap that starts it", async () => {
+    await refuseUntilTap(true);
+    await send("play");
+    await until(() => document.getElementById("matinee-notice")?.dataset.text?.includes("start"));
+    const held = await element();
+    await page.waitForTimeout(500);
+    assert.equal((await element()).time, held.time, "not playing before the tap");
+    assert.match(await notice(), /tap.*start/i);
+    await page.mouse.click(320, 200);
+    await until((t) => document.querySelector("video").currentTime > t + 0.3, held.time);
+    assert.equal((await element()).muted, false);
+    assert.equal(await notice(), "");
+    assert.ok((await harness()).playing);
+  });
+});

@@ -6,11 +6,11 @@ import assert from "node:assert/strict";
 import { existsSync, mkdirSync, rmSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
 
 import { makeFixtures } from "./fixtures.mjs";
 import { serve } from "./server.mjs";
 import { canvasRect, canvasPoint, headset, storage } from "./layout.mjs";
+import { openSitePage, phone, sideways } from "./site-page.mjs";
 
 const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const site = process.env.MATINEE_WEB_SITE || join(root, "build-web", "site");
@@ -19,58 +19,25 @@ const built = existsSync(join(site, "matinee.wasm")) || process.env.CI === "true
 // Screenshots of each step, for a person to look at when a check fails.
 const shots = process.env.MATINEE_WEB_SHOTS || join(root, "build-web", "site-test-shots");
 
-const phone = { width: 412, height: 800 };
-const sideways = { width: phone.height, height: phone.width };
-
 describe("the site's evening with the browser's media", { skip: !built && `no site in ${site}`, timeout: 420000 }, () => {
   let fixtures;
   let server;
+  // The page and its helpers (site-page.mjs): the app's log lines, the canvas read back (`grab`), a
+  // probe repeated until it holds (`waitFor`), and the head through the orientation sensor (`look`).
   let browser;
   let page;
-  let cdp;
-  const lines = [];
+  let lines;
+  let logged;
+  let grab;
+  let waitFor;
+  let look;
 
   const viewport = () => page.viewportSize();
   const tap = (point) => page.tap("canvas", { position: point });
   const tapOn = (where) => tap(canvasPoint(where, viewport()));
   const shoot = (name) => page.screenshot({ path: join(shots, `${name}.png`) });
-  const logged = (text, timeout = 10000, after = 0) =>
-    new Promise((resolve, reject) => {
-      const started = Date.now();
-      const look = () => {
-        if (lines.slice(after).some((line) => line.includes(text))) return resolve();
-        if (Date.now() - started > timeout)
-          return reject(new Error(`no log line with "${text}" in ${lines.slice(after).join(" | ")}`));
-        setTimeout(look, 50);
-      };
-      look();
-    });
-
-  // The canvas keeps no drawing buffer: it is read in an animation frame after the app's own, before
-  // the browser takes the picture away. A rectangle of page pixels comes back as counts of the colours
-  // asked for, their mean heights, and the pixels themselves for comparisons between frames.
-  const grab = (rect) =>
-    page.evaluate(
-      (rect) =>
-        new Promise((resolve) =>
-          requestAnimationFrame(() => {
-            const source = document.querySelector("canvas");
-            const copy = document.createElement("canvas");
-            copy.width = source.width;
-            copy.height = source.height;
-            const g = copy.getContext("2d");
-            g.drawImage(source, 0, 0);
-            // Page pixels to the canvas's own, which are the device's.
-            const ratio = source.width / source.clientWidth;
-            const x = Math.max(0, Math.round(rect.x * ratio));
-            const y = Math.max(0, Math.round(rect.y * ratio));
-            const w = Math.max(1, Math.min(copy.width - x, Math.round(rect.width * ratio)));
-            const h = Math.max(1, Math.min(copy.height - y, Math.round(rect.height * ratio)));
-            resolve({ x, y, w, h, data: Array.from(g.getImageData(x, y, w, h).data) });
-          })
-        ),
-      rect
-    );
+  // A grab is a rectangle of page pixels: counted here by the colours asked for and their mean
+  // heights, and compared between frames.
   const isRed = (d, i) => d[i] > 180 && d[i + 1] < 90 && d[i + 2] < 90;
   const isBlue = (d, i) => d[i + 2] > 180 && d[i] < 90 && d[i + 1] < 90;
   // The lit star of a favourite.
@@ -114,38 +81,11 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
       }
     return count ? sum / count : 0;
   };
-  const waitFor = async (probe, holds, tries = 100) => {
-    let seen = await probe();
-    for (let i = 0; i < tries && !holds(seen); i++) {
-      await page.waitForTimeout(100);
-      seen = await probe();
-    }
-    return seen;
-  };
-
-  // The head through the orientation sensor: the phone sideways in the viewer, its screen turned by
-  // the page's own angle, looking `yaw` degrees right of and `pitch` degrees above where it first
-  // looked (which the app takes as home).
-  const look = async (yaw, pitch) => {
-    const angle = await page.evaluate(() => (screen.orientation ? screen.orientation.angle : 0));
-    await cdp.send("DeviceOrientation.setDeviceOrientationOverride", headset.sensorAngles(yaw, pitch, angle));
-  };
-
   before(async () => {
     mkdirSync(shots, { recursive: true });
     fixtures = makeFixtures();
     server = await serve(site);
-    browser = await chromium.launch({
-      executablePath: process.env.MATINEE_CHROMIUM || "/usr/lib/chromium/chromium",
-      args: ["--autoplay-policy=no-user-gesture-required", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-        "--no-sandbox"],
-    });
-    const context = await browser.newContext({ viewport: phone, hasTouch: true, isMobile: true });
-    page = await context.newPage();
-    cdp = await context.newCDPSession(page);
-    page.on("console", (message) => lines.push(message.text()));
-    page.on("pageerror", (error) => lines.push(`page error: ${error}`));
-    await page.goto(`${server.url}?scene=StorageAccess`);
+    ({ browser, page, lines, logged, grab, waitFor, look } = await openSitePage(`${server.url}?scene=StorageAccess`));
     await logged("scene StorageAccess", 30000);
   });
 
@@ -166,11 +106,20 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
     }
   };
 
-  test("two films picked show their thumbnails upright, and a subtitle file is taken", async () => {
-    // The offer comes two seconds into the screen; "Not now" is where nothing else is on this step.
-    await page.waitForTimeout(1500);
-    await tapOn(storage.offerNotNow);
+  // The offer comes two seconds of the app's time into the screen, later in a slow page's: its "Not now"
+  // is awaited where only the screen's dark ground is before it (a tap there too early would be lost,
+  // and the offer would then take the tap meant for "Choose videos").
+  const closeFirstOffer = async () => {
+    const at = canvasPoint(storage.offerNotNow, viewport());
+    const isButton = ({ data }) => data[0] > 45 && data[0] < 80 && data[2] > data[0];
+    const seen = await waitFor(() => grab({ x: at.x, y: at.y, width: 1, height: 1 }), isButton);
+    assert.ok(isButton(seen), `the offer's "Not now" at ${JSON.stringify(at)}: ${seen.data}`);
+    await tap(at);
     await page.waitForTimeout(800);
+  };
+
+  test("two films picked show their thumbnails upright, and a subtitle file is taken", async () => {
+    await closeFirstOffer();
     const chooser = page.waitForEvent("filechooser");
     await tapOn(storage.chooseVideos);
     await (await chooser).setFiles([fixtures.files.moving, fixtures.files.mp4]);
@@ -196,6 +145,23 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
     await logged("scene MovieSelection");
     assert.deepEqual(lines.filter((line) => line.startsWith("page error")), []);
   });
+
+  // The left eye with the first film's star unlit and lit, the gaze straight ahead.
+  const leftEye = { x: 0, y: 0, width: sideways.width / 2, height: sideways.height };
+  let unlitEye;
+  let litEye;
+  // Of the pixels where the lit star differs from the unlit one, how many of `eye` look lit.
+  const starLit = (eye) => {
+    const near = (a, b, i) => Math.abs(a[i] - b[i]) + Math.abs(a[i + 1] - b[i + 1]) + Math.abs(a[i + 2] - b[i + 2]);
+    let star = 0;
+    let lit = 0;
+    for (let i = 0; i < eye.w * eye.h * 4; i += 4) {
+      if (near(unlitEye.data, litEye.data, i) < 60) continue;
+      star++;
+      if (near(eye.data, litEye.data, i) < near(eye.data, unlitEye.data, i)) lit++;
+    }
+    return { star, lit };
+  };
 
   // Both eyes' halves of the sideways page, and whether the picture in each changes over 700 ms.
   const side = ["left", "right"];
@@ -227,13 +193,17 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
     assert.ok(videos.red > 20, `the tiles show the first film's thumbnail: ${JSON.stringify(videos)}`);
 
     // The first film made a favourite: its star lights under the gaze's dwell.
-    const leftEye = { x: 0, y: 0, width: sideways.width / 2, height: sideways.height };
-    const unlit = gold(await grab(leftEye));
+    unlitEye = await grab(leftEye);
+    const unlit = gold(unlitEye);
     await look(...headset.gaze(headset.movieSelection.firstStar));
     const lit = await waitFor(async () => gold(await grab(leftEye)), (count) => count >= unlit + 2, 50);
     await shoot("03-favourite");
     // The star is a few pixels across at a phone's page size.
     assert.ok(lit >= unlit + 2, `the star lit: ${unlit} gold pixels before, ${lit} after`);
+    // The lit star with the gaze back where the unlit one was seen from, for the reload to match.
+    await look(0, 0);
+    await page.waitForTimeout(1000);
+    litEye = await grab(leftEye);
 
     const mark = lines.length;
     await look(...headset.gaze(headset.movieSelection.firstTile));
@@ -291,18 +261,16 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
     assert.deepEqual(lines.filter((line) => line.startsWith("page error")), []);
   });
 
-  // Passed at twice the page's pixels, where the star is large enough; at this size the second pick
-  // after the reload stalls and is not yet understood.
-  test("the favourite survives a reload of the page", { skip: "stalls after the reload at this page size" }, async () => {
+  test("the favourite survives a reload of the page", async () => {
+    assert.ok(unlitEye && litEye, "the star was seen unlit and lit before the reload");
+    const reloaded = lines.length;
     await page.reload();
-    await logged("scene StorageAccess", 30000, lines.length);
+    await logged("scene StorageAccess", 30000, reloaded);
     const stored = await page.evaluate(() => Object.values(localStorage).join("\n"));
     assert.match(stored, /moving film\.webm/);
     // The same films again, without subtitles, and the first one's star is lit from the start.
     const mark = lines.length;
-    await page.waitForTimeout(1500);
-    await tapOn(storage.offerNotNow);
-    await page.waitForTimeout(800);
+    await closeFirstOffer();
     const chooser = page.waitForEvent("filechooser");
     await tapOn(storage.chooseVideos);
     await (await chooser).setFiles([fixtures.files.moving, fixtures.files.mp4]);
@@ -314,9 +282,10 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
     await logged("scene MovieSelection", 10000, mark);
     await page.setViewportSize(sideways);
     await look(0, 0);
-    const leftEye = { x: 0, y: 0, width: sideways.width / 2, height: sideways.height };
-    const lit = await waitFor(async () => gold(await grab(leftEye)), (count) => count >= 2, 50);
+    // The star is a few pixels at this page size: it is told by the pixels the lighting changed.
+    const seen = await waitFor(async () => starLit(await grab(leftEye)), ({ star, lit }) => star > 0 && lit >= star * 0.7, 50);
     await shoot("10-favourite-again");
-    assert.ok(lit >= 2, `the first film's star lit after the reload (${lit} gold pixels)`);
+    assert.ok(seen.star > 0 && seen.lit >= seen.star * 0.7,
+      `the first film's star lit after the reload: ${seen.lit} of its ${seen.star} changed pixels look lit`);
   });
 });

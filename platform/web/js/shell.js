@@ -1,6 +1,62 @@
 // The page around the canvas: its size, the pointer and touches, the orientation sensor, and the
 // headset mode (fullscreen, landscape lock, wake lock, the "turn sideways" notice).
 mergeInto(LibraryManager.library, {
+  // A line for the viewer over the canvas, for what the app's own screens cannot say (the browser held
+  // a film back, its storage is full, the graphics were lost). In the headset it is written once in
+  // each eye's half; a tap on it does its action, if it has one.
+  $MatineeNotice: {
+    timer: 0,
+    action: null,
+    element: function () {
+      var el = document.getElementById("matinee-notice");
+      if (el) return el;
+      el = document.createElement("div");
+      el.id = "matinee-notice";
+      el.setAttribute("role", "alert");
+      el.style.cssText = "position:fixed;left:0;right:0;bottom:12%;display:none;justify-content:space-around;" +
+        "pointer-events:none;z-index:2;font:600 1rem/1.35 sans-serif;color:#f4f4f4;text-align:center";
+      document.body.appendChild(el);
+      return el;
+    },
+    // `seconds` 0 keeps it until it is replaced or hidden; `action` runs on a tap on it.
+    show: function (text, seconds, action) {
+      var el = MatineeNotice.element();
+      var eyes = document.documentElement.classList.contains("matinee-headset") ? 2 : 1;
+      el.textContent = "";
+      for (var i = 0; i < eyes; i++) {
+        var part = document.createElement("div");
+        part.textContent = text;
+        part.style.cssText = "max-width:" + (eyes === 2 ? "38%" : "86%") + ";padding:.6rem .9rem;" +
+          "border-radius:.6rem;background:rgba(20,20,26,.88);pointer-events:" + (action ? "auto" : "none");
+        if (action) part.addEventListener("click", action);
+        el.appendChild(part);
+      }
+      el.style.display = "flex";
+      el.dataset.text = text;
+      clearTimeout(MatineeNotice.timer);
+      if (seconds > 0) MatineeNotice.timer = setTimeout(MatineeNotice.hide, seconds * 1000);
+      console.log("notice: " + text);
+    },
+    hide: function (text) {
+      var el = document.getElementById("matinee-notice");
+      if (!el || (text && el.dataset.text !== text)) return;
+      clearTimeout(MatineeNotice.timer);
+      el.style.display = "none";
+      el.dataset.text = "";
+    },
+  },
+
+  matinee_shell_notice__deps: ["$MatineeNotice"],
+  // With `reload`, a tap on the notice reloads the page (the store is written first by the page going).
+  matinee_shell_notice: function (text, seconds, reload) {
+    MatineeNotice.show(UTF8ToString(text), seconds, reload ? function () { window.location.reload(); } : null);
+  },
+
+  matinee_shell_hide_notice__deps: ["$MatineeNotice"],
+  matinee_shell_hide_notice: function (text) {
+    MatineeNotice.hide(UTF8ToString(text));
+  },
+
   $matineeShell__deps: [],
   $matineeShell: {
     pointer: { down: false, x: 0, y: 0, presses: 0, dragX: 0, dragY: 0, moved: false },
@@ -169,6 +225,7 @@ mergeInto(LibraryManager.library, {
     on = !!on;
     if (s.headset === on) return;
     s.headset = on;
+    document.documentElement.classList.toggle("matinee-headset", on);
     if (on) {
       s.enterHeadset();
     } else {

@@ -2,8 +2,62 @@
 // a blob URL of its picked File; the C++ side polls its state once a frame and asks for an upload only
 // when the element has presented a new frame.
 mergeInto(LibraryManager.library, {
-  $MatineeVideo__deps: ["$GL"],
+  $MatineeVideo__deps: ["$GL", "$MatineeNotice"],
   $MatineeVideo: {
+    soundNotice: "Tap the screen for the sound: this browser plays sound only after a tap",
+    startNotice: "Tap the screen to start the film: this browser starts films only after a tap",
+    // The events that count as the viewer's activation, which a refused play() waits for.
+    activations: ["pointerup", "touchend", "mousedown", "keydown"],
+    // play() of an element the app wants playing. A browser that wants a gesture first refuses it: the
+    // film then plays muted (browsers let that through) with a notice, and the next tap anywhere gives
+    // the sound back; where even that is refused, the notice asks for the tap that starts it.
+    start: function (p) {
+      var v = p.element;
+      var started = v.play();
+      if (!started || !started.then) return;
+      started.then(
+        function () {
+          if (p.forcedMute) MatineeNotice.show(MatineeVideo.soundNotice, 8, null);
+          else if (p.blocked) {
+            p.blocked = false;
+            MatineeNotice.hide(MatineeVideo.startNotice);
+          }
+        },
+        function (e) {
+          // An interrupted play() (a pause or a new source) is no refusal.
+          if (!e || e.name !== "NotAllowedError" || !p.wantsPlay || v !== p.element) return;
+          p.blocked = true;
+          MatineeVideo.awaitTap(p);
+          if (!v.muted) {
+            p.forcedMute = true;
+            v.muted = true;
+            MatineeVideo.start(p);
+          } else {
+            MatineeNotice.show(MatineeVideo.startNotice, 0, null);
+          }
+        }
+      );
+    },
+    awaitTap: function (p) {
+      if (p.onTap) return;
+      p.onTap = function () {
+        MatineeVideo.stopAwaiting(p);
+        if (!p.url) return;
+        if (p.forcedMute) {
+          p.forcedMute = false;
+          p.element.muted = p.wantsMuted;
+          MatineeNotice.hide(MatineeVideo.soundNotice);
+        }
+        if (p.wantsPlay) MatineeVideo.start(p);
+      };
+      MatineeVideo.activations.forEach(function (name) { window.addEventListener(name, p.onTap, true); });
+    },
+    stopAwaiting: function (p) {
+      if (!p.onTap) return;
+      var onTap = p.onTap;
+      p.onTap = null;
+      MatineeVideo.activations.forEach(function (name) { window.removeEventListener(name, onTap, true); });
+    },
     players: {},
     nextId: 1,
     // identity path -> File, filled by the pickers.
@@ -21,6 +75,10 @@ mergeInto(LibraryManager.library, {
       p.seekMs = -1;
       p.failure = 0;
       p.blocked = false;
+      p.wantsPlay = false;
+      if (p.forcedMute) p.element.muted = p.wantsMuted;
+      p.forcedMute = false;
+      MatineeVideo.stopAwaiting(p);
     },
     watchFrames: function (p) {
       var v = p.element;
@@ -58,7 +116,8 @@ mergeInto(LibraryManager.library, {
     // In the document: some browsers stop decoding an element that is not.
     document.body.appendChild(v);
     var id = MatineeVideo.nextId++;
-    var p = { element: v, url: "", rvfc: !!v["requestVideoFrameCallback"], generation: 0 };
+    var p = { element: v, url: "", rvfc: !!v["requestVideoFrameCallback"], generation: 0, wantsMuted: false,
+      forcedMute: false, onTap: null };
     MatineeVideo.reset(p);
     // A seek's picture is there at 'seeked'; frame callbacks do not always follow a seek of an
     // element that has not played yet.
@@ -119,18 +178,19 @@ mergeInto(LibraryManager.library, {
   matinee_video_play: function (id) {
     var p = MatineeVideo.players[id];
     if (!p || !p.url) return;
-    var started = p.element.play();
-    if (started && started.catch)
-      started.catch(function (e) {
-        // A browser that wants a gesture before sound: the C++ side learns it through the poll.
-        if (e && e.name === "NotAllowedError") p.blocked = true;
-      });
+    p.wantsPlay = true;
+    // A play refused is waiting for the tap: asking again now would be refused again.
+    if (p.onTap && !p.forcedMute) return;
+    if (!p.element.paused) return;
+    MatineeVideo.start(p);
   },
 
   matinee_video_pause__deps: ["$MatineeVideo"],
   matinee_video_pause: function (id) {
     var p = MatineeVideo.players[id];
-    if (p) p.element.pause();
+    if (!p) return;
+    p.wantsPlay = false;
+    p.element.pause();
   },
 
   matinee_video_seek__deps: ["$MatineeVideo"],
@@ -158,7 +218,8 @@ mergeInto(LibraryManager.library, {
     var tracks = v["audioTracks"];
     if (tracks && tracks.length > 0)
       for (var i = 0; i < tracks.length; i++) tracks[i]["enabled"] = i === track;
-    v.muted = !!muted;
+    p.wantsMuted = !!muted;
+    v.muted = p.wantsMuted || p.forcedMute;
     v.volume = Math.max(0, Math.min(1, volume));
   },
 

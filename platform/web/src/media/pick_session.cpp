@@ -57,20 +57,22 @@ bool PickSession::open(PathsHandler handler, const std::string& accept) {
     m_pick = pick;
     m_copying = false;
     m_kept.clear();
+    m_keptNames.clear();
+    m_leftOut.clear();
     m_handler = std::move(handler);
     return true;
 }
 
-void PickSession::update() {
+bool PickSession::update() {
     if (m_pick == 0)
-        return;
+        return false;
     if (!m_copying) {
         const int state = matinee_pick_state(m_pick);
         if (state == 0)
-            return;
+            return false;
         if (state != 1) {
             answer(std::nullopt);
-            return;
+            return true;
         }
         takeFiles();
         if (!m_options.copyBytes) {
@@ -78,38 +80,45 @@ void PickSession::update() {
             for (auto& [index, path] : m_kept)
                 paths.push_back(std::move(path));
             answer(std::move(paths));
-            return;
+            return true;
         }
         m_copying = true;
     }
     if (matinee_pick_written(m_pick) == 0)
-        return;
+        return false;
     std::vector<std::string> paths;
-    for (auto& [index, path] : m_kept) {
+    for (std::size_t i = 0; i < m_kept.size(); ++i) {
+        auto& [index, path] = m_kept[i];
         if (matinee_pick_failed(m_pick, index) != 0) {
             if (m_log != nullptr)
                 m_log->error("picker: cannot read " + path + "; it is left out");
+            m_leftOut.push_back({m_keptNames[i], false});
             continue;
         }
         paths.push_back(std::move(path));
     }
     // Nothing of the pick can be used: as good as no pick.
     answer(paths.empty() ? PickedPaths{} : PickedPaths{std::move(paths)});
+    return true;
 }
 
 void PickSession::takeFiles() {
     const int count = matinee_pick_count(m_pick);
     for (int i = 0; i < count; ++i) {
         const std::string name = chosenName(m_pick, i);
+        if (m_nameListener)
+            m_nameListener(name);
         const auto size = static_cast<std::uint64_t>(matinee_pick_size(m_pick, i));
         std::string path = pickedFilePath(name, size);
         if (m_options.copyBytes && size > m_options.maxCopiedBytes) {
             if (m_log != nullptr)
                 m_log->error("picker: " + path + " is too large for a subtitle file; it is left out");
+            m_leftOut.push_back({name, true});
             continue;
         }
         matinee_pick_keep(m_pick, i, path.c_str(), m_options.copyBytes ? 1 : 0);
         m_kept.emplace_back(i, std::move(path));
+        m_keptNames.push_back(name);
     }
 }
 
@@ -118,6 +127,7 @@ void PickSession::answer(PickedPaths paths) {
     m_pick = 0;
     m_copying = false;
     m_kept.clear();
+    m_keptNames.clear();
     m_queue.post([handler = std::move(m_handler), paths = std::move(paths)]() mutable { handler(std::move(paths)); });
     m_handler = nullptr;
 }

@@ -3,6 +3,7 @@
 #include "platform/pickers.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,9 +37,20 @@ public:
     /// Opens a chooser of `accept`; false when the browser would not show one. Either way the handler
     /// is answered later through the queue: none when refused, or when a chooser is already open.
     bool open(PathsHandler handler, const std::string& accept);
-    /// Once a frame: follows the open chooser and answers once it has closed and its copies ended.
-    void update();
+    /// Once a frame: follows the open chooser and answers once it has closed and its copies ended;
+    /// true on the call that answered.
+    bool update();
     bool isOpen() const { return m_pick != 0; }
+    /// Told the name of every file chosen, kept or not, as the chooser closes.
+    void setNameListener(std::function<void(const std::string&)> listener) { m_nameListener = std::move(listener); }
+
+    /// Why a file of the last answered pick was left out, for the viewer.
+    struct LeftOut {
+        std::string name;
+        bool tooLarge = false;
+    };
+    /// The files the last answered pick left out (too large, or their bytes not given), in chooser order.
+    const std::vector<LeftOut>& leftOut() const { return m_leftOut; }
 
 private:
     void answer(PickedPaths paths);
@@ -52,6 +64,10 @@ private:
     PathsHandler m_handler;
     // Chooser index and path of each file kept.
     std::vector<std::pair<int, std::string>> m_kept;
+    std::vector<LeftOut> m_leftOut;
+    std::function<void(const std::string&)> m_nameListener;
+    // The name of each file of m_kept, for the viewer when its copy fails.
+    std::vector<std::string> m_keptNames;
 };
 
 } // namespace platform::web::media

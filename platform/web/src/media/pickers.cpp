@@ -77,6 +77,16 @@ bool requestPicture(media::ThumbnailRequests& requests, const std::shared_ptr<en
     return true;
 }
 
+// What the viewer is told of files a subtitle pick left out.
+std::string leftOutMessage(const std::vector<media::PickSession::LeftOut>& leftOut) {
+    const media::PickSession::LeftOut& first = leftOut.front();
+    std::string message = first.tooLarge ? "\"" + first.name + "\" is too large for a subtitle file"
+                                         : "The browser could not read \"" + first.name + "\"";
+    if (leftOut.size() > 1)
+        message += " (and " + std::to_string(leftOut.size() - 1) + " more)";
+    return message + "; pick another";
+}
+
 } // namespace
 
 std::string_view chooserRefusedMessage() {
@@ -198,8 +208,19 @@ PermissionState WebFilePicker::pickFiles(PathsHandler handler, const std::vector
     return PermissionState::Granted;
 }
 
+void WebMediaGallery::setNameListener(std::function<void(const std::string&)> listener) {
+    m_picks->setNameListener(std::move(listener));
+}
+
+void WebFilePicker::setNameListener(std::function<void(const std::string&)> listener) {
+    m_picks->setNameListener(std::move(listener));
+}
+
 void WebFilePicker::update() {
-    m_picks->update();
+    // Said on the storage screen when nothing of the pick was usable: the chooser closed without a
+    // word, and the viewer would not know why the step stayed.
+    if (m_picks->update() && !m_picks->leftOut().empty())
+        m_lastError = leftOutMessage(m_picks->leftOut());
 }
 
 bool WebFilePicker::chooserOpen() const {

@@ -63,13 +63,19 @@ void WebStore::save() {
         m_dirty = false;
         return;
     case 1:
-        if (!std::exchange(m_toldQuota, true))
+        if (!std::exchange(m_toldQuota, true)) {
             report(engine::LogLevel::Error, "store: the browser's storage is full; changes last until the page closes");
+            if (m_viewerNotice)
+                m_viewerNotice(kFullNotice);
+        }
         return;
     default:
-        if (!std::exchange(m_toldNoStorage, true))
+        if (!std::exchange(m_toldNoStorage, true)) {
             report(engine::LogLevel::Error,
                    "store: the browser gives this page no storage (private mode?); changes last until the page closes");
+            if (m_viewerNotice)
+                m_viewerNotice(kNoStorageNotice);
+        }
         return;
     }
 }

@@ -13,6 +13,8 @@ int matinee_shell_sensor(float* out);
 int matinee_shell_motion(float* out);
 void matinee_shell_set_headset(int on);
 int matinee_shell_query(const char* name, char* out, int size);
+void matinee_shell_notice(const char* text, double seconds, int reload);
+void matinee_shell_hide_notice(const char* text);
 }
 
 namespace platform::web {
@@ -74,6 +76,14 @@ std::optional<std::string> Shell::query(const char* name) {
     if (length < 0)
         return std::nullopt;
     return std::string(buffer.data());
+}
+
+void Shell::notify(const std::string& text, double seconds, bool tapToReload) {
+    matinee_shell_notice(text.c_str(), seconds, tapToReload ? 1 : 0);
+}
+
+void Shell::hideNotice(const std::string& text) {
+    matinee_shell_hide_notice(text.c_str());
 }
 
 } // namespace platform::web

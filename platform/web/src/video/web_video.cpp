@@ -411,6 +411,19 @@ VideoPlayer& WebVideoPlayers::addVideoPlayer(engine::Object& object) {
     return player;
 }
 
+void WebVideoPlayer::contextRestored() {
+    // The old name belongs to the lost context: deleting it would reach nothing.
+    m_glTexture = 0;
+    if (m_texture->gpuTexture != 0)
+        makeBlack(*m_texture);
+    m_uploads.reset();
+}
+
+void WebVideoPlayers::contextRestored() {
+    for (WebVideoPlayer* player : *m_players)
+        player->contextRestored();
+}
+
 void WebVideoPlayers::drawInactive() {
     for (WebVideoPlayer* player : *m_players)
         player->drawInactive();

@@ -3,6 +3,7 @@
 #include "platform/pickers.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,6 +58,8 @@ public:
 
     /// Once a frame: delivers a closed chooser's answer, takes in finished thumbnails.
     void update();
+    /// Told the name of every file chosen, as the chooser closes.
+    void setNameListener(std::function<void(const std::string&)> listener);
     bool chooserOpen() const;
     /// Thumbnails waiting or being made.
     std::size_t pendingThumbnails() const;
@@ -79,8 +82,9 @@ private:
 /// are extensions (".srt"); the accept list adds every subtitle extension the readers know when the
 /// types are subtitle ones. Each picked file's bytes are copied into the wasm file system at its
 /// pickedFilePath before the paths are delivered, so the subtitle readers open it as any file; a file
-/// over kMaxCopiedBytes, or whose copy fails, is left out and logged. Otherwise as WebMediaGallery's
-/// picks. Main thread only.
+/// over kMaxCopiedBytes, or whose copy fails, is left out and logged, and lastError() says which from
+/// the answer of that pick on (shown when nothing of the pick was usable). Otherwise as
+/// WebMediaGallery's picks. Main thread only.
 class WebFilePicker final : public FilePicker {
 public:
     /// Far above any subtitle file; keeps a film picked here by mistake out of the page's memory.
@@ -96,6 +100,8 @@ public:
 
     /// Once a frame: delivers a closed chooser's answer once its copies have ended.
     void update();
+    /// Told the name of every file chosen, as the chooser closes.
+    void setNameListener(std::function<void(const std::string&)> listener);
     bool chooserOpen() const;
 
 private:

@@ -50,6 +50,13 @@ public:
     /// A value of the page's address query (?scene=...&head=...), none when absent.
     static std::optional<std::string> query(const char* name);
 
+    /// A line for the viewer over the canvas (in each eye's half in the headset), for `seconds` (0: until
+    /// another replaces it): for what the app's own screens have no place to say. With `tapToReload` a
+    /// tap on it reloads the page.
+    static void notify(const std::string& text, double seconds, bool tapToReload = false);
+    /// Takes the notice away if it still says `text`.
+    static void hideNotice(const std::string& text);
+
 private:
     struct Pointer {
         engine::Vec2 position{0.0f}; // device pixels, y up from the bottom

@@ -16,11 +16,13 @@ namespace platform::web {
 /// and the store starts empty without writing over it until the app changes a value.
 ///
 /// Where the page has no storage (private mode, storage switched off) or the quota is full, values stay
-/// in memory for the session and a later save tries again; each kind of failure is logged once.
-/// Main thread only.
+/// in memory for the session and a later save tries again, never writing over the saved entry with less;
+/// each kind of failure is logged once and told once to the viewer's notice (setViewerNotice), in
+/// words for the viewer. Main thread only.
 class WebStore : public engine::KeyValueStore {
 public:
     using Reporter = std::function<void(engine::LogLevel, std::string_view)>;
+    using ViewerNotice = std::function<void(const std::string&)>;
     static constexpr const char* kStorageKey = "matinee.store";
 
     explicit WebStore(Reporter reporter = {});
@@ -42,11 +44,18 @@ public:
 
     bool dirty() const { return m_dirty; }
     void setReporter(Reporter reporter) { m_reporter = std::move(reporter); }
+    void setViewerNotice(ViewerNotice notice) { m_viewerNotice = std::move(notice); }
+
+    static constexpr const char* kFullNotice =
+        "The browser's storage is full: favourites and places are kept only until this page closes";
+    static constexpr const char* kNoStorageNotice =
+        "The browser keeps nothing for this page (private browsing?): favourites and places last until it closes";
 
 private:
     void report(engine::LogLevel level, const std::string& text);
 
     Reporter m_reporter;
+    ViewerNotice m_viewerNotice;
     engine::MemoryStore m_values;
     std::string m_unknownMembers;
     bool m_dirty = false;

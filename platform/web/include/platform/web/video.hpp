@@ -145,6 +145,7 @@ private:
     void applyAudio();
     void draw();
     void drawInactive();
+    void contextRestored();
     int element();
 
     WebVideoSettings m_settings;
@@ -179,6 +180,9 @@ public:
     /// Once a frame, after the engine's step: each player the engine did not tick polls its element
     /// and uploads the picture it has ready (the first one, since an inactive player stays paused).
     void drawInactive();
+    /// After the page's WebGL context came back from a loss: every player's texture is made anew and
+    /// its picture uploaded again at its next draw, even one paused.
+    void contextRestored();
     /// The players alive now, for benchmarks and tests.
     const std::vector<WebVideoPlayer*>& players() const { return *m_players; }
 

@@ -1,0 +1,99 @@
+// A phone-sized page of the whole site for the browser tests: Chromium started as the tests start it,
+// the app's log lines gathered, the canvas read back, and the head driven through the sensor override.
+import { chromium } from "playwright-core";
+
+import { headset } from "./layout.mjs";
+
+export const phone = { width: 412, height: 800 };
+export const sideways = { width: phone.height, height: phone.width };
+
+export async function openSitePage(url) {
+  const browser = await chromium.launch({
+    executablePath: process.env.MATINEE_CHROMIUM || "/usr/lib/chromium/chromium",
+    args: ["--autoplay-policy=no-user-gesture-required", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+      "--no-sandbox"],
+  });
+  const context = await browser.newContext({ viewport: phone, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  const lines = [];
+  // The site's files the page asked for, by name.
+  const requested = [];
+  page.on("request", (request) => requested.push(new URL(request.url()).pathname.split("/").pop()));
+  page.on("console", (message) => lines.push(message.text()));
+  page.on("pageerror", (error) => lines.push(`page error: ${error}`));
+  await page.goto(url);
+
+  // Resolves once a log line after `after` holds `text`.
+  const logged = (text, timeout = 10000, after = 0) =>
+    new Promise((resolve, reject) => {
+      const started = Date.now();
+      const look = () => {
+        if (lines.slice(after).some((line) => line.includes(text))) return resolve();
+        if (Date.now() - started > timeout)
+          return reject(new Error(`no log line with "${text}" in ${lines.slice(after).join(" | ")}`));
+        setTimeout(look, 50);
+      };
+      look();
+    });
+  // A rectangle of page pixels, read in an animation frame after the app's own, before the browser takes
+  // the picture away (the canvas keeps no drawing buffer): its size in the canvas's own pixels and the
+  // pixels themselves.
+  const grab = (rect) =>
+    page.evaluate(
+      (rect) =>
+        new Promise((resolve) =>
+          requestAnimationFrame(() => {
+            const source = document.querySelector("canvas");
+            const copy = document.createElement("canvas");
+            copy.width = source.width;
+            copy.height = source.height;
+            const g = copy.getContext("2d");
+            g.drawImage(source, 0, 0);
+            const ratio = source.width / source.clientWidth;
+            const x = Math.max(0, Math.round(rect.x * ratio));
+            const y = Math.max(0, Math.round(rect.y * ratio));
+            const w = Math.max(1, Math.min(copy.width - x, Math.round(rect.width * ratio)));
+            const h = Math.max(1, Math.min(copy.height - y, Math.round(rect.height * ratio)));
+            resolve({ x, y, w, h, data: Array.from(g.getImageData(x, y, w, h).data) });
+          })
+        ),
+      rect
+    );
+  const waitFor = async (probe, holds, tries = 100) => {
+    let seen = await probe();
+    for (let i = 0; i < tries && !holds(seen); i++) {
+      await page.waitForTimeout(100);
+      seen = await probe();
+    }
+    return seen;
+  };
+  // The head through the orientation sensor: the phone sideways in the viewer, its screen turned by
+  // the page's own angle, looking `yaw` degrees right of and `pitch` degrees above where it first
+  // looked (which the app takes as home).
+  const look = async (yaw, pitch) => {
+    const angle = await page.evaluate(() => (screen.orientation ? screen.orientation.angle : 0));
+    await cdp.send("DeviceOrientation.setDeviceOrientationOverride", headset.sensorAngles(yaw, pitch, angle));
+  };
+  // The notice over the canvas, "" while none shows.
+  const notice = () => page.evaluate(() => {
+    const el = document.getElementById("matinee-notice");
+    return el && el.style.display !== "none" ? el.dataset.text : "";
+  });
+  return { browser, page, lines, requested, logged, grab, waitFor, look, notice };
+}
+
+// Pixels of `colour` (a test of r, g, b) in a grab.
+export function count({ w, h, data }, colour) {
+  let found = 0;
+  for (let i = 0; i < w * h * 4; i += 4) if (colour(data[i], data[i + 1], data[i + 2])) found++;
+  return found;
+}
+
+// The mean difference of two grabs of the same rectangle, per channel.
+export function difference(a, b) {
+  let sum = 0;
+  for (let i = 0; i < a.data.length; i += 4)
+    sum += Math.abs(a.data[i] - b.data[i]) + Math.abs(a.data[i + 1] - b.data[i + 1]) + Math.abs(a.data[i + 2] - b.data[i + 2]);
+  return sum / ((a.data.length / 4) * 3);
+}
