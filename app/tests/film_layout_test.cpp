@@ -84,6 +84,39 @@ TEST(FilmLayoutNames, TheFilesMetadataWinsForWhatItSaysAndTheNameFillsTheRest) {
     EXPECT_EQ(detectLayout(std::nullopt, "movie.mkv"), kMono);
 }
 
+TEST(FilmLayoutNames, TheFramesShapeTellsAFullPairFromAHalfOneForEachProjection) {
+    struct Case {
+        StereoLayout stereo;
+        double aspect;
+        Projection projection;
+        StereoLayout expected;
+    };
+    const Case cases[] = {
+        {StereoLayout::SideBySide, 32.0 / 9.0, Projection::Flat, StereoLayout::SideBySide},
+        {StereoLayout::SideBySide, 8.0 / 3.0, Projection::Flat, StereoLayout::SideBySide},
+        {StereoLayout::SideBySide, 16.0 / 9.0, Projection::Flat, StereoLayout::SideBySideHalf},
+        {StereoLayout::SideBySideHalf, 32.0 / 9.0, Projection::Flat, StereoLayout::SideBySide},
+        {StereoLayout::SideBySide, 2.39, Projection::Flat, StereoLayout::SideBySideHalf},
+        {StereoLayout::OverUnder, 16.0 / 18.0, Projection::Flat, StereoLayout::OverUnder},
+        {StereoLayout::OverUnder, 16.0 / 9.0, Projection::Flat, StereoLayout::OverUnderHalf},
+        {StereoLayout::SideBySide, 2.0, Projection::Hemisphere, StereoLayout::SideBySide},
+        {StereoLayout::SideBySide, 1.0, Projection::Hemisphere, StereoLayout::SideBySideHalf},
+        {StereoLayout::SideBySide, 4.0, Projection::Sphere, StereoLayout::SideBySide},
+        {StereoLayout::SideBySide, 2.0, Projection::Sphere, StereoLayout::SideBySideHalf},
+        {StereoLayout::OverUnder, 1.0, Projection::Sphere, StereoLayout::OverUnder},
+        {StereoLayout::OverUnder, 2.0, Projection::Sphere, StereoLayout::OverUnderHalf},
+        {StereoLayout::SideBySide, 0.0, Projection::Flat, StereoLayout::SideBySide},
+        {StereoLayout::SideBySide, std::nan(""), Projection::Flat, StereoLayout::SideBySide},
+        {StereoLayout::Mono, 4.0, Projection::Flat, StereoLayout::Mono},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stereoOfFrame(c.stereo, c.aspect, c.projection), c.expected)
+            << int(c.stereo) << " " << c.aspect << " " << int(c.projection);
+    // A name says full or half itself; the file's word is judged by the frame.
+    EXPECT_EQ(detectLayout(kSbs, "film.mkv", 16.0 / 9.0), kHalfSbs);
+    EXPECT_EQ(detectLayout(std::nullopt, "film_SBS.mkv", 16.0 / 9.0), kSbs);
+}
+
 TEST(FilmLayoutMemory, CorrectionsComeBackMostRecentFirstAndAChoiceEqualToDetectionForgets) {
     engine::MemoryStore store;
     FilmLayoutMemory memory(store);

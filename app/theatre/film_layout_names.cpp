@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -93,11 +94,30 @@ FilmLayout layoutFromName(std::string_view path) {
             .projection = projection.value_or(Projection::Flat)};
 }
 
-FilmLayout detectLayout(std::optional<FilmLayout> inFile, std::string_view path) {
+StereoLayout stereoOfFrame(StereoLayout stereo, double frameAspect, Projection projection) {
+    const bool sideBySide = stereo == StereoLayout::SideBySide || stereo == StereoLayout::SideBySideHalf;
+    const bool overUnder = stereo == StereoLayout::OverUnder || stereo == StereoLayout::OverUnderHalf;
+    if (!sideBySide && !overUnder)
+        return stereo;
+    const StereoLayout full = sideBySide ? StereoLayout::SideBySide : StereoLayout::OverUnder;
+    const StereoLayout half = sideBySide ? StereoLayout::SideBySideHalf : StereoLayout::OverUnderHalf;
+    if (!(frameAspect > 0.0) || !std::isfinite(frameAspect))
+        return full;
+    const double usual = projection == Projection::Hemisphere ? 1.0
+                         : projection == Projection::Sphere   ? 2.0
+                                                              : 16.0 / 9.0;
+    const double asFull = sideBySide ? frameAspect / 2.0 : frameAspect * 2.0;
+    const double asHalf = frameAspect;
+    return std::abs(std::log(asFull / usual)) <= std::abs(std::log(asHalf / usual)) ? full : half;
+}
+
+FilmLayout detectLayout(std::optional<FilmLayout> inFile, std::string_view path, double frameAspect) {
     const FilmLayout named = layoutFromName(path);
     const FilmLayout file = inFile.value_or(FilmLayout{});
-    return {.stereo = file.stereo != StereoLayout::Mono ? file.stereo : named.stereo,
-            .projection = file.projection != Projection::Flat ? file.projection : named.projection};
+    const Projection projection = file.projection != Projection::Flat ? file.projection : named.projection;
+    return {.stereo = file.stereo != StereoLayout::Mono ? stereoOfFrame(file.stereo, frameAspect, projection)
+                                                        : named.stereo,
+            .projection = projection};
 }
 
 } // namespace app

@@ -4,6 +4,7 @@
 #include "engine/engine.hpp"
 #include "engine/mesh_renderer.hpp"
 #include "engine/object.hpp"
+#include "engine/texture.hpp"
 #include "engine/transform.hpp"
 #include "platform/video_player.hpp"
 #include "theatre/environment_control.hpp"
@@ -107,18 +108,24 @@ void FilmView::follow() {
     auto* player = object().getComponent<platform::VideoPlayer>();
     if (player == nullptr)
         return;
+    // A backend's stand-in before the first frame (a single black pixel) has no shape to judge by.
+    const auto texture = player->outputTexture();
+    const double aspect = texture != nullptr && texture->width > 1 && texture->height > 1
+                              ? double(texture->width) / double(texture->height)
+                              : 0.0;
     if (!m_source || *m_source != player->source()) {
         m_source = player->source();
         m_identity = filmIdentity(*m_source);
         m_chosen = m_source->empty() ? std::nullopt : FilmLayoutMemory(engine().store()).recall(m_identity);
-        m_detected = detectLayout(player->layoutInFile(), *m_source);
+        m_detected = detectLayout(player->layoutInFile(), *m_source, aspect);
         show(m_chosen.value_or(m_detected));
         return;
     }
     if (m_chosen)
         return;
-    // The metadata comes once the player is prepared, which a backend may take frames to be.
-    const FilmLayout detected = detectLayout(player->layoutInFile(), *m_source);
+    // The metadata comes once the player is prepared, which a backend may take frames to be, and the
+    // frame's shape with the first frame.
+    const FilmLayout detected = detectLayout(player->layoutInFile(), *m_source, aspect);
     if (detected != m_detected) {
         m_detected = detected;
         show(detected);

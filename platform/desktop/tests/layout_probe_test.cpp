@@ -123,7 +123,7 @@ protected:
     static inline fs::path dir;
 };
 
-TEST_F(LayoutProbeTest, MatroskaStereoModeReadsAsItsLayoutFullOrHalfByTheFramesShape) {
+TEST_F(LayoutProbeTest, MatroskaStereoModeReadsAsItsLayoutWhateverTheFramesShape) {
     struct Case {
         const char* name;
         const char* size;
@@ -132,9 +132,9 @@ TEST_F(LayoutProbeTest, MatroskaStereoModeReadsAsItsLayoutFullOrHalfByTheFramesS
     };
     const Case cases[] = {
         {"sbs.mkv", "128x36", "left_right", FilmLayout{StereoLayout::SideBySide}},
-        {"hsbs.mkv", "64x36", "left_right", FilmLayout{StereoLayout::SideBySideHalf}},
+        {"hsbs.mkv", "64x36", "left_right", FilmLayout{StereoLayout::SideBySide}},
         {"tb.mkv", "64x72", "top_bottom", FilmLayout{StereoLayout::OverUnder}},
-        {"htb.mkv", "64x36", "top_bottom", FilmLayout{StereoLayout::OverUnderHalf}},
+        {"htb.mkv", "64x36", "top_bottom", FilmLayout{StereoLayout::OverUnder}},
         {"mono.mkv", "64x36", "mono", FilmLayout{}},
         // The eyes the other way round, and kinds not shown here, say nothing.
         {"rl.mkv", "128x36", "right_left", std::nullopt},
@@ -166,7 +166,6 @@ TEST_F(LayoutProbeTest, Mp4StereoAndSphericalBoxesGiveSideBySideOverUnderAndTheS
     };
     const Case cases[] = {
         {"sbs.mp4", wide, AV_STEREO3D_SIDEBYSIDE, std::nullopt, FilmLayout{StereoLayout::SideBySide}},
-        // Two 2:1 halves of a 360 degree film, and two square halves of a 180 degree one, are full.
         {"360 sbs.mp4", wide, AV_STEREO3D_SIDEBYSIDE, 1.0, FilmLayout{StereoLayout::SideBySide, Projection::Sphere}},
         {"360 tb.mp4", square, AV_STEREO3D_TOPBOTTOM, 1.0, FilmLayout{StereoLayout::OverUnder, Projection::Sphere}},
         {"360.mp4", square, std::nullopt, 1.0, FilmLayout{StereoLayout::Mono, Projection::Sphere}},
@@ -201,34 +200,6 @@ TEST_F(LayoutProbeTest, WhatIsNoFilmSaysNothingAndABackgroundProbeGivesTheSameAn
     EXPECT_EQ(probe.result(), FilmLayout{StereoLayout::SideBySide});
     // Dropped before it is done, it stops without a wait for the disk.
     { LayoutProbe dropped("file:" + path); }
-}
-
-TEST(StereoOfFrame, TheFramesShapeTellsFullFromHalfForEachProjection) {
-    struct Case {
-        StereoLayout stereo;
-        double aspect;
-        Projection projection;
-        StereoLayout expected;
-    };
-    const Case cases[] = {
-        {StereoLayout::SideBySide, 32.0 / 9.0, Projection::Flat, StereoLayout::SideBySide},
-        {StereoLayout::SideBySide, 8.0 / 3.0, Projection::Flat, StereoLayout::SideBySide},
-        {StereoLayout::SideBySide, 16.0 / 9.0, Projection::Flat, StereoLayout::SideBySideHalf},
-        {StereoLayout::SideBySide, 2.39, Projection::Flat, StereoLayout::SideBySideHalf},
-        {StereoLayout::OverUnder, 16.0 / 18.0, Projection::Flat, StereoLayout::OverUnder},
-        {StereoLayout::OverUnder, 16.0 / 9.0, Projection::Flat, StereoLayout::OverUnderHalf},
-        {StereoLayout::SideBySide, 2.0, Projection::Hemisphere, StereoLayout::SideBySide},
-        {StereoLayout::SideBySide, 1.0, Projection::Hemisphere, StereoLayout::SideBySideHalf},
-        {StereoLayout::SideBySide, 4.0, Projection::Sphere, StereoLayout::SideBySide},
-        {StereoLayout::SideBySide, 2.0, Projection::Sphere, StereoLayout::SideBySideHalf},
-        {StereoLayout::OverUnder, 1.0, Projection::Sphere, StereoLayout::OverUnder},
-        {StereoLayout::OverUnder, 2.0, Projection::Sphere, StereoLayout::OverUnderHalf},
-        {StereoLayout::SideBySide, 0.0, Projection::Flat, StereoLayout::SideBySide},
-        {StereoLayout::Mono, 4.0, Projection::Flat, StereoLayout::Mono},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(stereoOfFrame(c.stereo, c.aspect, c.projection), c.expected)
-            << int(c.stereo) << " " << c.aspect << " " << int(c.projection);
 }
 
 } // namespace

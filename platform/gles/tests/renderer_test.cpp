@@ -302,7 +302,7 @@ TEST_F(RendererTest, TexturePixelsShowTheRightWayUpAndUploadOncePerRevision) {
 }
 
 TEST_F(RendererTest, EachEyeSamplesItsOwnRegionOfTheTextureAndASingleViewTheLeftEyes) {
-    addCamera();
+    Camera& camera = addCamera();
     // Eight texels each way, so that filtering blends colours only next to where the halves meet.
     auto texture = std::make_shared<Texture>();
     texture->width = 8;
@@ -343,6 +343,9 @@ TEST_F(RendererTest, EachEyeSamplesItsOwnRegionOfTheTextureAndASingleViewTheLeft
     for (int dx : {-50, 0, 50})
         EXPECT_TRUE(near(frame.at(kWidth / 2 + dx, kHeight / 2), red))
             << "a single view " << dx << ": " << frame.at(kWidth / 2 + dx, kHeight / 2);
+    // Up to the region's very edge: no blue filtered in from the other eye's half.
+    const Rgb edge = frame.at(project(camera, {0.98f, 0.0f, 2.0f}));
+    EXPECT_TRUE(near(edge, red)) << "at the right edge " << edge;
 
     paint(false);
     screen.leftEyeRegion = {.offset = {0.0f, 0.5f}, .scale = {1.0f, 0.5f}};

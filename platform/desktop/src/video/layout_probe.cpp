@@ -2,13 +2,11 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
-#include <libavutil/display.h>
 #include <libavutil/spherical.h>
 #include <libavutil/stereo3d.h>
 }
 
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 
 namespace platform::desktop::video {
@@ -50,41 +48,7 @@ const AVStream* pictureStream(const AVFormatContext& context) {
     return found;
 }
 
-double displayAspect(const AVStream& stream) {
-    const AVCodecParameters& codec = *stream.codecpar;
-    if (codec.width <= 0 || codec.height <= 0)
-        return 0.0;
-    AVRational sample = codec.sample_aspect_ratio;
-    if (sample.num <= 0 || sample.den <= 0)
-        sample = stream.sample_aspect_ratio;
-    double aspect = double(codec.width) / double(codec.height);
-    if (sample.num > 0 && sample.den > 0)
-        aspect *= av_q2d(sample);
-    std::size_t size = 0;
-    if (const auto* matrix = sideData(stream, AV_PKT_DATA_DISPLAYMATRIX, size); matrix != nullptr && size >= 36) {
-        const double rotation = av_display_rotation_get(reinterpret_cast<const std::int32_t*>(matrix));
-        if (std::isfinite(rotation) && std::abs(std::remainder(rotation, 180.0)) > 45.0)
-            aspect = 1.0 / aspect;
-    }
-    return aspect;
-}
-
 } // namespace
-
-StereoLayout stereoOfFrame(StereoLayout stereo, double frameAspect, Projection projection) {
-    const bool sideBySide = stereo == StereoLayout::SideBySide || stereo == StereoLayout::SideBySideHalf;
-    const bool overUnder = stereo == StereoLayout::OverUnder || stereo == StereoLayout::OverUnderHalf;
-    if (!sideBySide && !overUnder)
-        return stereo;
-    const StereoLayout full = sideBySide ? StereoLayout::SideBySide : StereoLayout::OverUnder;
-    const StereoLayout half = sideBySide ? StereoLayout::SideBySideHalf : StereoLayout::OverUnderHalf;
-    if (!(frameAspect > 0.0) || !std::isfinite(frameAspect))
-        return full;
-    const double usual = projection == Projection::Hemisphere ? 1.0 : projection == Projection::Sphere ? 2.0 : 16.0 / 9.0;
-    const double asFull = sideBySide ? frameAspect / 2.0 : frameAspect * 2.0;
-    const double asHalf = frameAspect;
-    return std::abs(std::log(asFull / usual)) <= std::abs(std::log(asHalf / usual)) ? full : half;
-}
 
 std::optional<FilmLayout> probeFilmLayout(const std::string& path, const std::atomic<bool>* cancelled) {
     AVFormatContext* raw = avformat_alloc_context();
@@ -132,15 +96,8 @@ std::optional<FilmLayout> probeFilmLayout(const std::string& path, const std::at
     if (!stereo && !projection)
         return std::nullopt;
 
-    FilmLayout layout{.stereo = stereo.value_or(StereoLayout::Mono),
+    return FilmLayout{.stereo = stereo.value_or(StereoLayout::Mono),
                       .projection = projection.value_or(Projection::Flat)};
-    if (layout.stereo != StereoLayout::Mono) {
-        double aspect = displayAspect(*stream);
-        if (aspect <= 0.0 && avformat_find_stream_info(context.get(), nullptr) >= 0)
-            aspect = displayAspect(*stream);
-        layout.stereo = stereoOfFrame(layout.stereo, aspect, layout.projection);
-    }
-    return layout;
 }
 
 LayoutProbe::LayoutProbe(std::string path) : m_cancelled(std::make_shared<std::atomic<bool>>(false)) {

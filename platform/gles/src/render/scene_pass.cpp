@@ -69,13 +69,16 @@ void main() {
 }
 )";
 
+// The eye's region, half a texel in from its edges: filtering across the edge between two eyes'
+// pictures would draw a line of the other eye's colour down the side of this one's.
 constexpr const char* kFragmentTextured = R"(
 in vec2 vUv;
 in vec4 vColour;
 uniform sampler2D uTexture;
+uniform vec4 uUvClamp;
 out vec4 fragColour;
 void main() {
-    vec4 c = vColour * texture(uTexture, vUv);
+    vec4 c = vColour * texture(uTexture, clamp(vUv, uUvClamp.xy, uUvClamp.zw));
     fragColour = vec4(c.rgb + dither(), c.a);
 }
 )";
@@ -94,6 +97,7 @@ ScenePass::Program makeProgram(const char* name, const char* fragment) {
     p.ambient = glGetUniformLocation(n, "uAmbient");
     p.texture = glGetUniformLocation(n, "uTexture");
     p.uvRegion = glGetUniformLocation(n, "uUvRegion");
+    p.uvClamp = glGetUniformLocation(n, "uUvClamp");
     return p;
 }
 
@@ -125,6 +129,9 @@ void ScenePass::collect(engine::Engine& engine, const engine::Vec3& eye) {
             item.textured = item.texture != m_textures->white();
             item.lit = renderer->lit;
             item.regions = {renderer->leftEyeRegion, renderer->rightEyeRegion};
+            if (renderer->texture != nullptr && renderer->texture->width > 0 && renderer->texture->height > 0)
+                item.halfTexel = engine::Vec2(0.5f / float(renderer->texture->width),
+                                              0.5f / float(renderer->texture->height));
             item.mirrored = glm::determinant(glm::mat3(item.model)) < 0.0f;
             item.centre = engine::Vec3(item.model * glm::vec4(mesh->centre, 1.0f));
             const float scale =
@@ -239,6 +246,9 @@ void ScenePass::drawItems(const std::vector<Item>& items, Pass& pass, FrameStats
         if (item.textured) {
             const engine::TextureRegion& region = item.regions[std::size_t(pass.eyeIndex)];
             glUniform4f(program.uvRegion, region.offset.x, region.offset.y, region.scale.x, region.scale.y);
+            const engine::Vec2 low = region.offset + item.halfTexel;
+            const engine::Vec2 high = region.offset + region.scale - item.halfTexel;
+            glUniform4f(program.uvClamp, low.x, low.y, std::max(low.x, high.x), std::max(low.y, high.y));
         }
         if (item.mesh->indexed)
             glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);

@@ -39,7 +39,7 @@ public:
     struct Program {
         GlProgram program;
         GLint viewProjection = -1, model = -1, normalMatrix = -1, colour = -1, lit = -1, eye = -1,
-              ambient = -1, texture = -1, uvRegion = -1;
+              ambient = -1, texture = -1, uvRegion = -1, uvClamp = -1;
     };
 
     ScenePass(MeshCache& meshes, TextureCache& textures);
@@ -69,6 +69,7 @@ private:
         bool textured = false;
         bool lit = true;
         std::array<engine::TextureRegion, 2> regions{};
+        engine::Vec2 halfTexel{0.0f};
         // A mirroring transform turns the corners' order on the screen round.
         bool mirrored = false;
         float distance = 0.0f;
