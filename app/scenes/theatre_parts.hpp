@@ -33,7 +33,8 @@ class GazePointer;
 //   "VrPlayer" (tag "Player", the theatre controller) > "View Camera" (tag "ViewCamera") > "Reticle"
 //   (raw image) and "DwellProgress" (image); "SeatSelectionPos"; "SeatIndicator" (the template);
 //   "Seat A1", "Seat A2", ... (row letter from the front, number from the left); "Screen" (tag
-//   "Screen") > "Masking", "VideoPlayer"; "Subtitles"; the control bar "VideoControls" under the rig
+//   "Screen") > "Masking", "VideoPlayer"; "FilmSurround" (a 180 or 360 degree film's surface, hidden
+//   while the film is flat); "Subtitles"; the control bar "VideoControls" under the rig
 //   with "PlayPause", "ElapsedTime", "TotalTime", "ProgressBar", "SeekBar", "Volume", "AudioTracks", "SubtitleFiles", "Mute",
 //   "Lights", "SubtitlesSwitch", "VideoGalleryToggle", "TheatrePanelToggle", "ChangeSeat", "Home",
 //   "ToMovieSelection", "ToTheatreSelection"; "MessagePanel" > "ExitMessage"; "VideoGallery"; "TheatrePanel";
