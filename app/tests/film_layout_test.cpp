@@ -154,6 +154,18 @@ TEST(FilmLayoutMemory, TheTableKeepsTheMostRecentFilmsOnly) {
     EXPECT_EQ(memory.recall("/film21"), std::nullopt);
 }
 
+TEST(FilmLayoutMemory, TwoProgramsCorrectionsMergeFilmByFilm) {
+    using Table = std::vector<RememberedLayout>;
+    const Table saved{{"/kept", kSbs}, {"/forgotten here", kOu}, {"/changed there", kOu}};
+    const Table ours{{"/new here", kHalfSbs}, {"/kept", kSbs}, {"/changed there", kOu}};
+    const Table theirs{{"/changed there", kHalfOu}, {"/new there", kSbs}, {"/kept", kSbs},
+                       {"/forgotten here", kOu}};
+    EXPECT_EQ(mergeLayouts(saved, ours, theirs),
+              (Table{{"/new here", kHalfSbs}, {"/changed there", kHalfOu}, {"/new there", kSbs}, {"/kept", kSbs}}));
+    // Both changed one film: this program's correction, the later save, stands.
+    EXPECT_EQ(mergeLayouts({{"/a", kSbs}}, {{"/a", kOu}}, {{"/a", kHalfOu}}), (Table{{"/a", kOu}}));
+}
+
 TEST(FilmLayoutMemory, ADamagedValueReadsAsNothingRemembered) {
     const std::string good = encodeLayouts({{.identity = "/a.mp4", .layout = kSbs}});
     ASSERT_EQ(decodeLayouts(good).size(), 1u);

@@ -69,6 +69,30 @@ std::vector<RememberedLayout> decodeLayouts(std::string_view text) {
     return films;
 }
 
+std::vector<RememberedLayout> mergeLayouts(const std::vector<RememberedLayout>& saved,
+                                           const std::vector<RememberedLayout>& ours,
+                                           const std::vector<RememberedLayout>& theirs) {
+    const auto find = [](const std::vector<RememberedLayout>& films,
+                         const std::string& identity) -> const RememberedLayout* {
+        for (const RememberedLayout& film : films)
+            if (film.identity == identity)
+                return &film;
+        return nullptr;
+    };
+    std::vector<RememberedLayout> merged;
+    for (const RememberedLayout& film : ours)
+        if (const RememberedLayout* before = find(saved, film.identity); before == nullptr || *before != film)
+            merged.push_back(film);
+    for (const RememberedLayout& film : theirs) {
+        const bool forgottenHere = find(saved, film.identity) != nullptr && find(ours, film.identity) == nullptr;
+        if (!forgottenHere && find(merged, film.identity) == nullptr)
+            merged.push_back(film);
+    }
+    if (merged.size() > kRememberedLayouts)
+        merged.resize(kRememberedLayouts);
+    return merged;
+}
+
 std::string filmIdentity(std::string_view path) {
     std::string identity(path);
     std::error_code error;

@@ -36,6 +36,14 @@ std::string encodeLayouts(const std::vector<RememberedLayout>& films);
 /// foreign value) reads as none, so that a damaged key costs the corrections and nothing else.
 std::vector<RememberedLayout> decodeLayouts(std::string_view text);
 
+/// The table when this program and another both changed it since this one last read it: `theirs`
+/// (what the other program saved) less the films forgotten here (in `saved`, not in `ours`), with the
+/// corrections made here (in `ours`, not as in `saved`) first, in their order, kept to
+/// kRememberedLayouts. The other program's own changes stand where this one made none.
+std::vector<RememberedLayout> mergeLayouts(const std::vector<RememberedLayout>& saved,
+                                           const std::vector<RememberedLayout>& ours,
+                                           const std::vector<RememberedLayout>& theirs);
+
 /// How a file is known across runs: its path and, where the file can be read, its size in bytes, so
 /// that another film saved under the same name is not taken for the one corrected. On the web the
 /// path is already the name and the size.

@@ -1,5 +1,6 @@
 // A viewer's correction of a film's layout lasts: it is in the store file for the next run.
 
+#include "desktop/store_mergers.hpp"
 #include "platform/desktop/json_store.hpp"
 #include "theatre/film_layout_memory.hpp"
 
@@ -52,6 +53,26 @@ TEST(FilmLayoutStore, ACorrectionSurvivesANewStoreOnTheSameFileAndADamagedOneRea
     EXPECT_EQ(store.getString("userFav"), "/films/a.mp4") << "the rest of the store is as it was";
     FilmLayoutMemory(store).remember("/films/b.mp4", dive, {});
     EXPECT_EQ(FilmLayoutMemory(store).recall("/films/b.mp4"), dive);
+}
+
+TEST(FilmLayoutStore, TwoProgramsOnOneStoreKeepEachOthersCorrections) {
+    TempDir dir;
+    const fs::path file = dir.path / "store.json";
+    const FilmLayout sbs{StereoLayout::SideBySide, Projection::Flat};
+    const FilmLayout sphere{StereoLayout::Mono, Projection::Sphere};
+    {
+        platform::desktop::JsonStore first(file);
+        platform::desktop::JsonStore second(file);
+        desktop::addStoreMergers(first);
+        desktop::addStoreMergers(second);
+        FilmLayoutMemory(first).remember("/films/a.mp4", sbs, {});
+        FilmLayoutMemory(second).remember("/films/b.mp4", sphere, {});
+        first.save();
+        second.save();
+    }
+    platform::desktop::JsonStore store(file);
+    EXPECT_EQ(FilmLayoutMemory(store).recall("/films/a.mp4"), sbs);
+    EXPECT_EQ(FilmLayoutMemory(store).recall("/films/b.mp4"), sphere);
 }
 
 } // namespace
