@@ -158,10 +158,11 @@ TEST(FilmLayoutMemory, TwoProgramsCorrectionsMergeFilmByFilm) {
     using Table = std::vector<RememberedLayout>;
     const Table saved{{"/kept", kSbs}, {"/forgotten here", kOu}, {"/changed there", kOu}};
     const Table ours{{"/new here", kHalfSbs}, {"/kept", kSbs}, {"/changed there", kOu}};
-    const Table theirs{{"/changed there", kHalfOu}, {"/new there", kSbs}, {"/kept", kSbs},
-                       {"/forgotten here", kOu}};
-    EXPECT_EQ(mergeLayouts(saved, ours, theirs),
-              (Table{{"/new here", kHalfSbs}, {"/changed there", kHalfOu}, {"/new there", kSbs}, {"/kept", kSbs}}));
+    const Table theirs{
+        {"/changed there", kHalfOu}, {"/new there", kSbs}, {"/kept", kSbs}, {"/forgotten here", kOu}};
+    EXPECT_EQ(
+        mergeLayouts(saved, ours, theirs),
+        (Table{{"/new here", kHalfSbs}, {"/changed there", kHalfOu}, {"/new there", kSbs}, {"/kept", kSbs}}));
     // Both changed one film: this program's correction, the later save, stands.
     EXPECT_EQ(mergeLayouts({{"/a", kSbs}}, {{"/a", kOu}}, {{"/a", kHalfOu}}), (Table{{"/a", kOu}}));
 }
@@ -201,9 +202,12 @@ TEST(FilmLayoutMemory, AFileIsKnownByItsPathAndItsSizeWhereItCanBeRead) {
     std::filesystem::create_directories(dir);
     const std::string film = (dir / "film.mp4").string();
     std::ofstream(film) << "twelve bytes";
-    EXPECT_EQ(filmIdentity(film), film + "\x1f" "12");
+    EXPECT_EQ(filmIdentity(film), film + "\x1f"
+                                         "12");
     std::ofstream(film) << "another film, same name";
-    EXPECT_NE(filmIdentity(film), film + "\x1f" "12") << "a new file under the old name is another film";
+    EXPECT_NE(filmIdentity(film), film + "\x1f"
+                                         "12")
+        << "a new file under the old name is another film";
     EXPECT_EQ(filmIdentity("/nowhere/film.mp4 (1048576)"), "/nowhere/film.mp4 (1048576)");
     EXPECT_EQ(filmIdentity(dir.string()), dir.string()) << "a folder has no size of its own";
     std::filesystem::remove_all(dir);
@@ -229,7 +233,8 @@ TEST(FilmSphereMesh, FacesTurnToTheCentreAndThePictureReadsFromInside) {
         // As a screen's quad is to the audience (its face normal by Mesh's rule pointing away from
         // the one who sees its front), each face is to the centre.
         for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
-            const engine::Vec3 a = v[std::size_t(t[i])], b = v[std::size_t(t[i + 1])], c = v[std::size_t(t[i + 2])];
+            const engine::Vec3 a = v[std::size_t(t[i])], b = v[std::size_t(t[i + 1])],
+                               c = v[std::size_t(t[i + 2])];
             const engine::Vec3 face = glm::cross(b - a, c - a);
             if (glm::length(face) < 1e-4f)
                 continue; // where the rows meet at a pole

@@ -83,7 +83,8 @@ TEST_F(SceneryTest, InTheDarkOnlyThePictureAndTheSeatHaloShine) {
             auto* renderer = o->getComponent<engine::MeshRenderer>();
             if (o->destroyed() || renderer == nullptr || renderer->lit)
                 continue;
-            EXPECT_TRUE(o->name() == "VideoPlayer" || o->name() == "FilmSurround" || o->name() == "SeatIndicator")
+            EXPECT_TRUE(o->name() == "VideoPlayer" || o->name() == "FilmSurround" ||
+                        o->name() == "SeatIndicator")
                 << o->name() << " shines";
         }
     }

@@ -84,7 +84,8 @@ std::vector<RememberedLayout> mergeLayouts(const std::vector<RememberedLayout>& 
         if (const RememberedLayout* before = find(saved, film.identity); before == nullptr || *before != film)
             merged.push_back(film);
     for (const RememberedLayout& film : theirs) {
-        const bool forgottenHere = find(saved, film.identity) != nullptr && find(ours, film.identity) == nullptr;
+        const bool forgottenHere =
+            find(saved, film.identity) != nullptr && find(ours, film.identity) == nullptr;
         if (!forgottenHere && find(merged, film.identity) == nullptr)
             merged.push_back(film);
     }

@@ -121,15 +121,15 @@ void FilmView::follow() {
         show(m_chosen.value_or(m_detected));
         return;
     }
-    if (m_chosen)
-        return;
     // The metadata comes once the player is prepared, which a backend may take frames to be, and the
-    // frame's shape with the first frame.
+    // frame's shape with the first frame. The viewer's choice stands; it is weighed against what is
+    // found when it is made again.
     const FilmLayout detected = detectLayout(player->layoutInFile(), *m_source, aspect);
-    if (detected != m_detected) {
-        m_detected = detected;
+    if (detected == m_detected)
+        return;
+    m_detected = detected;
+    if (!m_chosen)
         show(detected);
-    }
 }
 
 void FilmView::show(FilmLayout layout) {
@@ -140,7 +140,8 @@ void FilmView::show(FilmLayout layout) {
         picture->leftEyeRegion = regions.left;
         picture->rightEyeRegion = regions.right;
     }
-    if (auto* fit = object().getComponent<PictureFit>(); fit != nullptr && fit->aspectScale != regions.aspectScale) {
+    if (auto* fit = object().getComponent<PictureFit>();
+        fit != nullptr && fit->aspectScale != regions.aspectScale) {
         fit->aspectScale = regions.aspectScale;
         fit->refit();
     }
@@ -154,7 +155,8 @@ void FilmView::show(FilmLayout layout) {
         return;
     }
     if (surface != nullptr) {
-        std::shared_ptr<engine::Mesh>& mesh = layout.projection == Projection::Sphere ? m_sphere : m_hemisphere;
+        std::shared_ptr<engine::Mesh>& mesh =
+            layout.projection == Projection::Sphere ? m_sphere : m_hemisphere;
         if (!mesh)
             mesh = filmSphereMesh(layout.projection, kSurroundRadius);
         surface->mesh = mesh;

@@ -55,8 +55,9 @@ std::map<std::string, std::string> theatreState(const Scenario& s) {
             continue;
         const auto* r = o->getComponent<MeshRenderer>();
         state[o->name() + "@" + std::to_string(reinterpret_cast<std::uintptr_t>(o))] =
-            std::string(o->isActive() ? "active" : "inactive") +
-            (r == nullptr ? "" : r->enabled() ? ", draws" : ", does not draw");
+            std::string(o->isActive() ? "active" : "inactive") + (r == nullptr   ? ""
+                                                                  : r->enabled() ? ", draws"
+                                                                                 : ", does not draw");
     }
     return state;
 }
@@ -238,7 +239,8 @@ TEST(FilmView, AViewersCorrectionIsKeptForTheFileAcrossRunsAndUndoneByChoosingWh
     {
         // A damaged table costs the corrections, and nothing else.
         Scenario s;
-        s.store.setString(app::kFilmLayoutsKey, "L1\x03\x7f" "garbage");
+        s.store.setString(app::kFilmLayoutsKey, "L1\x03\x7f"
+                                                "garbage");
         enterClassicHall(s, {});
         EXPECT_EQ(s.component<app::FilmView>("VideoPlayer").layout(), FilmLayout{});
         s.component<app::FilmView>("VideoPlayer").setLayout(sbs);

@@ -37,19 +37,27 @@ TEST(FilmLayoutStore, ACorrectionSurvivesANewStoreOnTheSameFileAndADamagedOneRea
     const FilmLayout dive{StereoLayout::OverUnder, Projection::Sphere};
     {
         platform::desktop::JsonStore store(file);
-        FilmLayoutMemory(store).remember("/films/dive.mp4\x1f" "1234", dive, {});
+        FilmLayoutMemory(store).remember("/films/dive.mp4\x1f"
+                                         "1234",
+                                         dive, {});
         store.save();
     }
     {
         platform::desktop::JsonStore store(file);
-        EXPECT_EQ(FilmLayoutMemory(store).recall("/films/dive.mp4\x1f" "1234"), dive);
-        EXPECT_EQ(FilmLayoutMemory(store).recall("/films/dive.mp4\x1f" "999"), std::nullopt)
+        EXPECT_EQ(FilmLayoutMemory(store).recall("/films/dive.mp4\x1f"
+                                                 "1234"),
+                  dive);
+        EXPECT_EQ(FilmLayoutMemory(store).recall("/films/dive.mp4\x1f"
+                                                 "999"),
+                  std::nullopt)
             << "another file under the same name";
     }
 
     std::ofstream(file) << R"({"filmLayouts": "L1\u0001\u0002garbage", "userFav": "/films/a.mp4"})";
     platform::desktop::JsonStore store(file);
-    EXPECT_EQ(FilmLayoutMemory(store).recall("/films/dive.mp4\x1f" "1234"), std::nullopt);
+    EXPECT_EQ(FilmLayoutMemory(store).recall("/films/dive.mp4\x1f"
+                                             "1234"),
+              std::nullopt);
     EXPECT_EQ(store.getString("userFav"), "/films/a.mp4") << "the rest of the store is as it was";
     FilmLayoutMemory(store).remember("/films/b.mp4", dive, {});
     EXPECT_EQ(FilmLayoutMemory(store).recall("/films/b.mp4"), dive);

@@ -41,11 +41,16 @@ protected:
     }
 
     // One frame of `size`, with `extra` options before the output name; empty when ffmpeg fails.
-    static std::string film(const std::string& name, const std::string& size, std::vector<std::string> extra) {
+    static std::string film(const std::string& name, const std::string& size,
+                            std::vector<std::string> extra) {
         const std::string path = (dir / name).string();
-        std::vector<std::string> argv = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-                                         "-f", "lavfi", "-i", "testsrc2=s=" + size + ":r=1:d=1",
-                                         "-frames:v", "1", "-c:v", "mpeg4"};
+        std::vector<std::string> argv = {"ffmpeg",    "-hide_banner",
+                                         "-loglevel", "error",
+                                         "-nostdin",  "-y",
+                                         "-f",        "lavfi",
+                                         "-i",        "testsrc2=s=" + size + ":r=1:d=1",
+                                         "-frames:v", "1",
+                                         "-c:v",      "mpeg4"};
         argv.insert(argv.end(), extra.begin(), extra.end());
         argv.push_back(path);
         const ProcessResult result = Process::run(argv);
@@ -73,7 +78,8 @@ protected:
             out->strict_std_compliance = FF_COMPLIANCE_UNOFFICIAL;
         for (unsigned i = 0; ok && i < in->nb_streams; ++i) {
             AVStream* stream = avformat_new_stream(out, nullptr);
-            ok = stream != nullptr && avcodec_parameters_copy(stream->codecpar, in->streams[i]->codecpar) >= 0;
+            ok =
+                stream != nullptr && avcodec_parameters_copy(stream->codecpar, in->streams[i]->codecpar) >= 0;
             if (!ok)
                 break;
             stream->codecpar->codec_tag = 0;
@@ -81,15 +87,15 @@ protected:
             if (stereo) {
                 AVStereo3D* s3d = av_stereo3d_alloc();
                 s3d->type = *stereo;
-                ok = av_stream_add_side_data(stream, AV_PKT_DATA_STEREO3D, reinterpret_cast<std::uint8_t*>(s3d),
-                                             sizeof(AVStereo3D)) >= 0;
+                ok = av_stream_add_side_data(stream, AV_PKT_DATA_STEREO3D,
+                                             reinterpret_cast<std::uint8_t*>(s3d), sizeof(AVStereo3D)) >= 0;
             }
             if (sphere && ok) {
                 std::size_t size = 0;
                 AVSphericalMapping* mapping = av_spherical_alloc(&size);
                 *mapping = *sphere;
-                ok = av_stream_add_side_data(stream, AV_PKT_DATA_SPHERICAL, reinterpret_cast<std::uint8_t*>(mapping),
-                                             size) >= 0;
+                ok = av_stream_add_side_data(stream, AV_PKT_DATA_SPHERICAL,
+                                             reinterpret_cast<std::uint8_t*>(mapping), size) >= 0;
             }
         }
         ok = ok && avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0;
@@ -166,8 +172,10 @@ TEST_F(LayoutProbeTest, Mp4StereoAndSphericalBoxesGiveSideBySideOverUnderAndTheS
     };
     const Case cases[] = {
         {"sbs.mp4", wide, AV_STEREO3D_SIDEBYSIDE, std::nullopt, FilmLayout{StereoLayout::SideBySide}},
-        {"360 sbs.mp4", wide, AV_STEREO3D_SIDEBYSIDE, 1.0, FilmLayout{StereoLayout::SideBySide, Projection::Sphere}},
-        {"360 tb.mp4", square, AV_STEREO3D_TOPBOTTOM, 1.0, FilmLayout{StereoLayout::OverUnder, Projection::Sphere}},
+        {"360 sbs.mp4", wide, AV_STEREO3D_SIDEBYSIDE, 1.0,
+         FilmLayout{StereoLayout::SideBySide, Projection::Sphere}},
+        {"360 tb.mp4", square, AV_STEREO3D_TOPBOTTOM, 1.0,
+         FilmLayout{StereoLayout::OverUnder, Projection::Sphere}},
         {"360.mp4", square, std::nullopt, 1.0, FilmLayout{StereoLayout::Mono, Projection::Sphere}},
         {"180.mp4", square, AV_STEREO3D_2D, 0.5, FilmLayout{StereoLayout::Mono, Projection::Hemisphere}},
         {"vr180.mp4", wide, AV_STEREO3D_SIDEBYSIDE, 0.5,

@@ -15,8 +15,8 @@ namespace {
 
 const std::uint8_t* sideData(const AVStream& stream, AVPacketSideDataType type, std::size_t& size) {
 #if LIBAVFORMAT_VERSION_MAJOR >= 61
-    const AVPacketSideData* data = av_packet_side_data_get(stream.codecpar->coded_side_data,
-                                                           stream.codecpar->nb_coded_side_data, type);
+    const AVPacketSideData* data =
+        av_packet_side_data_get(stream.codecpar->coded_side_data, stream.codecpar->nb_coded_side_data, type);
     size = data != nullptr ? data->size : 0;
     return data != nullptr ? data->data : nullptr;
 #else
@@ -68,7 +68,8 @@ std::optional<FilmLayout> probeFilmLayout(const std::string& path, const std::at
 
     std::optional<StereoLayout> stereo;
     std::size_t size = 0;
-    if (const auto* data = sideData(*stream, AV_PKT_DATA_STEREO3D, size); data != nullptr && size >= sizeof(AVStereo3D)) {
+    if (const auto* data = sideData(*stream, AV_PKT_DATA_STEREO3D, size);
+        data != nullptr && size >= sizeof(AVStereo3D)) {
         const auto& s3d = *reinterpret_cast<const AVStereo3D*>(data);
         // The layouts here have the left eye first; a frame with the right eye first would be seen
         // with the depth turned inside out.
