@@ -2,6 +2,7 @@
 
 #include "library/favourites_codec.hpp"
 #include "library/video_select.hpp"
+#include "theatre/film_layout_memory.hpp"
 
 #include <string>
 #include <vector>
@@ -35,8 +36,24 @@ platform::desktop::JsonStore::Merger favouritesMerger() {
     };
 }
 
+platform::desktop::JsonStore::Merger filmLayoutsMerger() {
+    return [](const std::optional<Value>& saved, const std::optional<Value>& ours,
+              const std::optional<Value>& theirs) {
+        const auto films = [](const std::optional<Value>& value) {
+            const std::string* text = value ? std::get_if<std::string>(&*value) : nullptr;
+            return text != nullptr ? decodeLayouts(*text) : std::vector<RememberedLayout>{};
+        };
+        const std::vector<RememberedLayout> merged = mergeLayouts(films(saved), films(ours), films(theirs));
+        platform::desktop::JsonStore::Merged result;
+        if (!merged.empty())
+            result.value = Value(encodeLayouts(merged));
+        return result;
+    };
+}
+
 void addStoreMergers(platform::desktop::JsonStore& store) {
     store.setMerger(VideoSelect::kStoreKey, favouritesMerger());
+    store.setMerger(std::string(kFilmLayoutsKey), filmLayoutsMerger());
 }
 
 } // namespace app::desktop

@@ -43,6 +43,7 @@
 #include <numbers>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace app::scenes {
 
@@ -672,9 +673,29 @@ Object& makeScreen(Engine& engine, const TheatreDef& def) {
     return screen;
 }
 
-// In front of the screen, the picture, shown while it plays.
+// The room a theatre's builder made before its shared parts: every root object that draws. It gives
+// way to a film that surrounds the viewer.
+std::vector<Ref<Object>> roomOf(Engine& engine) {
+    const auto draws = [](const Object& object, const auto& self) -> bool {
+        if (object.getComponent<MeshRenderer>() != nullptr)
+            return true;
+        for (const Transform* child : object.transform().children())
+            if (self(child->object(), self))
+                return true;
+        return false;
+    };
+    std::vector<Ref<Object>> room;
+    for (Object* object : engine.objects())
+        if (object->parent() == nullptr && !object->destroyed() && !object->keptAcrossScenes() &&
+            draws(*object, draws))
+            room.emplace_back(object);
+    return room;
+}
+
+// In front of the screen, the picture, shown while it plays; beside it, hidden, the surface a 180 or
+// 360 degree film is shown on instead, which the picture's FilmView places round the viewer.
 platform::VideoPlayer& makePicture(Engine& engine, const platform::Services& services, const TheatreDef& def,
-                                   Object& screen, TheatreParts& parts) {
+                                   Object& screen, std::vector<Ref<Object>> room, TheatreParts& parts) {
     Object& playerObject = makeSolid(engine, {.name = "VideoPlayer",
                                               .parent = &screen,
                                               .position = {0.0f, 0.0f, -0.06f},
@@ -686,7 +707,13 @@ platform::VideoPlayer& makePicture(Engine& engine, const platform::Services& ser
     picture.texture = player.outputTexture();
     picture.lit = false;
     fitPictureToFilm(playerObject, def.screenSize);
-    playerObject.addComponent<FilmView>();
+    Object& surround = makeSolid(engine, {.name = "FilmSurround", .colour = kWhite});
+    surround.getComponent<MeshRenderer>()->lit = false;
+    surround.setActive(false);
+    auto& view = playerObject.addComponent<FilmView>();
+    view.room = std::move(room);
+    view.screen = &screen;
+    view.surround = &surround;
     parts.screen = &screen;
     parts.player = &playerObject;
     return player;
@@ -871,6 +898,7 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
                               const TheatreDef& def) {
     TheatreParts parts;
     parts.hoverColour = settings.hoverColour;
+    std::vector<Ref<Object>> room = roomOf(engine);
 
     const SeatChoice seats = makeSeatChoice(engine, def);
     makeRig(engine, services, def, parts);
@@ -879,11 +907,12 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
     const Reticle marks = makeReticle(engine, *parts.camera, settings);
 
     Object& screen = makeScreen(engine, def);
-    platform::VideoPlayer& player = makePicture(engine, services, def, screen, parts);
+    platform::VideoPlayer& player = makePicture(engine, services, def, screen, std::move(room), parts);
     makeVideoNotice(engine, def, screen, player);
 
     auto& control = rig.addComponent<EnvironmentControl>();
     parts.control = &control;
+    parts.player->getComponent<FilmView>()->control = &control;
     // The bar and the panels, which turn with a screen that turns about the viewer.
     Object& controls = engine.createObject({.name = "Controls", .parent = &rig});
     parts.controls = &controls;

@@ -35,7 +35,8 @@ class ScreenPlacement;
 //   behaviour) > "ViewTurn" (the tilt) > "View Camera" (tag "ViewCamera") > "Reticle" (raw image) and
 //   "DwellProgress" (image); "VrPlayer" > "Controls" > the bar, the message panel and the panels; "SeatSelectionPos"; "SeatIndicator" (the template);
 //   "Seat A1", "Seat A2", ... (row letter from the front, number from the left); "Screen" (tag
-//   "Screen") > "Masking", "VideoPlayer"; "Subtitles"; the control bar "VideoControls" under the rig's
+//   "Screen") > "Masking", "VideoPlayer"; "FilmSurround" (a 180 or 360 degree film's surface, hidden
+//   while the film is flat); "Subtitles"; the control bar "VideoControls" under the rig's
 //   "Controls" with "PlayPause", "StepBack", "StepForward", "ElapsedTime", "TotalTime", "ProgressBar",
 //   "SeekBar" (> "SeekTip" > "SeekTime", shown while the gaze is on the bar), "Volume", "AudioTracks",
 //   "SubtitleFiles", "Mute", "Lights", "SubtitlesSwitch", "ViewPanelToggle", "VideoGalleryToggle",

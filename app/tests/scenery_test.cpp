@@ -74,7 +74,8 @@ TEST_F(SceneryTest, OnlySeatsAndTheScreenCatchTheGazeInEveryTheatre) {
 
 TEST_F(SceneryTest, InTheDarkOnlyThePictureAndTheSeatHaloShine) {
     // Lit surfaces go dark with the house lights; a surface that shines whatever the light must be one
-    // that should: the film, and the halo over the seat being looked at.
+    // that should: the film (on the screen, or round the viewer), and the halo over the seat being
+    // looked at.
     for (std::string_view theatre : scenes::kTheatres) {
         SCOPED_TRACE(std::string(theatre));
         load(theatre);
@@ -82,7 +83,9 @@ TEST_F(SceneryTest, InTheDarkOnlyThePictureAndTheSeatHaloShine) {
             auto* renderer = o->getComponent<engine::MeshRenderer>();
             if (o->destroyed() || renderer == nullptr || renderer->lit)
                 continue;
-            EXPECT_TRUE(o->name() == "VideoPlayer" || o->name() == "SeatIndicator") << o->name() << " shines";
+            EXPECT_TRUE(o->name() == "VideoPlayer" || o->name() == "FilmSurround" ||
+                        o->name() == "SeatIndicator")
+                << o->name() << " shines";
         }
     }
 }

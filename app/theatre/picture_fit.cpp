@@ -64,18 +64,20 @@ void PictureFit::tick(float /*dt*/) {
     const engine::Texture* texture = picture != nullptr ? picture->texture.get() : nullptr;
     const int width = texture != nullptr ? texture->width : 0;
     const int height = texture != nullptr ? texture->height : 0;
-    if (width != m_width || height != m_height)
+    if (width != m_width || height != m_height || aspectScale != m_aspectScale)
         fit(width, height);
 }
 
 void PictureFit::fit(int width, int height) {
     m_width = width;
     m_height = height;
+    m_aspectScale = aspectScale;
     auto* picture = object().getComponent<engine::MeshRenderer>();
     if (picture == nullptr || !surface)
         return;
-    const float aspect =
-        width > 0 && height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 0.0f;
+    const float aspect = width > 0 && height > 0
+                             ? static_cast<float>(width) / static_cast<float>(height) * aspectScale
+                             : 0.0f;
     engine::Vec2 film = fitted(area, aspect);
     const bool pillars = film.x < area.x * (1.0f - kSameShape);
     const bool letters = film.y < area.y * (1.0f - kSameShape);

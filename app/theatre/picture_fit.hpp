@@ -34,6 +34,10 @@ public:
     engine::Vec2 area{0.0f};
     /// Makes the pieces of the surface; the picture stays as it is while empty.
     Surface surface{};
+    /// One picture's width-to-height over the whole texture's: a stereo frame holds two pictures, and
+    /// the screen shows one eye's (0.5 for two full-width pictures side by side, 2 for two full-height
+    /// ones over each other). A new value refits in the next tick; call refit() for this frame.
+    float aspectScale = 1.0f;
 
     /// The largest rectangle of width over height `aspect` inside `area`, or `area` itself for an
     /// aspect that is not a positive finite number.
@@ -49,6 +53,7 @@ private:
 
     int m_width = -1;
     int m_height = -1;
+    float m_aspectScale = 1.0f;
 };
 
 } // namespace app

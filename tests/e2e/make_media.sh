@@ -75,3 +75,18 @@ Good evening and welcome
 SRT
     mv -- "$work/evening.srt" "$dir/evening.srt"
 fi
+
+# Films in other layouts, each eye's picture a flat colour with its name in a corner: a side-by-side
+# and an over-under pair whose metadata alone says so (red for the left eye, blue for the right), a
+# 360 degree film whose front half is green and back half magenta, and a 180 degree one in yellow,
+# these two known by their names.
+label() { printf 'drawtext=fontfile=%s:text=%s:x=8:y=8:fontsize=20:fontcolor=white' "$font" "$1"; }
+font=$(fc-match -f '%{file}' 'DejaVu Sans:bold')
+eye() { printf 'color=c=%s:s=%s:r=30:d=6,%s' "$1" "$2" "$(label "$3")"; }
+make pair-beside.mkv -f lavfi -i "$(eye red 320x180 LEFT)" -f lavfi -i "$(eye blue 320x180 RIGHT)" \
+    -filter_complex "[0][1]hstack" -c:v libx264 -pix_fmt yuv420p -metadata:s:v stereo_mode=left_right
+make pair-stacked.mkv -f lavfi -i "$(eye red 320x180 LEFT)" -f lavfi -i "$(eye blue 320x180 RIGHT)" \
+    -filter_complex "[0][1]vstack" -c:v libx264 -pix_fmt yuv420p -metadata:s:v stereo_mode=top_bottom
+make pano_360.mp4 -f lavfi -i "$(eye magenta 720x360 BACK),drawbox=x=180:y=0:w=360:h=360:color=green:t=fill,$(label FRONT | sed 's/x=8/x=340/')" \
+    -c:v libx264 -pix_fmt yuv420p
+make pano_180.mp4 -f lavfi -i "$(eye yellow 360x360 FRONT)" -c:v libx264 -pix_fmt yuv420p

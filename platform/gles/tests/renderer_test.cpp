@@ -301,6 +301,64 @@ TEST_F(RendererTest, TexturePixelsShowTheRightWayUpAndUploadOncePerRevision) {
     EXPECT_EQ(renderer->stats().textureUploads, 0);
 }
 
+TEST_F(RendererTest, EachEyeSamplesItsOwnRegionOfTheTextureAndASingleViewTheLeftEyes) {
+    Camera& camera = addCamera();
+    // Eight texels each way, so that filtering blends colours only next to where the halves meet.
+    auto texture = std::make_shared<Texture>();
+    texture->width = 8;
+    texture->height = 8;
+    const auto paint = [&](bool sideBySide) {
+        texture->rgba.clear();
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                // Rows from the bottom: over-under puts the left eye's red in the upper rows.
+                const bool first = sideBySide ? x < 4 : y >= 4;
+                texture->rgba.insert(texture->rgba.end(), {std::uint8_t(first ? 255 : 0), 0,
+                                                           std::uint8_t(first ? 0 : 255), 255});
+            }
+        ++texture->revision;
+    };
+    paint(true);
+    MeshRenderer& screen = addSolid(quad(2.0f), {0.0f, 0.0f, 2.0f}, Colour(1.0f), false);
+    screen.texture = texture;
+    const Rgb red{255, 0, 0}, blue{0, 0, 255};
+    const View stereo{.width = kWidth, .height = kHeight, .stereo = true};
+
+    // Untold, both eyes see the whole frame, its halves either side of the quad's middle.
+    Frame frame = draw(stereo);
+    EXPECT_TRUE(near(frame.at(kWidth / 4 - 30, kHeight / 2), red)) << frame.at(kWidth / 4 - 30, kHeight / 2);
+    EXPECT_TRUE(near(frame.at(3 * kWidth / 4 + 30, kHeight / 2), blue))
+        << frame.at(3 * kWidth / 4 + 30, kHeight / 2);
+
+    screen.leftEyeRegion = {.offset = {0.0f, 0.0f}, .scale = {0.5f, 1.0f}};
+    screen.rightEyeRegion = {.offset = {0.5f, 0.0f}, .scale = {0.5f, 1.0f}};
+    frame = draw(stereo);
+    for (int dx : {-30, 0, 30}) {
+        EXPECT_TRUE(near(frame.at(kWidth / 4 + dx, kHeight / 2), red))
+            << "left eye " << dx << ": " << frame.at(kWidth / 4 + dx, kHeight / 2);
+        EXPECT_TRUE(near(frame.at(3 * kWidth / 4 + dx, kHeight / 2), blue))
+            << "right eye " << dx << ": " << frame.at(3 * kWidth / 4 + dx, kHeight / 2);
+    }
+    frame = draw();
+    for (int dx : {-50, 0, 50})
+        EXPECT_TRUE(near(frame.at(kWidth / 2 + dx, kHeight / 2), red))
+            << "a single view " << dx << ": " << frame.at(kWidth / 2 + dx, kHeight / 2);
+    // Up to the region's very edge: no blue filtered in from the other eye's half.
+    const Rgb edge = frame.at(project(camera, {0.98f, 0.0f, 2.0f}));
+    EXPECT_TRUE(near(edge, red)) << "at the right edge " << edge;
+
+    paint(false);
+    screen.leftEyeRegion = {.offset = {0.0f, 0.5f}, .scale = {1.0f, 0.5f}};
+    screen.rightEyeRegion = {.offset = {0.0f, 0.0f}, .scale = {1.0f, 0.5f}};
+    frame = draw(stereo);
+    for (int dy : {-30, 0, 30}) {
+        EXPECT_TRUE(near(frame.at(kWidth / 4, kHeight / 2 + dy), red))
+            << "upper half, left eye " << dy << ": " << frame.at(kWidth / 4, kHeight / 2 + dy);
+        EXPECT_TRUE(near(frame.at(3 * kWidth / 4, kHeight / 2 + dy), blue))
+            << "lower half, right eye " << dy << ": " << frame.at(3 * kWidth / 4, kHeight / 2 + dy);
+    }
+}
+
 TEST_F(RendererTest, TextureNotReadableShowsFromItsGpuCopyAfterGivingUpItsPixels) {
     Camera& camera = addCamera();
     auto texture = std::make_shared<Texture>();

@@ -157,6 +157,10 @@ double SimVideoPlayer::frameRate() const {
     return m_state == State::Unprepared ? 0.0 : m_video.frameRate;
 }
 
+std::optional<FilmLayout> SimVideoPlayer::layoutInFile() const {
+    return m_state == State::Unprepared ? std::nullopt : m_video.layout;
+}
+
 std::uint16_t SimVideoPlayer::audioTrackCount() const {
     return m_state == State::Unprepared ? 0 : m_video.audioTracks;
 }

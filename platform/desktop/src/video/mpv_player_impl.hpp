@@ -7,6 +7,7 @@
 #include "platform/desktop/mpv_video.hpp"
 
 #include "video/audio_selection.hpp"
+#include "video/layout_probe.hpp"
 #include "video/mpv_tracks.hpp"
 
 #include "engine/log.hpp"
@@ -79,6 +80,8 @@ struct MpvVideoPlayer::Impl {
     bool restarted = false;
     int readsInFlight = 0;
     MpvFileInfo info;
+    // The file's own word on its layout, read beside mpv's load; none until a load starts.
+    std::unique_ptr<video::LayoutProbe> layoutProbe;
 
     // Time and frame read the target until mpv has restarted after the last seek sent and a position
     // read after that restart has come back.

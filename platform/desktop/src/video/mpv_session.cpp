@@ -244,6 +244,8 @@ void MpvVideoPlayer::Impl::startLoad() {
         return;
     }
 
+    // "file:" so that no part of the name is taken for a protocol.
+    layoutProbe = std::make_unique<video::LayoutProbe>("file:" + file);
     phase = Phase::Loading;
     entry = -1;
     entryStarted = false;
@@ -277,6 +279,7 @@ void MpvVideoPlayer::Impl::unload() {
     awaitingRestart = false;
     entryStarted = false;
     info = {};
+    layoutProbe.reset();
     subtitleTrack.reset();
     subText.clear();
     clearPending = true;

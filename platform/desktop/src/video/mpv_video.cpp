@@ -79,6 +79,13 @@ bool MpvVideoPlayer::isPrepared() const {
     return synced().ready();
 }
 
+std::optional<FilmLayout> MpvVideoPlayer::layoutInFile() const {
+    Impl& m = synced();
+    if (!m.ready() || !m.layoutProbe || !m.layoutProbe->done())
+        return std::nullopt;
+    return m.layoutProbe->result();
+}
+
 std::string_view MpvVideoPlayer::error() const {
     return synced().error;
 }

@@ -151,7 +151,7 @@ void Renderer::render(engine::Engine& engine, const View& view) {
             glViewport(target.x, target.y, target.width, target.height);
         }
         if (camera != nullptr) {
-            r.scene.draw(eye, engine.ambientLight(), view.cullBackFaces, r.stats);
+            r.scene.draw(eye, i, engine.ambientLight(), view.cullBackFaces, r.stats);
             r.canvases.draw(CanvasLayer::World, eye, target, r.stats);
             r.canvases.draw(CanvasLayer::Overlay, eye, target, r.stats);
         }

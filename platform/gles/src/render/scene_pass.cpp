@@ -31,6 +31,8 @@ uniform vec4 uColour;
 uniform float uLit;
 uniform vec3 uEye;
 uniform vec3 uAmbient;
+// The eye's part of the texture: offset in xy, scale in zw.
+uniform vec4 uUvRegion;
 out vec2 vUv;
 out vec4 vColour;
 // Towards the key light: high, a little to the right and behind the audience, as a projection booth.
@@ -40,7 +42,7 @@ const float kGain = 1.3;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     gl_Position = uViewProjection * world;
-    vUv = aUv;
+    vUv = uUvRegion.xy + aUv * uUvRegion.zw;
     vec3 light = vec3(1.0);
     if (uLit > 0.5) {
         vec3 n = mat3(uNormalMatrix) * aNormal;
@@ -67,13 +69,16 @@ void main() {
 }
 )";
 
+// The eye's region, half a texel in from its edges: filtering across the edge between two eyes'
+// pictures would draw a line of the other eye's colour down the side of this one's.
 constexpr const char* kFragmentTextured = R"(
 in vec2 vUv;
 in vec4 vColour;
 uniform sampler2D uTexture;
+uniform vec4 uUvClamp;
 out vec4 fragColour;
 void main() {
-    vec4 c = vColour * texture(uTexture, vUv);
+    vec4 c = vColour * texture(uTexture, clamp(vUv, uUvClamp.xy, uUvClamp.zw));
     fragColour = vec4(c.rgb + dither(), c.a);
 }
 )";
@@ -91,6 +96,8 @@ ScenePass::Program makeProgram(const char* name, const char* fragment) {
     p.eye = glGetUniformLocation(n, "uEye");
     p.ambient = glGetUniformLocation(n, "uAmbient");
     p.texture = glGetUniformLocation(n, "uTexture");
+    p.uvRegion = glGetUniformLocation(n, "uUvRegion");
+    p.uvClamp = glGetUniformLocation(n, "uUvClamp");
     return p;
 }
 
@@ -121,6 +128,10 @@ void ScenePass::collect(engine::Engine& engine, const engine::Vec3& eye) {
             item.texture = m_textures->resolve(renderer->texture);
             item.textured = item.texture != m_textures->white();
             item.lit = renderer->lit;
+            item.regions = {renderer->leftEyeRegion, renderer->rightEyeRegion};
+            if (renderer->texture != nullptr && renderer->texture->width > 0 && renderer->texture->height > 0)
+                item.halfTexel = engine::Vec2(0.5f / float(renderer->texture->width),
+                                              0.5f / float(renderer->texture->height));
             item.mirrored = glm::determinant(glm::mat3(item.model)) < 0.0f;
             item.centre = engine::Vec3(item.model * glm::vec4(mesh->centre, 1.0f));
             const float scale =
@@ -140,7 +151,7 @@ void ScenePass::collect(engine::Engine& engine, const engine::Vec3& eye) {
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
 }
 
-void ScenePass::draw(const Eye& eye, const engine::Colour& ambient, bool cullBackFaces,
+void ScenePass::draw(const Eye& eye, int eyeIndex, const engine::Colour& ambient, bool cullBackFaces,
                      FrameStats& stats) const {
     if (m_opaque.empty() && m_blended.empty())
         return;
@@ -150,6 +161,7 @@ void ScenePass::draw(const Eye& eye, const engine::Colour& ambient, bool cullBac
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     Pass pass{eye, ambient, Frustum(eye.viewProjection)};
+    pass.eyeIndex = eyeIndex == 1 ? 1 : 0;
     pass.cull = cullBackFaces;
     if (cullBackFaces) {
         // Mesh's front faces run counter-clockwise in the engine's left-handed axes; the projection's
@@ -196,7 +208,7 @@ void ScenePass::warm(const std::vector<const GpuMesh*>& meshes, const std::vecto
                 }
             }
     for (bool cull : {false, true})
-        draw(eye, engine::Colour(1.0f), cull, stats);
+        draw(eye, 0, engine::Colour(1.0f), cull, stats);
     m_opaque.clear();
     m_blended.clear();
 }
@@ -231,6 +243,13 @@ void ScenePass::drawItems(const std::vector<Item>& items, Pass& pass, FrameStats
         glUniformMatrix4fv(program.normalMatrix, 1, GL_FALSE, glm::value_ptr(item.normalMatrix));
         glUniform4f(program.colour, item.colour.r, item.colour.g, item.colour.b, item.colour.a);
         glUniform1f(program.lit, item.lit ? 1.0f : 0.0f);
+        if (item.textured) {
+            const engine::TextureRegion& region = item.regions[std::size_t(pass.eyeIndex)];
+            glUniform4f(program.uvRegion, region.offset.x, region.offset.y, region.scale.x, region.scale.y);
+            const engine::Vec2 low = region.offset + item.halfTexel;
+            const engine::Vec2 high = region.offset + region.scale - item.halfTexel;
+            glUniform4f(program.uvClamp, low.x, low.y, std::max(low.x, high.x), std::max(low.y, high.y));
+        }
         if (item.mesh->indexed)
             glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
         else

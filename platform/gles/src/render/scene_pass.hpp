@@ -3,10 +3,12 @@
 // The meshes of a scene, drawn from one eye under the scene's ambient light.
 
 #include "engine/math.hpp"
+#include "engine/mesh_renderer.hpp"
 #include "render/eyes.hpp"
 #include "render/frustum.hpp"
 #include "render/gl_handles.hpp"
 
+#include <array>
 #include <vector>
 
 namespace engine {
@@ -37,7 +39,7 @@ public:
     struct Program {
         GlProgram program;
         GLint viewProjection = -1, model = -1, normalMatrix = -1, colour = -1, lit = -1, eye = -1,
-              ambient = -1, texture = -1;
+              ambient = -1, texture = -1, uvRegion = -1, uvClamp = -1;
     };
 
     ScenePass(MeshCache& meshes, TextureCache& textures);
@@ -45,7 +47,10 @@ public:
     /// Gathers the frame's renderers (uploading what changed), sorted for an eye at `eye`.
     void collect(engine::Engine& engine, const engine::Vec3& eye);
     /// Draws them into the current viewport; `cullBackFaces` skips the faces turned away from the eye.
-    void draw(const Eye& eye, const engine::Colour& ambient, bool cullBackFaces, FrameStats& stats) const;
+    /// `eyeIndex` 0 is the left eye (and a single eye's view), 1 the right: each textured renderer
+    /// samples that eye's region of its texture.
+    void draw(const Eye& eye, int eyeIndex, const engine::Colour& ambient, bool cullBackFaces,
+              FrameStats& stats) const;
     std::size_t itemCount() const { return m_opaque.size() + m_blended.size(); }
     /// Draws each of these meshes (placed by the eye's matrices alone) opaque and translucent, plain and
     /// with each of these textures, mirrored and not, with and without culling, into the current
@@ -63,6 +68,8 @@ private:
         GLuint texture = 0;
         bool textured = false;
         bool lit = true;
+        std::array<engine::TextureRegion, 2> regions{};
+        engine::Vec2 halfTexel{0.0f};
         // A mirroring transform turns the corners' order on the screen round.
         bool mirrored = false;
         float distance = 0.0f;
@@ -80,6 +87,7 @@ private:
         GLuint texture = 0;
         bool cull = false;
         bool mirrored = false;
+        int eyeIndex = 0;
     };
     void drawItems(const std::vector<Item>& items, Pass& pass, FrameStats& stats) const;
 

@@ -118,6 +118,9 @@ public:
     void setSubtitleTrack(std::optional<std::uint16_t> track) override;
     std::optional<std::uint16_t> subtitleTrack() const override;
     std::string_view subtitleText() const override;
+    /// Read with libavformat from the file's header on a thread of its own, started with the load;
+    /// none until both the load and the reading are done.
+    std::optional<FilmLayout> layoutInFile() const override;
 
     std::shared_ptr<engine::Texture> outputTexture() const override { return m_texture; }
 

@@ -41,6 +41,9 @@ struct SimVideo {
     /// When set, the file is there but cannot be played: opening it fails with this reason.
     std::string failure{};
     std::vector<SimSubtitleTrack> subtitleTracks{};
+    /// What the file's metadata says of its stereo layout and projection: the player's layoutInFile()
+    /// once prepared.
+    std::optional<FilmLayout> layout{};
 };
 
 /// The simulated storage: which paths are readable videos. Players and the thumbnail service look
@@ -101,6 +104,7 @@ public:
     void setSubtitleTrack(std::optional<std::uint16_t> track) override;
     std::optional<std::uint16_t> subtitleTrack() const override { return m_subtitleTrack; }
     std::string_view subtitleText() const override;
+    std::optional<FilmLayout> layoutInFile() const override;
 
     std::shared_ptr<engine::Texture> outputTexture() const override { return m_texture; }
 
