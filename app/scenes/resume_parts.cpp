@@ -2,6 +2,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/ui/ui.hpp"
+#include "gaze/gaze_pointer.hpp"
 #include "platform/video_player.hpp"
 #include "scenes/bar_controls.hpp"
 #include "scenes/icons.hpp"
@@ -20,14 +21,15 @@ namespace {
 
 using namespace engine;
 
-// A little above straight ahead, where the screen is from every seat of every theatre, 1.2 m from the
-// eye: in canvas units of the bar's size (0.85 mm), the bar's text reads at 1.2 degrees or more there.
-// Its top stays under the message panel and its foot over the bar.
+// Straight ahead, where the screen is from every seat of every theatre, 1.2 m from the eye: in canvas
+// units of the bar's size (0.85 mm), the bar's text reads at 1.2 degrees or more there. The answers sit
+// side by side, a little above the line of sight, which passes between and under them: a viewer who
+// sits down looking ahead rests on neither. The panel keeps under the message panel and over the bar.
 constexpr Vec3 kPanelPlace{0.0f, 0.06f, 1.2f};
-constexpr Vec2 kPanelSize{720.0f, 300.0f};
+constexpr Vec2 kPanelSize{1190.0f, 180.0f};
 constexpr float kMetresPerUnit = 0.00085f;
-constexpr Vec2 kButtonSize{620.0f, 96.0f};
-constexpr float kButtonGap = 28.0f;
+constexpr Vec2 kButtonSize{540.0f, 96.0f};
+constexpr float kButtonGap = 50.0f;
 const Colour kPanelColour{0.06f, 0.065f, 0.08f, 0.9f};
 
 Quat facingEye(Vec3 localPosition) {
@@ -64,17 +66,20 @@ void addResumeOffer(Engine& engine, const TheatreParts& parts, ui::RawImage& ret
     ground.colour = kPanelColour;
     ground.sprite.texture = paintPanel("panel", {.size = kPanelSize, .cornerRadius = 36.0f, .shade = 0.75f});
 
-    const float rowStep = (kButtonSize.y + kButtonGap) * 0.5f;
+    // The panel's ground is no target: a gaze that slides off an answer lets go of it.
+    ground.hitTestable = false;
+
+    const float side = (kButtonSize.x + kButtonGap) * 0.5f;
     ui::Button& resume = makeHoverButton(panel, {.name = "ResumeButton",
                                                  .text = "Resume",
                                                  .icon = "play",
-                                                 .position = {0.0f, rowStep},
+                                                 .position = {-side, 0.0f},
                                                  .size = kButtonSize,
                                                  .hoverColour = parts.hoverColour});
     ui::Button& startOver = makeHoverButton(panel, {.name = "StartOverButton",
                                                     .text = "Start over",
                                                     .icon = "page-previous",
-                                                    .position = {0.0f, -rowStep},
+                                                    .position = {side, 0.0f},
                                                     .size = kButtonSize,
                                                     .hoverColour = parts.hoverColour});
     ui::TextLabel* resumeText = labelOf(resume);
@@ -96,6 +101,9 @@ void addResumeOffer(Engine& engine, const TheatreParts& parts, ui::RawImage& ret
     offer.panelGround = &ground;
     offer.resumeText = resumeText;
     offer.reticle = &reticle;
+    offer.resumeButton = &resume;
+    offer.startOverButton = &startOver;
+    offer.gaze = parts.gaze;
     onClick(resume, offer, &ResumeOffer::resume);
     onClick(startOver, offer, &ResumeOffer::startOver);
     if (parts.control != nullptr) {

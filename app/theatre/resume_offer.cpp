@@ -4,9 +4,11 @@
 #include "engine/camera.hpp"
 #include "engine/engine.hpp"
 #include "engine/object.hpp"
+#include "engine/ui/button.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/text_label.hpp"
 #include "engine/ui/ui_rect.hpp"
+#include "gaze/gaze_pointer.hpp"
 #include "platform/video_player.hpp"
 #include "theatre/environment_control.hpp"
 #include "theatre/resume_memory.hpp"
@@ -105,13 +107,12 @@ void ResumeOffer::finishSeek() {
         m_phase = Phase::None;
 }
 
-bool ResumeOffer::panelUnderGaze() const {
-    const engine::ui::Graphic* ground = panelGround.get();
+bool ResumeOffer::underGaze(const engine::ui::Graphic* graphic) const {
     const engine::Camera* camera = engine().viewCamera();
-    if (ground == nullptr || camera == nullptr || ground->uiRect() == nullptr)
+    if (graphic == nullptr || camera == nullptr || graphic->uiRect() == nullptr)
         return false;
     const engine::Transform& view = camera->transform();
-    const engine::Transform& at = ground->transform();
+    const engine::Transform& at = graphic->transform();
     const engine::Vec3 from = at.inverseTransformPoint(view.position());
     const engine::Vec3 ahead = at.inverseTransformPoint(view.position() + view.forward()) - from;
     if (std::abs(ahead.z) < 1e-6f)
@@ -120,7 +121,19 @@ bool ResumeOffer::panelUnderGaze() const {
     if (distance <= 0.0f)
         return false;
     const engine::Vec3 hit = from + ahead * distance;
-    return ground->uiRect()->rect().contains(engine::Vec2(hit));
+    return graphic->uiRect()->rect().contains(engine::Vec2(hit));
+}
+
+// A viewer who sits down looking where an answer comes up has not chosen it: that button waits for
+// the gaze to leave it and come back, as one just clicked does.
+void ResumeOffer::spareTheAnswerUnderGaze() {
+    GazePointer* pointer = gaze.get();
+    if (pointer == nullptr)
+        return;
+    for (const engine::Ref<engine::ui::Button>& answer : {resumeButton, startOverButton})
+        if (engine::ui::Button* button = answer.get();
+            button != nullptr && underGaze(button->object().getComponent<engine::ui::RawImage>()))
+            pointer->select(nullptr, button);
 }
 
 void ResumeOffer::onFrame() {
@@ -135,10 +148,17 @@ void ResumeOffer::onFrame() {
                             toggled(theatre->videoGalleryToggle) || toggled(theatre->theatreGalleryToggle));
     const bool ask = m_phase == Phase::Offered && theatre != nullptr && theatre->seatSelected &&
                      !theatre->leaving() && !sidePanel;
-    if (engine::Object* p = panel.get(); p != nullptr && p->isActive() != ask)
+    engine::Object* p = panel.get();
+    if (p != nullptr && p->isActive() != ask)
         p->setActive(ask);
-    if (!ask)
+    if (!ask) {
+        m_shownFor = 0.0f;
         return;
+    }
+    // The head may still be turning into place (tracking starts a few frames after the theatre).
+    if (m_shownFor < kSettleTime)
+        spareTheAnswerUnderGaze();
+    m_shownFor += engine().deltaTime();
     if (engine::ui::TextLabel* label = resumeText.get()) {
         const platform::VideoPlayer* player = videoPlayer.get();
         if (m_fontSize <= 0.0f)
@@ -147,7 +167,7 @@ void ResumeOffer::onFrame() {
                       m_fontSize);
     }
     // The bar's manager hides the reticle over the screen, which is empty while the viewer is asked.
-    if (engine::ui::RawImage* ring = reticle.get(); ring != nullptr && panelUnderGaze())
+    if (engine::ui::RawImage* ring = reticle.get(); ring != nullptr && underGaze(panelGround.get()))
         ring->colour = engine::Colour(1.0f);
 }
 

@@ -10,6 +10,7 @@ namespace engine {
 class Object;
 }
 namespace engine::ui {
+class Button;
 class Graphic;
 class RawImage;
 class TextLabel;
@@ -21,6 +22,7 @@ class VideoPlayer;
 namespace app {
 
 class EnvironmentControl;
+class GazePointer;
 
 /// Offers to go on where a film was left: when the screen's film is one the store remembers (see
 /// ResumeMemory), the picture is held back, black, and a panel asks "Resume at 41:12" or "Start over"
@@ -28,13 +30,17 @@ class EnvironmentControl;
 /// once the player shows that frame (or after kSeekWait, should it never say); Start over lets it come
 /// from the start. The panel shows while the viewer is seated, and goes while a side panel is open and
 /// from the way home on; a film chosen in the gallery replaces the offer with its own, or with none,
-/// and the same film still unchosen is offered again when its panel closes. The theatre's controller
+/// and the same film still unchosen is offered again when its panel closes. An answer under the gaze
+/// as the panel comes up is not pressed until the gaze has left it. The theatre's controller
 /// asks holdsPicture() before it shows the film. Made after the bar's visibility manager, whose
 /// reticle rule it amends while the panel is under the gaze. Main thread only.
 class ResumeOffer : public engine::Behaviour {
 public:
     /// Seconds the picture waits for the resumed frame before it comes anyway.
     static constexpr float kSeekWait = 3.0f;
+    /// Seconds from the panel's coming up during which an answer under the gaze is not pressed until
+    /// the gaze has left it: the viewer has just sat down, or the head is still turning into place.
+    static constexpr float kSettleTime = 0.5f;
 
     engine::Ref<platform::VideoPlayer> videoPlayer;
     engine::Ref<EnvironmentControl> control;
@@ -46,6 +52,10 @@ public:
     engine::Ref<engine::ui::TextLabel> resumeText;
     /// The reticle, shown over the panel although the (still empty) screen is behind it.
     engine::Ref<engine::ui::RawImage> reticle;
+    /// The two answers, and the gaze pointer that presses them.
+    engine::Ref<engine::ui::Button> resumeButton;
+    engine::Ref<engine::ui::Button> startOverButton;
+    engine::Ref<GazePointer> gaze;
 
     /// Whether the film must not show yet: an offer stands, or a resumed film has not reached its
     /// position. Looks at the player's film first, so that a new one is judged before its first frame.
@@ -69,7 +79,9 @@ private:
     enum class Phase { None, Offered, Seeking };
     void follow();
     void finishSeek();
-    bool panelUnderGaze() const;
+    // Whether the view's centre falls inside the graphic's rectangle.
+    bool underGaze(const engine::ui::Graphic* graphic) const;
+    void spareTheAnswerUnderGaze();
 
     Phase m_phase = Phase::None;
     std::string m_source;
@@ -79,6 +91,8 @@ private:
     float m_waited = 0.0f;
     // The size the scene gave the resume text, before a long position is set smaller to fit.
     float m_fontSize = 0.0f;
+    // Seconds the panel has been up.
+    float m_shownFor = 0.0f;
 };
 
 } // namespace app

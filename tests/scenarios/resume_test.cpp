@@ -5,6 +5,7 @@
 
 #include "common/scene_names.hpp"
 #include "engine/ui/ui.hpp"
+#include "gaze/gaze_pointer.hpp"
 #include "platform/sim/video.hpp"
 #include "theatre/resume_memory.hpp"
 #include "theatre/resume_offer.hpp"
@@ -88,6 +89,13 @@ std::int64_t clickAtFilmTime(Scenario& s, float seconds, std::string_view contro
     return atClick;
 }
 
+// The viewer reads the panel before looking at an answer: one under the gaze as it comes up is not
+// pressed until the gaze has left it.
+int answer(Scenario& s, std::string_view button) {
+    s.step(app::ResumeOffer::kSettleTime);
+    return s.dwellClick(button);
+}
+
 // Through the selection screens to the hall's seat, as the viewer opens a film again.
 void pickAgain(Scenario& s) {
     s.enter(app::scenes::kMovieSelection);
@@ -125,7 +133,7 @@ TEST(Resume, FromTheWayHomeToTheSameFrame) {
     s.frames(1);
     EXPECT_EQ(s.component<ui::RawImage>("Reticle").colour, Colour(1.0f));
 
-    ASSERT_GT(s.dwellClick("ResumeButton"), 0);
+    ASSERT_GT(answer(s, "ResumeButton"), 0);
     EXPECT_NEAR(double(firstFrameShown(s)), double(left), 1.0);
     s.frames(2);
     EXPECT_TRUE(player(s).isPlaying());
@@ -154,7 +162,7 @@ TEST(Resume, AfterARestartOnTheSameStore) {
     second.chooseSeat("Seat C4");
     ASSERT_TRUE(offerShown(second));
     EXPECT_EQ(second.component<ui::TextLabel>("ResumeText").text, "Resume at 00:27");
-    ASSERT_GT(second.dwellClick("ResumeButton"), 0);
+    ASSERT_GT(answer(second, "ResumeButton"), 0);
     EXPECT_NEAR(double(firstFrameShown(second)), double(left), 1.0);
 }
 
@@ -165,7 +173,7 @@ TEST(Resume, StartOverPlaysFromTheStartAndIsRememberedAnew) {
     s.chooseSeat("Seat C4");
     ASSERT_TRUE(offerShown(s));
     EXPECT_EQ(s.component<ui::TextLabel>("ResumeText").text, "Resume at 07:41");
-    ASSERT_GT(s.dwellClick("StartOverButton"), 0);
+    ASSERT_GT(answer(s, "StartOverButton"), 0);
     EXPECT_EQ(firstFrameShown(s), 0);
     EXPECT_FALSE(offerShown(s));
     const std::int64_t left = clickAtFilmTime(s, 30.0f, "Home");
@@ -189,12 +197,32 @@ TEST(Resume, EveryTheatreHoldsThePictureUntilTheChoice) {
         s.frames(2);
         ASSERT_TRUE(offerShown(s));
         EXPECT_FALSE(pictureShown(s));
-        ASSERT_GT(s.dwellClick("ResumeButton"), 0);
+        ASSERT_GT(answer(s, "ResumeButton"), 0);
         EXPECT_NEAR(double(firstFrameShown(s)), 12.0 * kFps, 1.0);
         s.frames(10);
         EXPECT_TRUE(pictureShown(s));
         EXPECT_TRUE(player(s).isPlaying());
     }
+}
+
+TEST(Resume, AnAnswerUnderTheGazeAsThePanelComesUpIsNotPressed) {
+    Scenario s;
+    rememberAt(s, 12'000);
+    // The screening room seats the viewer at once, the head already turned to where "Resume" comes
+    // up: a little left of straight ahead, 1.2 m off.
+    s.sim.vr.setHeadRotation(glm::quatLookAtLH(glm::normalize(Vec3(-0.25f, 0.06f, 1.2f)), kUp));
+    s.enter(app::scenes::kScreeningRoom);
+    s.frames(2);
+    ASSERT_TRUE(offerShown(s));
+    ASSERT_TRUE(s.engine.findFirst<app::GazePointer>()->awaitingLeave()) << "the gaze is on the answer";
+    s.step(3.0f * s.settings.dwellTime);
+    EXPECT_TRUE(offerShown(s));
+    EXPECT_FALSE(pictureShown(s));
+    // Away and back: now it is a choice.
+    s.lookIntoSpace();
+    s.frames(1);
+    ASSERT_GT(answer(s, "ResumeButton"), 0);
+    EXPECT_NEAR(double(firstFrameShown(s)), 12.0 * kFps, 1.0);
 }
 
 TEST(Resume, TheLastTwoPercentAndTheEndCountAsFinished) {
@@ -212,7 +240,7 @@ TEST(Resume, TheLastTwoPercentAndTheEndCountAsFinished) {
         rememberAt(s, 60'000);
         s.enter(app::scenes::kClassicHall);
         s.chooseSeat("Seat C4");
-        ASSERT_GT(s.dwellClick("StartOverButton"), 0);
+        ASSERT_GT(answer(s, "StartOverButton"), 0);
         s.frames(2);
         player(s).setFrame(c.leftAt);
         s.step(2.0f);
@@ -320,7 +348,7 @@ TEST(Resume, AFilmReplacedFromTheGalleryIsRememberedWhereItWasLeft) {
     s.frames(3);
     EXPECT_EQ(player(s).source(), Scenario::kFilm);
     ASSERT_TRUE(offerShown(s));
-    ASSERT_GT(s.dwellClick("ResumeButton"), 0);
+    ASSERT_GT(answer(s, "ResumeButton"), 0);
     EXPECT_NEAR(double(firstFrameShown(s)), double(ms) * kFps / 1000.0, 1.0);
 }
 

@@ -12,6 +12,7 @@
 #include "controls/toggle_switch.hpp"
 #include "engine/ui/ui.hpp"
 #include "theatre/head_tracking_lock.hpp"
+#include "theatre/resume_offer.hpp"
 
 #include <fmt/format.h>
 
@@ -106,6 +107,7 @@ protected:
     void answerOffer() {
         if (s.engine.find("ResumePanel") == nullptr)
             return;
+        s.step(app::ResumeOffer::kSettleTime);
         ASSERT_GT(s.dwellClick(answers++ % 2 == 0 ? "ResumeButton" : "StartOverButton"), 0);
         s.frames(2);
     }
