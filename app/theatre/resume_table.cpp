@@ -1,9 +1,11 @@
 #include "theatre/resume_table.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <filesystem>
 #include <system_error>
+#include <unordered_set>
 
 namespace app {
 
@@ -97,6 +99,7 @@ FilmIdentity filmIdentity(std::string_view path) {
 
 ResumeTable ResumeTable::decode(std::string_view text) {
     ResumeTable table;
+    std::unordered_set<std::string> paths;
     Reader in(text);
     if (!in.literal(kVersion))
         return {};
@@ -106,22 +109,39 @@ ResumeTable ResumeTable::decode(std::string_view text) {
         std::optional<Entry> entry = readEntry(in);
         if (!entry)
             return {};
-        // The first of a film is its latest; a later one could only be a stale copy.
-        if (table.m_entries.size() < kCapacity && !table.find(entry->film))
-            table.m_entries.push_back(std::move(*entry));
+        // The first of a film is its latest; a later one could only be a stale copy. Paths are
+        // looked up by hash: a full table is read at every write of a position.
+        if (table.m_entries.size() >= kCapacity)
+            continue;
+        if (!paths.insert(entry->film.path).second && table.find(entry->film))
+            continue;
+        table.m_entries.push_back(std::move(*entry));
     }
     return table;
 }
 
 std::string ResumeTable::encode() const {
-    std::string text(kVersion);
+    std::size_t bytes = kVersion.size();
+    for (const Entry& entry : m_entries)
+        bytes += entry.film.path.size() + 64;
+    std::string text;
+    text.reserve(bytes);
+    text += kVersion;
+    const auto append = [&text](auto number) {
+        std::array<char, 24> digits{};
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+        text.append(digits.data(), end);
+    };
     for (const Entry& entry : m_entries) {
         text += '\n';
-        text += std::to_string(entry.positionMs);
+        append(entry.positionMs);
         text += ' ';
-        text += entry.film.size ? std::to_string(*entry.film.size) : std::string(kUnknownSize);
+        if (entry.film.size)
+            append(*entry.film.size);
+        else
+            text += kUnknownSize;
         text += ' ';
-        text += std::to_string(entry.film.path.size());
+        append(entry.film.path.size());
         text += ':';
         text += entry.film.path;
     }
