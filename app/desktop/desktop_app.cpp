@@ -20,6 +20,7 @@
 #include "platform/gles/renderer.hpp"
 #include "scenes/scenes.hpp"
 #include "theatre/head_tracking_lock.hpp"
+#include "theatre/resume_memory.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -410,7 +411,8 @@ void DesktopRun::takeScreenshots(FrameLoop& loop, bool keyPressed, double appTim
 
 void DesktopRun::close() {
     // Saved now, while its problems still reach the log; the store saves again only if the engine's
-    // last objects change it on their way out.
+    // last objects change it on their way out. The film on the screen is where it was left.
+    rememberFilmPositions(engine);
     if (store)
         store->save();
     engine::ui::setTextLayout(engine, nullptr);

@@ -18,6 +18,7 @@
 #include "scenes/bar_controls.hpp"
 #include "scenes/engagement_parts.hpp"
 #include "scenes/icons.hpp"
+#include "scenes/resume_parts.hpp"
 #include "scenes/reticle.hpp"
 #include "scenes/shapes.hpp"
 #include "scenes/subtitle_display.hpp"
@@ -945,6 +946,7 @@ TheatreParts makeTheatreParts(Engine& engine, const platform::Services& services
     // Home turns the pointer off, so that nothing is clicked during the exit countdown.
     control.gazePointer = parts.gaze;
     addBarVisibility(engine, bar, control, *marks.ring);
+    addResumeOffer(engine, parts, *marks.ring);
     ensureClickSound(engine);
     return parts;
 }

@@ -2,6 +2,8 @@
 
 #include "common/evening.hpp"
 #include "controls/toggle_switch.hpp"
+#include "theatre/resume_memory.hpp"
+#include "theatre/resume_offer.hpp"
 
 #include "engine/collider.hpp"
 #include "engine/engine.hpp"
@@ -45,7 +47,18 @@ void EnvironmentControl::onSeatSelected(engine::Object& selectedSeat) {
         player->transform().setPosition(selectedSeat.transform().position() + playerPosOffset);
         player->transform().setRotation(engine::identityRotation());
     }
-    setActive(videoPlayer, true);
+    m_pictureHeld = pictureHeld();
+    setActive(videoPlayer, !m_pictureHeld);
+}
+
+bool EnvironmentControl::pictureHeld() {
+    ResumeOffer* offer = resumeOffer.get();
+    return offer != nullptr && offer->holdsPicture();
+}
+
+void EnvironmentControl::rememberPosition() {
+    if (ResumeMemory* memory = resumeMemory.get())
+        memory->remember();
 }
 
 void EnvironmentControl::onFrame() {
@@ -56,13 +69,19 @@ void EnvironmentControl::onFrame() {
     // next frame and play it through the countdown.
     if (!seatSelected || m_leaving)
         return;
-    if (engine().activeSceneName() == "void")
+    const bool wasHeld = m_pictureHeld;
+    m_pictureHeld = pictureHeld();
+    if (engine().activeSceneName() == "void") {
+        // The void's panels leave the film alone: only the offer's hold hides it.
+        if (m_pictureHeld || wasHeld)
+            setActive(videoPlayer, !m_pictureHeld);
         return;
+    }
 
     // Read before this frame's panel changes, so the player follows a panel one frame later.
     const bool panelOpen = (videoGallery && videoGallery->isActiveInTree()) ||
                            (theatreObj && theatreObj->isActiveInTree());
-    setActive(videoPlayer, !panelOpen);
+    setActive(videoPlayer, !panelOpen && !m_pictureHeld);
 
     if (videoGalleryToggle && videoGalleryToggle->toggled) {
         setActive(videoGallery, true);
@@ -112,6 +131,7 @@ void EnvironmentControl::changeSeat() {
 }
 
 void EnvironmentControl::home() {
+    rememberPosition();
     if (engine::Behaviour* pointer = gazePointer.get())
         pointer->setEnabled(false);
     if (exitMessage)
@@ -150,10 +170,12 @@ std::string EnvironmentControl::leavingText(std::int32_t seconds) {
 }
 
 void EnvironmentControl::movieSelection() {
+    rememberPosition();
     engine().load("MovieSelection");
 }
 
 void EnvironmentControl::theatreSelection() {
+    rememberPosition();
     engine().load("TheatreSelection");
 }
 

@@ -17,6 +17,8 @@ class VrRuntime;
 
 namespace app {
 
+class ResumeMemory;
+class ResumeOffer;
 class ToggleSwitch;
 
 /// The theatre's controller, on the viewer's rig (named "VrPlayer", tagged "Player"): places the viewer
@@ -64,6 +66,11 @@ public:
     engine::Ref<engine::Behaviour> gazePointer;
     /// The VR runtime that the exit countdown stops; set by the scene builder (may be null in tests).
     platform::VrRuntime* vrRuntime = nullptr;
+    /// Where the film was left is written before the viewer leaves the theatre; may be none.
+    engine::Ref<ResumeMemory> resumeMemory;
+    /// While it holds the picture back (the viewer is asked where to start), the film stays hidden;
+    /// may be none.
+    engine::Ref<ResumeOffer> resumeOffer;
 
     /// Moves the viewer to `selectedSeat` plus playerPosOffset, puts the lights out and starts the
     /// player. Called by the seat behaviour, and at start where there is no seat choice.
@@ -93,9 +100,14 @@ protected:
 
 private:
     void moveToSelectionViewpoint();
+    bool pictureHeld();
+    void rememberPosition();
 
     // Set by home: the countdown to leave VR has begun, and the screen stays dark until the load.
     bool m_leaving = false;
+    // Whether the offer held the picture back at the last look, so that the void shows the film once
+    // it lets go.
+    bool m_pictureHeld = false;
 };
 
 } // namespace app

@@ -27,17 +27,6 @@ std::int64_t boundedMs(double milliseconds) {
     return milliseconds >= double(kLongestMs) ? kLongestMs : static_cast<std::int64_t>(milliseconds);
 }
 
-// `text` in `label` at `fontSize`, or smaller where it would be wider than the label's rectangle.
-void setFitted(engine::ui::TextLabel& label, std::string text, float fontSize) {
-    if (label.text == text && label.fontSize <= fontSize)
-        return;
-    const engine::ui::UiRect* field = label.uiRect();
-    const float width = engine::ui::textLayout(label.engine()).measure(text, fontSize);
-    label.fontSize =
-        field != nullptr && width > field->size().x ? fontSize * field->size().x / width : fontSize;
-    label.text = std::move(text);
-}
-
 constexpr std::int64_t kHourMs = 3'600'000;
 
 // Whole seconds as "mm:ss", or "h:mm:ss" with unbounded hours.
@@ -48,6 +37,16 @@ std::string clockText(std::int64_t seconds, bool withHours) {
 }
 
 } // namespace
+
+void setFittedText(engine::ui::TextLabel& label, std::string text, float fontSize) {
+    if (label.text == text && label.fontSize <= fontSize)
+        return;
+    const engine::ui::UiRect* field = label.uiRect();
+    const float width = engine::ui::textLayout(label.engine()).measure(text, fontSize);
+    label.fontSize =
+        field != nullptr && width > field->size().x ? fontSize * field->size().x / width : fontSize;
+    label.text = std::move(text);
+}
 
 bool stoppedAtEnd(const platform::VideoPlayer& player) {
     if (player.isPlaying() || player.isPaused() || player.looping() || !player.isPrepared())
@@ -128,12 +127,13 @@ void VideoManager::onFrame() {
     if (elapsedTime) {
         if (m_elapsedFontSize <= 0.0f)
             m_elapsedFontSize = elapsedTime->fontSize;
-        setFitted(*elapsedTime, elapsedText(videoPlayer->time(), videoPlayer->length()), m_elapsedFontSize);
+        setFittedText(*elapsedTime, elapsedText(videoPlayer->time(), videoPlayer->length()),
+                      m_elapsedFontSize);
     }
     if (totalTime) {
         if (m_totalFontSize <= 0.0f)
             m_totalFontSize = totalTime->fontSize;
-        setFitted(*totalTime, totalText(videoPlayer->length()), m_totalFontSize);
+        setFittedText(*totalTime, totalText(videoPlayer->length()), m_totalFontSize);
     }
 }
 

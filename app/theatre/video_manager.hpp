@@ -16,6 +16,9 @@ class VideoPlayer;
 
 namespace app {
 
+/// Sets `text` on `label` at `fontSize`, or smaller where it would be wider than the label's rectangle.
+void setFittedText(engine::ui::TextLabel& label, std::string text, float fontSize);
+
 /// Whether the player ran a film to its end and stopped there (neither playing nor paused, on its last
 /// frame): what a film that is not looping does at its end on every backend.
 bool stoppedAtEnd(const platform::VideoPlayer& player);

@@ -23,6 +23,7 @@
 #include "platform/web/vr.hpp"
 #include "scenes/scenes.hpp"
 #include "settings.hpp"
+#include "theatre/resume_memory.hpp"
 
 #include "platform/web/media_backend.hpp"
 
@@ -376,8 +377,11 @@ EM_BOOL onContextRestored(int, const void*, void* user) {
 // A page going out of sight may never come back (the phone closes the tab, or the browser drops it):
 // whatever changed is written now, as frames stop with it.
 EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void* user) {
-    if (event->hidden)
-        static_cast<WebRun*>(user)->store.save();
+    if (event->hidden) {
+        auto* run = static_cast<WebRun*>(user);
+        rememberFilmPositions(run->engine);
+        run->store.save();
+    }
     return EM_FALSE;
 }
 

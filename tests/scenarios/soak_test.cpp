@@ -12,6 +12,7 @@
 #include "controls/toggle_switch.hpp"
 #include "engine/ui/ui.hpp"
 #include "theatre/head_tracking_lock.hpp"
+#include "theatre/resume_offer.hpp"
 
 #include <fmt/format.h>
 
@@ -99,7 +100,16 @@ protected:
         untilVr();
         if (!round.seat.empty())
             s.chooseSeat(round.seat);
+        answerOffer();
         ASSERT_TRUE(s.component<platform::VideoPlayer>("VideoPlayer").isPlaying());
+    }
+    // A film seen before is offered where it was left; the answers take turns.
+    void answerOffer() {
+        if (s.engine.find("ResumePanel") == nullptr)
+            return;
+        s.step(app::ResumeOffer::kSettleTime);
+        ASSERT_GT(s.dwellClick(answers++ % 2 == 0 ? "ResumeButton" : "StartOverButton"), 0);
+        s.frames(2);
     }
     void watch(float seconds) {
         s.lookAt("Screen");
@@ -150,6 +160,7 @@ protected:
         if (here.panels) {
             click("VideoGalleryToggle");
             click(fmt::format("VideoTile {}", (n + 1) % 2));
+            answerOffer();
             watch(20.0f);
         }
         lockAndShake();
@@ -191,6 +202,7 @@ protected:
     Scenario s;
     std::filesystem::path dir;
     std::string subtitles;
+    int answers = 0;
 };
 
 TEST_F(Soak, TwoHoursOfEveningsHoldNothingBack) {

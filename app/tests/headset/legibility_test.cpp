@@ -49,7 +49,9 @@ std::map<std::string, std::string> laterTexts() {
     return {{"ExitMessage", "Look at the screen: the view locks where you look in 5 seconds."},
             {"Battery status", "100 %"},
             {"Time", "23:59"},
-            {"SubtitleText", "Ünter den Linden, Übermorgen"}};
+            {"SubtitleText", "Ünter den Linden, Übermorgen"},
+            // The offer to go on with a film of ten hours or more.
+            {"ResumeText", "Resume at 10:00:00"}};
 }
 
 // The View panel's values at their widest, in place of what they show at first.

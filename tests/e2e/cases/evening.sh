@@ -257,7 +257,9 @@ check "and tile 1's is not" region "$again" $(star_region -0.072 0.275) "${gold[
 # ---- run 3: playback alone, for its figures ----
 printf '{ "audioOutput": "null" }\n' >"$E2E_WORK/null.json"
 playing=$(shot playing)
-matinee_run --config "$E2E_WORK/null.json" --scene ClassicHall --videos "$film_a" --head 2.62 -14.68 \
+# Run 1 left the film two thirds seen, and its store would offer to resume it: this run has a store of
+# its own, so that the film starts as soon as the viewer sits.
+XDG_DATA_HOME="$E2E_WORK/playing-data" matinee_run --config "$E2E_WORK/null.json" --scene ClassicHall --videos "$film_a" --head 2.62 -14.68 \
     --screenshot-after 15 "$playing"
 e2e_log "measured while playing: fps=$(stats_value fps) cpu_ms_per_frame=$(stats_value cpu_ms_per_frame)" \
     "app_ms_per_frame=$(stats_value app_ms_per_frame) max_frame_ms=$(stats_value max_frame_ms)" \

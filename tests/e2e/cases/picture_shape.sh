@@ -10,7 +10,8 @@ park_pointer
 watch() {
     local name=$1 scene=$2 film=$3 x y
     mapfile -t ticks < <(tick_args 40)
-    matinee_start --scene "$scene" --videos "$(media "$film")" "${ticks[@]}" --quit-after 41
+    # A store of its own: the same film seen in another theatre would be offered to resume.
+    XDG_DATA_HOME="$E2E_WORK/data-$name" matinee_start --scene "$scene" --videos "$(media "$film")" "${ticks[@]}" --quit-after 41
     must wait_line "scene $scene"
     must wait_ticks 1
     window=$(window_id) || must e2e_fail "no window titled Matinee"
