@@ -196,20 +196,20 @@ TEST(FilmLayoutMemory, ADamagedValueReadsAsNothingRemembered) {
     EXPECT_EQ(FilmLayoutMemory(store).recall("/a.mp4"), std::nullopt) << "a number where text belongs";
 }
 
-TEST(FilmLayoutMemory, AFileIsKnownByItsPathAndItsSizeWhereItCanBeRead) {
+TEST(FilmLayoutMemory, ACorrectionIsKeptUnderThePathAndTheSizeWhereItCanBeRead) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("matinee-identity-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string film = (dir / "film.mp4").string();
     std::ofstream(film) << "twelve bytes";
-    EXPECT_EQ(filmIdentity(film), film + "\x1f"
+    EXPECT_EQ(layoutKey(filmIdentity(film)), film + "\x1f"
                                          "12");
     std::ofstream(film) << "another film, same name";
-    EXPECT_NE(filmIdentity(film), film + "\x1f"
+    EXPECT_NE(layoutKey(filmIdentity(film)), film + "\x1f"
                                          "12")
         << "a new file under the old name is another film";
-    EXPECT_EQ(filmIdentity("/nowhere/film.mp4 (1048576)"), "/nowhere/film.mp4 (1048576)");
-    EXPECT_EQ(filmIdentity(dir.string()), dir.string()) << "a folder has no size of its own";
+    EXPECT_EQ(layoutKey(filmIdentity("/nowhere/film.mp4 (1048576)")), "/nowhere/film.mp4 (1048576)");
+    EXPECT_EQ(layoutKey(filmIdentity(dir.string())), dir.string()) << "a folder has no size of its own";
     std::filesystem::remove_all(dir);
 }
 

@@ -94,18 +94,13 @@ std::vector<RememberedLayout> mergeLayouts(const std::vector<RememberedLayout>& 
     return merged;
 }
 
-std::string filmIdentity(std::string_view path) {
-    std::string identity(path);
-    std::error_code error;
-    const std::filesystem::path file(identity);
-    if (std::filesystem::is_regular_file(file, error)) {
-        const std::uintmax_t size = std::filesystem::file_size(file, error);
-        if (!error) {
-            identity.push_back('\x1f');
-            identity += std::to_string(size);
-        }
+std::string layoutKey(const FilmIdentity& film) {
+    std::string key = film.path;
+    if (film.size) {
+        key.push_back('\x1f');
+        key += std::to_string(*film.size);
     }
-    return identity;
+    return key;
 }
 
 std::optional<FilmLayout> FilmLayoutMemory::recall(std::string_view identity) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theatre/film_identity.hpp"
+
 #include "platform/film_layout.hpp"
 
 #include <cstddef>
@@ -44,10 +46,9 @@ std::vector<RememberedLayout> mergeLayouts(const std::vector<RememberedLayout>& 
                                            const std::vector<RememberedLayout>& ours,
                                            const std::vector<RememberedLayout>& theirs);
 
-/// How a file is known across runs: its path and, where the file can be read, its size in bytes, so
-/// that another film saved under the same name is not taken for the one corrected. On the web the
-/// path is already the name and the size.
-std::string filmIdentity(std::string_view path);
+/// The key a film's correction is kept under: its identity (film_identity.hpp) as one text, the path
+/// and, where known, a unit separator and the size in bytes.
+std::string layoutKey(const FilmIdentity& film);
 
 /// The viewer's corrections of detected layouts, in the store under kFilmLayoutsKey. Reads and writes
 /// the store on every call, so that a new store object on the same storage sees them. Main thread.

@@ -115,7 +115,7 @@ void FilmView::follow() {
                               : 0.0;
     if (!m_source || *m_source != player->source()) {
         m_source = player->source();
-        m_identity = filmIdentity(*m_source);
+        m_identity = layoutKey(filmIdentity(*m_source));
         m_chosen = m_source->empty() ? std::nullopt : FilmLayoutMemory(engine().store()).recall(m_identity);
         m_detected = detectLayout(player->layoutInFile(), *m_source, aspect);
         show(m_chosen.value_or(m_detected));

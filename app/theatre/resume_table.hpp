@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theatre/film_identity.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -11,20 +13,6 @@ namespace app {
 
 /// The store key of the films' remembered positions, next to the favourites and the settings.
 inline constexpr std::string_view kResumeStoreKey = "resumePositions";
-
-/// Which file a remembered position belongs to: its path and, where it can be read, its size in bytes,
-/// so that another film saved under the same name later is not taken for the one left half seen.
-struct FilmIdentity {
-    std::string path{};
-    std::optional<std::uint64_t> size{};
-
-    bool operator==(const FilmIdentity&) const = default;
-};
-
-/// The identity of the film at `path`: its size from the file system when it is a regular file there.
-/// A path the browser made for a picked file ("/picked/SIZE/name") already holds the size and is
-/// taken as it is; so is a path that names no readable file.
-FilmIdentity filmIdentity(std::string_view path);
 
 /// Where each film was left, most recent first, at most kCapacity of them: a film that no longer fits
 /// is the one left longest ago.
