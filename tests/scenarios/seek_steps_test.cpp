@@ -44,8 +44,9 @@ protected:
     std::string playSprite() const { return s.component<ui::Image>("PlayPause").sprite.texture->name; }
     std::vector<std::string> seeks() const {
         std::vector<std::string> out;
-        std::ranges::copy_if(player->calls(), std::back_inserter(out),
-                             [](const std::string& c) { return c.starts_with("setFrame "); });
+        // The browser build's C++ library has no ranges yet.
+        std::copy_if(player->calls().begin(), player->calls().end(), std::back_inserter(out),
+                     [](const std::string& c) { return c.starts_with("setFrame "); });
         return out;
     }
     void pauseByGaze() {
