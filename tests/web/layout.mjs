@@ -65,7 +65,7 @@ export const headset = {
     // The screen's middle from the seat.
     screen: { x: -0.35, y: 3.0, z: 11.35 },
     // The control bar's play/pause and home controls, in its units (0.85 mm) from its middle.
-    playPause: barPoint(-600, 55),
+    playPause: barPoint(-538, 55),
     home: barPoint(-105, -280),
   },
 
