@@ -66,9 +66,10 @@ evening() {
 evening evening-a.webm ""
 evening evening-b.webm ",hue=s=0"
 
-# Ten seconds of red, then ten of blue: a screenshot tells from which part of the film a frame comes.
-make resume.mp4 -f lavfi -i "color=c=0xd02020:size=320x180:rate=30:duration=10" \
-    -f lavfi -i "color=c=0x2020d0:size=320x180:rate=30:duration=10" \
+# Ten seconds of red, then thirty of blue: a screenshot tells from which part of the film a frame comes,
+# and a first run whose film starts late on a loaded machine still quits in the blue.
+make resume-40s.mp4 -f lavfi -i "color=c=0xd02020:size=320x180:rate=30:duration=10" \
+    -f lavfi -i "color=c=0x2020d0:size=320x180:rate=30:duration=30" \
     -filter_complex "[0][1]concat=n=2:v=1[v]" -map "[v]" -c:v libx264 -pix_fmt yuv420p -g 30
 
 # Nothing under the screen for the film's first five seconds; then one line until well after its end.

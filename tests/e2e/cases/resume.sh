@@ -1,12 +1,12 @@
-# A film goes on where it was left, in the real program with a real film: ten seconds of red, then ten
-# of blue. The first run plays into the blue and quits; the second asks "Resume at ..." or "Start over"
+# A film goes on where it was left, in the real program with a real film: ten seconds of red, then
+# thirty of blue. The first run plays into the blue and quits; the second asks "Resume at ..." or "Start over"
 # over a dark screen, and the gaze on "Resume" brings the film back in its blue part, never showing its
 # red start; the third starts over, in the red.
 # shellcheck source=../lib.sh
 source "$(dirname -- "${BASH_SOURCE[0]}")/../lib.sh"
 park_pointer
 
-film=$(media resume.mp4)
+film=$(media resume-40s.mp4)
 store="$XDG_DATA_HOME/matinee/store.json"
 
 # The screening room seats the viewer at once. The eye is at (0, 1.2, -1.35); the screen, 3.6 x 2 m
@@ -27,9 +27,10 @@ mapfile -t behind_start_over < <(screen_area 1)
 red=(--rgb 208,32,32 --tolerance 60 --min-fraction 0.8)
 blue=(--rgb 32,32,208 --tolerance 60 --min-fraction 0.8)
 
-matinee_run --scene ScreeningRoom --videos "$film" --quit-after 14
+# Quits well into the blue even when the film's first frame comes seconds late (a loaded machine).
+matinee_run --scene ScreeningRoom --videos "$film" --quit-after 24
 remembered=$(grep -Eo '"resumePositions": *"1\\n[0-9]+ ' "$store" | grep -Eo '[0-9]+ $' | tr -d ' ')
-if [[ -n $remembered ]] && ((remembered >= 10000 && remembered < 19600)); then
+if [[ -n $remembered ]] && ((remembered >= 10000 && remembered < 39200)); then
     e2e_log "ok: remembered at ${remembered} ms"
 else
     e2e_fail "the store does not remember the film in its blue part: $(cat -- "$store" 2>/dev/null)"
