@@ -20,12 +20,15 @@ FilmIdentity film(std::string path, std::optional<std::uint64_t> size = std::nul
     return {.path = std::move(path), .size = size};
 }
 
+// Bytes that are not UTF-8, and a NUL inside.
+constexpr char kOddPath[] = "/v/\xff\xfe not utf-8 \0 nul";
+
 TEST(ResumeTable, AnyPathAndSizeComeBackAsTheyWent) {
     const std::vector<FilmIdentity> films{
         film("/v/a.mp4", 1234),
         film("/v/with spaces, commas: and 12:34.mkv"),
         film("/v/two\nlines\n1 - 5:x.mp4", 0),
-        film(std::string("/v/\xff\xfe not utf-8 \0 nul", 24), 18446744073709551615ull),
+        film(std::string(kOddPath, sizeof kOddPath - 1), 18446744073709551615ull),
         film("/picked/7340032/Film.mp4"),
     };
     ResumeTable table;
