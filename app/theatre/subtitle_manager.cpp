@@ -159,7 +159,7 @@ void SubtitleManager::applyLook(const subtitles::DisplayText& text) {
         return;
     if (!m_plainColour)
         m_plainColour = label->colour;
-    // One style for the whole label: a cue of mixed runs is drawn plainly rather than half right.
+    // A cue of one style sets the label's own; one of mixed styles gives the label its runs.
     std::optional<subtitles::StyledRun> style;
     bool uniform = true;
     for (const subtitles::DisplayLine& line : text.lines)
@@ -171,14 +171,32 @@ void SubtitleManager::applyLook(const subtitles::DisplayText& text) {
             else if (run.italic != style->italic || run.bold != style->bold || run.colour != style->colour)
                 uniform = false;
         }
+    const auto colourOf = [](std::uint32_t rgb, float alpha) {
+        return engine::Colour(float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f,
+                              float(rgb & 0xFF) / 255.0f, alpha);
+    };
     const bool styled = uniform && style;
     label->italic = styled && style->italic;
     label->bold = styled && style->bold;
     label->colour = *m_plainColour;
-    if (styled && style->colour) {
-        const std::uint32_t rgb = *style->colour;
-        label->colour = engine::Colour(float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f,
-                                       float(rgb & 0xFF) / 255.0f, m_plainColour->a);
+    if (styled && style->colour)
+        label->colour = colourOf(*style->colour, m_plainColour->a);
+    label->runs.clear();
+    if (!uniform) {
+        // Byte ranges of the label's text, which showCue() joins from the lines with a line feed.
+        std::size_t at = 0;
+        for (const subtitles::DisplayLine& line : text.lines) {
+            if (at > 0)
+                ++at;
+            for (const subtitles::StyledRun& run : line.runs) {
+                const std::size_t begin = at;
+                at += run.text.size();
+                if (run.text.empty() || !(run.italic || run.bold || run.colour))
+                    continue;
+                label->runs.push_back({begin, at, run.italic, run.bold,
+                                       run.colour ? std::optional(colourOf(*run.colour, 1.0f)) : std::nullopt});
+            }
+        }
     }
     m_atTop = false;
     if (!placing)

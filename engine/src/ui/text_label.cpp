@@ -2,6 +2,9 @@
 
 #include "engine/engine.hpp"
 
+#include <algorithm>
+#include <string_view>
+
 namespace engine::ui {
 
 namespace {
@@ -38,6 +41,7 @@ const TextBlock& TextLabel::layout() const {
         top = r.min.y + block.height;
 
     block.lines.reserve(lines.size());
+    std::size_t cursor = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         float x = r.min.x;
         if (horizontalAlignment == HorizontalAlignment::Centre)
@@ -45,7 +49,17 @@ const TextBlock& TextLabel::layout() const {
         else if (horizontalAlignment == HorizontalAlignment::Right)
             x = r.max.x - lines[i].width;
         const float baseline = top - (static_cast<float>(i) + kBaseline) * block.lineHeight;
-        block.lines.push_back({std::move(lines[i].text), {x, baseline}, lines[i].width});
+        // Lines follow each other in the text with only the breaks they dropped between them.
+        std::string_view piece = lines[i].text;
+        std::size_t at = text.find(piece, cursor);
+        if (at == std::string::npos && piece.ends_with(TextLayout::kEllipsis)) {
+            piece.remove_suffix(TextLayout::kEllipsis.size());
+            at = text.find(piece, cursor);
+        }
+        if (at == std::string::npos)
+            at = cursor;
+        cursor = std::min(text.size(), at + piece.size());
+        block.lines.push_back({std::move(lines[i].text), {x, baseline}, lines[i].width, at});
     }
     m_laidOut = LayoutInputs{text,     fontSize,  r,       horizontalAlignment, verticalAlignment, wrap,
                              maxLines, &facility, revision};

@@ -19,6 +19,22 @@ struct PlacedLine {
     /// Left end of the baseline in the label's local space, canvas units.
     Vec2 origin{0.0f};
     float width = 0.0f;
+    /// Where the line's first byte stands in the label's text (a line is a piece of it, save the
+    /// ellipsis that ends a cut last line), so that a run's byte range finds its glyphs.
+    std::size_t textOffset = 0;
+};
+
+/// A piece of a label's text in its own style: bytes [begin, end) of `text`. Runs change no advance,
+/// so the label lays out and wraps as the plain text does.
+struct TextRun {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool italic = false;
+    bool bold = false;
+    /// Its own red, green and blue, the label's alpha still applied; none: the label's colour.
+    std::optional<Colour> colour;
+
+    friend bool operator==(const TextRun&, const TextRun&) = default;
 };
 
 /// A label's text laid out in its rectangle by its engine's textLayout().
@@ -46,6 +62,10 @@ public:
     /// keep their advances, so the layout is the plain text's.
     bool italic = false;
     bool bold = false;
+    /// Pieces of `text` in styles of their own, in place of `italic` and `bold`: once there are runs,
+    /// bytes no run covers are upright and regular in the label's colour (a later run covering a byte
+    /// wins). Empty: the whole label in its own style.
+    std::vector<TextRun> runs;
 
     /// The current text laid out with its engine's textLayout(). Laid out again only when the text,
     /// the rectangle, the font size, the alignment, `wrap`, `maxLines` or the engine's layout changed

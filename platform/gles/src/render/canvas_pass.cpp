@@ -199,8 +199,13 @@ void CanvasPass::build(const std::vector<OrderedCanvas>& canvases) {
                                               {engine::Vec2(q.uvTopLeft.x, q.uvBottomRight.y), q.uvTopLeft,
                                                engine::Vec2(q.uvBottomRight.x, q.uvTopLeft.y),
                                                q.uvBottomRight}};
-                    if (engine::ui::clipToMasks(label->object(), quad))
-                        addQuad(quad.corners, quad.uv, colour, QuadMode::Coverage, m_atlas.get());
+                    if (!engine::ui::clipToMasks(label->object(), quad))
+                        continue;
+                    const engine::Colour glyphColour =
+                        q.colour ? engine::Colour(q.colour->r, q.colour->g, q.colour->b, label->colour.a * q.colour->a) *
+                                       label->tint()
+                                 : colour;
+                    addQuad(quad.corners, quad.uv, glyphColour, QuadMode::Coverage, m_atlas.get());
                 }
                 continue;
             }

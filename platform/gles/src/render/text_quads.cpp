@@ -1,7 +1,9 @@
 #include "render/text_quads.hpp"
 
 #include "platform/gles/font.hpp"
+#include "text/utf8.hpp"
 
+#include <algorithm>
 #include <utility>
 
 namespace platform::gles::render {
@@ -15,6 +17,24 @@ static_assert(Font::kAtlasPadding >= 2, "glyph quads reach into the atlas border
 // the right of its first, em: a heavier stem that stays clear of the next letter.
 constexpr float kItalicSlope = 0.21f;
 constexpr float kBoldOffset = 0.045f;
+
+// The style a byte of the text is drawn in: the last run that covers it, else the label's own.
+struct GlyphStyle {
+    bool italic = false;
+    bool bold = false;
+    std::optional<engine::Colour> colour;
+};
+
+GlyphStyle styleAt(const engine::ui::TextLabel& label, std::size_t byte) {
+    GlyphStyle style{label.italic, label.bold, std::nullopt};
+    if (label.runs.empty())
+        return style;
+    style = {};
+    for (const engine::ui::TextRun& run : label.runs)
+        if (run.begin <= byte && byte < run.end)
+            style = {run.italic, run.bold, run.colour};
+    return style;
+}
 } // namespace
 
 const std::vector<GlyphQuad>& TextQuads::of(const engine::ui::TextLabel& label) {
@@ -29,6 +49,7 @@ const std::vector<GlyphQuad>& TextQuads::of(const engine::ui::TextLabel& label) 
         entry.rect.max == rect.max && entry.horizontal == label.horizontalAlignment &&
         entry.vertical == label.verticalAlignment && entry.wrap == label.wrap &&
         entry.maxLines == label.maxLines && entry.italic == label.italic && entry.bold == label.bold &&
+        entry.runs == label.runs &&
         entry.layout == layout &&
         entry.layoutRevision == layoutRevision && entry.atlasRevision == m_font->atlas().revision;
     if (!same) {
@@ -41,6 +62,7 @@ const std::vector<GlyphQuad>& TextQuads::of(const engine::ui::TextLabel& label) 
         entry.maxLines = label.maxLines;
         entry.italic = label.italic;
         entry.bold = label.bold;
+        entry.runs = label.runs;
         entry.layout = layout;
         entry.layoutRevision = layoutRevision;
         // Glyphs met for the first time may grow the atlas midway, which moves the coordinates of
@@ -66,27 +88,36 @@ void TextQuads::build(const engine::ui::TextLabel& label, Entry& entry) {
         atlas.width > 0 && atlas.height > 0
             ? engine::Vec2(kBorderTexels / float(atlas.width), kBorderTexels / float(atlas.height))
             : engine::Vec2(0.0f);
-    for (const engine::ui::PlacedLine& line : block.lines)
+    for (const engine::ui::PlacedLine& line : block.lines) {
+        // placeLine() gives a glyph per code point decoded, so the same decoding walks the bytes
+        // alongside; the ellipsis of a cut line, past the text, keeps the style of the byte before.
+        std::size_t pos = 0;
         for (const PlacedGlyph& placed : m_font->placeLine(line.text, size)) {
+            const std::size_t byte = line.textOffset + pos;
+            if (pos < line.text.size())
+                decodeUtf8(line.text, pos);
             const Glyph& glyph = *placed.glyph;
             if (glyph.size.x <= 0.0f || glyph.size.y <= 0.0f)
                 continue;
+            const GlyphStyle style =
+                styleAt(label, std::min(byte, label.text.empty() ? 0 : label.text.size() - 1));
             engine::Vec2 min = line.origin + engine::Vec2(placed.penX, 0.0f) + glyph.offset * size;
             const engine::Vec2 max = min + glyph.size * size + border;
             min -= border;
             // Slanted about the baseline, so that letters keep their place on the line.
             const float baseline = line.origin.y;
-            const float slope = label.italic ? kItalicSlope : 0.0f;
+            const float slope = style.italic ? kItalicSlope : 0.0f;
             const GlyphQuad quad{min + engine::Vec2(slope * (min.y - baseline), 0.0f),
                                  max + engine::Vec2(slope * (max.y - baseline), 0.0f), slope * (max.y - min.y),
-                                 glyph.uvTopLeft - uvBorder, glyph.uvBottomRight + uvBorder};
+                                 glyph.uvTopLeft - uvBorder, glyph.uvBottomRight + uvBorder, style.colour};
             entry.quads.push_back(quad);
-            if (label.bold) {
+            if (style.bold) {
                 const engine::Vec2 stroke(kBoldOffset * size, 0.0f);
                 entry.quads.push_back({quad.min + stroke, quad.max + stroke, quad.slant, quad.uvTopLeft,
-                                       quad.uvBottomRight});
+                                       quad.uvBottomRight, quad.colour});
             }
         }
+    }
 }
 
 void TextQuads::endFrame() {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +30,8 @@ struct GlyphQuad {
     float slant = 0.0f;
     engine::Vec2 uvTopLeft{0.0f};
     engine::Vec2 uvBottomRight{0.0f};
+    /// The colour of the glyph's run, to stand for the label's own (whose alpha still applies).
+    std::optional<engine::Colour> colour;
 };
 
 /// Lays labels out with TextLabel::layout() and sets each line with Font::placeLine(), the rule the
@@ -56,6 +59,7 @@ private:
         std::size_t maxLines = 0;
         bool italic = false;
         bool bold = false;
+        std::vector<engine::ui::TextRun> runs;
         const void* layout = nullptr;
         std::uint64_t layoutRevision = 0;
         std::uint64_t atlasRevision = 0;
