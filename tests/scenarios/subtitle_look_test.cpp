@@ -78,18 +78,26 @@ TEST_F(SubtitleLook, SubRipMarkupIsReadNotShown) {
     EXPECT_GT(topPlace, bottom + 3.0f);
     EXPECT_LT(topPlace + top.uiRect()->rect().size().y * 0.5f * 0.001f, 2.7f);
 
-    // Back at the bottom with the next cue, and a cue of two styles is drawn plainly.
+    EXPECT_TRUE(top.runs.empty());
+
+    // Back at the bottom with the next cue; a cue of mixed styles keeps the label plain and gives it
+    // the byte ranges of its styled runs, across the line feed the lines are joined by.
     const ui::TextLabel& mixed = at(21.0);
     EXPECT_EQ(mixed.text, "Yellow and\nplain");
     EXPECT_FLOAT_EQ(height(), bottom);
     EXPECT_FALSE(mixed.italic);
     EXPECT_EQ(mixed.colour, Colour(1.0f));
-    EXPECT_EQ(at(31.0).text, "Loud and soft");
-    EXPECT_FALSE(at(31.0).bold);
+    EXPECT_EQ(mixed.runs, (std::vector<ui::TextRun>{{0, 6, false, false, Colour(1.0f, 1.0f, 0.0f, 1.0f)}}));
+    const ui::TextLabel& loud = at(31.0);
+    EXPECT_EQ(loud.text, "Loud and soft");
+    EXPECT_FALSE(loud.bold);
+    EXPECT_EQ(loud.runs,
+              (std::vector<ui::TextRun>{{0, 4, false, true, std::nullopt}, {5, 13, true, false, std::nullopt}}));
 
     const ui::TextLabel& green = at(41.0);
     EXPECT_EQ(green.text, "All green");
     EXPECT_EQ(green.colour, Colour(0.0f, 1.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(green.runs.empty());
     // The colour is the cue's, not the label's from then on.
     EXPECT_EQ(at(11.0).colour, Colour(1.0f));
 }
