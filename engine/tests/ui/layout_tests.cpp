@@ -156,6 +156,38 @@ TEST_F(LabelTest, LinesArePlacedByTheAlignment) {
     EXPECT_EQ(label.layout().lines.size(), 1u);
 }
 
+TEST_F(LabelTest, EachLineKnowsWhereItStandsInTheText) {
+    // Runs of a style are byte ranges of the label's text, so each placed line must say where its
+    // first byte is, past dropped spaces and breaks, in text of several bytes a letter, and on a last
+    // line cut short by its ellipsis.
+    const std::string dots(TextLayout::kEllipsis);
+    struct Case {
+        std::string text;
+        std::size_t maxLines;
+        std::vector<std::size_t> offsets;
+    } cases[] = {
+        {"ab\ncd", TextLayout::kAllLines, {0, 3}},
+        {"twenty letters wide and then some more", TextLayout::kAllLines, {0, 20}},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9 twenty letters wide \xC3\xA9t\xC3\xA9", TextLayout::kAllLines, {0, 22}},
+        {"lala lala lala lala lala lala", TextLayout::kAllLines, {0, 20}}, // not the first "lala lala" again
+        {"the first line of three\nsecond\nthird", 2, {0, 18}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        label.text = c.text;
+        label.maxLines = c.maxLines;
+        const TextBlock& block = label.layout();
+        ASSERT_EQ(block.lines.size(), c.offsets.size());
+        for (std::size_t i = 0; i < block.lines.size(); ++i) {
+            std::string_view piece = block.lines[i].text;
+            if (piece.ends_with(dots))
+                piece.remove_suffix(dots.size());
+            EXPECT_EQ(block.lines[i].textOffset, c.offsets[i]) << piece;
+            EXPECT_EQ(std::string_view(c.text).substr(block.lines[i].textOffset, piece.size()), piece);
+        }
+    }
+}
+
 TEST_F(LabelTest, TheBackendsLayoutReplacesTheMonospaceOne) {
     WideLayout wide;
     label.text = "abcde fghij";

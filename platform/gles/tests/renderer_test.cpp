@@ -769,6 +769,75 @@ TEST_F(RendererTest, ItalicLabelsLeanAboutTheirBaselineAndBoldOnesCarryMoreInk) 
     EXPECT_NEAR(bold.upper, bold.lower, 2.0f);
 }
 
+TEST_F(RendererTest, ARunStylesOnlyTheGlyphsOfItsBytes) {
+    FontTextLayout layout(*suiteFont);
+    ui::setTextLayout(engine, &layout);
+    ui::Canvas& canvas = ui::makeCanvas(
+        engine, {.space = ui::CanvasSpace::Screen, .size = {float(kWidth), float(kHeight)}});
+    ui::TextLabel& label = ui::makeTextLabel(canvas.object(), {.anchorMin = Vec2(0.0f),
+                                                               .anchorMax = Vec2(0.0f),
+                                                               .pivot = Vec2(0.0f),
+                                                               .position = {20.0f, 40.0f},
+                                                               .size = {280.0f, 160.0f},
+                                                               .text = "l  \xC3\xA9l",
+                                                               .fontSize = 120.0f,
+                                                               .colour = Colour(1.0f),
+                                                               .verticalAlignment = ui::VerticalAlignment::Middle});
+    // Bytes 3-6 are "él": a two-byte letter ahead of the run's stem, so a run that counted glyphs
+    // instead of bytes would style the wrong one.
+    label.runs = {{5, 6, true, false, Colour(1.0f, 0.0f, 0.0f, 1.0f)}};
+    const Frame frame = draw();
+    // An "l" is about a quarter em wide: the first takes the line's first 40 pixels, the last its
+    // last 28 and whatever its lean adds past the end.
+    const float end = 20.0f + label.layout().lines.at(0).width;
+
+    // Per half of the picture: white and red ink, and the lean of the ink (upper rows' mean column
+    // less the lower rows').
+    struct Half {
+        int white = 0, red = 0;
+        float lean = 0.0f;
+    };
+    const auto measure = [&](int x0, int x1) {
+        Half half;
+        std::vector<float> rows;
+        for (int y = 0; y < kHeight; ++y) {
+            int count = 0;
+            float sum = 0.0f;
+            for (int x = x0; x < x1; ++x) {
+                const Rgb c = frame.at(x, y);
+                if (c.r > 128 && c.g > 128)
+                    ++half.white;
+                else if (c.r > 128 && c.g < 40 && c.b < 40)
+                    ++half.red;
+                else
+                    continue;
+                ++count;
+                sum += float(x);
+            }
+            if (count > 0)
+                rows.push_back(sum / float(count));
+        }
+        const std::size_t n = rows.size() / 3;
+        if (n == 0)
+            return half;
+        float lower = 0.0f, upper = 0.0f;
+        for (std::size_t i = 0; i < n; ++i) {
+            lower += rows[i] / float(n);
+            upper += rows[rows.size() - 1 - i] / float(n);
+        }
+        half.lean = upper - lower;
+        return half;
+    };
+    const Half first = measure(0, 60);
+    const Half last = measure(int(end) - 28, kWidth);
+    EXPECT_GT(first.white, 500);
+    EXPECT_EQ(first.red, 0);
+    EXPECT_NEAR(first.lean, 0.0f, 2.0f);
+    EXPECT_GT(last.red, 500);
+    EXPECT_LT(last.white, last.red / 20);
+    EXPECT_GT(last.lean, 8.0f);
+}
+
 TEST_F(RendererTest, SmallTextKeepsEveryStrokeWhereverItFallsOnThePixelGrid) {
     // Glyphs drawn seven times smaller than they were rasterised: a stem under a pixel thin must show,
     // with about the same ink, at any fraction of a pixel it falls on (the two eyes see a caption at
