@@ -25,6 +25,9 @@ struct Settings {
     std::uint64_t maxSubtitleFileBytes = subtitles::kMaxSubtitleFileBytes;
     /// Reads subtitle text that is neither UTF-8 nor marked; empty: the subtitle package's own detector.
     subtitles::LegacyDecoder subtitleDecoder;
+    /// Metres between the eyes: where the renderer puts its two cameras, and what the depth of the
+    /// subtitles over a 3D film is worked out for.
+    float eyeSeparation = 0.064f;
     /// Ambient light while the house lights are off (with them on it is white: the rooms are lit for it).
     engine::Colour lightsOutColour{0.02f, 0.02f, 0.03f, 1.0f};
     /// Tint of a button under the gaze, and of the others.

@@ -346,7 +346,7 @@ bool DesktopRun::runFrame(FrameLoop& loop, const DesktopSettings& settings, Cloc
     renderer->render(engine, gles::View{.width = width,
                                       .height = height,
                                       .stereo = services->vr.isRunning(),
-                                      .eyeSeparation = settings.eyeSeparation,
+                                      .eyeSeparation = settings.app.eyeSeparation,
                                       .lensDistortion = loop.lensDistortion});
 
     const double appTime = static_cast<double>(engine.timeMicros()) * 1e-6;

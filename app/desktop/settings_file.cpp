@@ -89,7 +89,7 @@ const std::map<std::string, Reader, std::less<>>& readers() {
              if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0.0 ||
                  v.get<double>() > 1.0)
                  return "a number of metres from 0 to 1";
-             s.eyeSeparation = v.get<float>();
+             s.app.eyeSeparation = v.get<float>();
              return std::nullopt;
          }},
         {"maxSubtitleFileMiB",

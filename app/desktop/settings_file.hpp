@@ -13,14 +13,13 @@ namespace app::desktop {
 
 /// The settings of the desktop program: the app's own and the shell's.
 struct DesktopSettings {
-    /// dwellTime, splashWait, adUnitId and proPackageId come from the file; the rest stay as built.
+    /// dwellTime, splashWait, adUnitId, proPackageId, maxSubtitleFileBytes and eyeSeparation come from
+    /// the file; the rest stay as built.
     Settings app;
     /// Barrel distortion of each eye's image for a viewer's lenses (key L toggles it).
     bool lensDistortion = false;
     /// Frames per second at most; 0 uncapped.
     int frameCap = 60;
-    /// Metres between the eye cameras.
-    float eyeSeparation = 0.064f;
     /// mpv's audio output driver list ("pulse", "alsa,null"); empty for mpv's default. A missing sound
     /// device plays the film silent either way.
     std::string audioOutput{};

@@ -57,6 +57,8 @@ public:
     float areaHeight = 0.0f;
     float width = 0.0f;
     float metresPerUnit = 0.001f;
+    /// The renderer's, metres.
+    float eyeSeparation = 0.064f;
     /// The label's alignment and the display's local placement as made, for cues under the screen.
     engine::ui::VerticalAlignment alignment = engine::ui::VerticalAlignment::Top;
     engine::Vec3 below{0.0f};
@@ -278,10 +280,10 @@ private:
             const float pictureAlong = glm::dot(normal, plane.position() - eye);
             // The picture's distance on the line from the eye through the text.
             if (along != 0.0f && pictureAlong / along > 0.0f)
-                pictureVergence = kSubtitleEyeSeparation / (distance * pictureAlong / along);
+                pictureVergence = eyeSeparation / (distance * pictureAlong / along);
         }
         const float disparity = pictureVergence + float(s.depth) * glm::radians(SubtitleStyle::kDepthStepDegrees);
-        const float shiftAngle = disparity - kSubtitleEyeSeparation / distance;
+        const float shiftAngle = disparity - eyeSeparation / distance;
         const float unit = transform().lossyScale().x;
         return unit > 0.0f ? shiftAngle * distance / unit : 0.0f;
     }
@@ -394,6 +396,7 @@ engine::Object& addSubtitleDisplay(engine::Engine& engine, engine::Object& paren
     look.areaHeight = textHeight;
     look.width = width;
     look.metresPerUnit = 1.0f / kUnitsPerMetre;
+    look.eyeSeparation = settings.eyeSeparation;
     look.alignment = text.verticalAlignment;
     look.below = def.position - topToCentre;
     look.rotation = def.rotation;

@@ -49,9 +49,6 @@ struct SubtitleDisplayDef {
 
 /// What the size steps of SubtitleStyle make of the usual letters: small, the usual, large.
 float subtitleSizeScale(int sizeStep);
-/// The eyes' separation, metres, the depth of the text in a 3D film is worked out for: the
-/// renderer's own.
-inline constexpr float kSubtitleEyeSeparation = 0.064f;
 /// In a 180 or 360 degree film the text floats this far in front of the viewer's rig, metres, and
 /// this many degrees under straight ahead.
 inline constexpr float kFloatingSubtitleDistance = 3.0f;

@@ -331,14 +331,15 @@ TEST_F(SubtitleStylingTest, TheStyleIsRememberedByTheNextDisplayAndADamagedOneRe
     EXPECT_EQ(at(1500), "First") << "and the display works";
 }
 
-// The crossed disparity the text is given, over that of the picture behind it, radians: what the
-// eyes' copies apart by the canvas's eyeShift make of it at its distance.
-float disparityOverPicture(const engine::Object& display, Vec3 eye, float pictureDistance) {
+// The crossed disparity the text is given, over that of the picture behind it, radians: what eyes
+// `separation` apart make of the copies moved by the canvas's eyeShift at its distance.
+float disparityOverPicture(const engine::Object& display, Vec3 eye, float pictureDistance,
+                           float separation = Settings{}.eyeSeparation) {
     const auto* canvas = display.getComponent<engine::ui::Canvas>();
     const float distance = glm::length(display.transform().position() - eye);
     const float apart = canvas->eyeShift * display.transform().lossyScale().x;
-    const float vergence = (scenes::kSubtitleEyeSeparation + apart) / distance;
-    return vergence - (std::isinf(pictureDistance) ? 0.0f : scenes::kSubtitleEyeSeparation / pictureDistance);
+    const float vergence = (separation + apart) / distance;
+    return vergence - (std::isinf(pictureDistance) ? 0.0f : separation / pictureDistance);
 }
 
 TEST_F(SubtitleStylingTest, InA3DFilmTheTextStandsItsDepthInFrontOfThePictureAndAMonoFilmHasNoShift) {
@@ -364,6 +365,8 @@ TEST_F(SubtitleStylingTest, InA3DFilmTheTextStandsItsDepthInFrontOfThePictureAnd
 }
 
 TEST_F(SubtitleStylingTest, InA180Or360FilmTheTextFloatsAheadOfTheViewerAndReturnsUnderTheScreenAfter) {
+    // Eyes wider apart than most: the text's depth is worked out for the eyes the renderer draws.
+    settings.eyeSeparation = 0.072f;
     enter();
     const Vec3 underScreen = display->transform().localPosition();
     const Vec3 eye = engine.viewCamera()->transform().position();
@@ -377,7 +380,7 @@ TEST_F(SubtitleStylingTest, InA180Or360FilmTheTextFloatsAheadOfTheViewerAndRetur
         const float below = glm::degrees(std::asin(-to.y / glm::length(to)));
         EXPECT_NEAR(below, scenes::kFloatingSubtitleDropDegrees, 0.01f) << "under the line of sight";
         EXPECT_GT(glm::dot(display->transform().forward(), glm::normalize(to)), 0.999f) << "facing the eye";
-        EXPECT_NEAR(disparityOverPicture(*display, eye, INFINITY),
+        EXPECT_NEAR(disparityOverPicture(*display, eye, INFINITY, settings.eyeSeparation),
                     2.0f * SubtitleStyle::kDepthStepDegrees * 3.14159265f / 180.0f, 1e-5f);
         // As wide as 0.9 of its distance.
         const float wide = display->getComponent<engine::ui::UiRect>()->rect().size().x *

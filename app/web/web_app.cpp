@@ -52,7 +52,6 @@ namespace pw = platform::web;
 // The font and the app's own files, put into the wasm file system by the site's data file.
 constexpr const char* kFontPath = "/data/DejaVuSans.ttf";
 constexpr double kMaxFrameStep = 0.1;
-constexpr float kEyeSeparation = 0.064f;
 
 void* resolveGl(const char* name) {
     return emscripten_webgl_get_proc_address(name);
@@ -91,6 +90,8 @@ struct WebRun {
     platform::MainThreadQueue queue;
     pw::WebHeadPose head;
     pw::WebDevice device;
+    /// The page has no settings file: the app's own values.
+    Settings settings;
     pw::WebVrRuntime vr{device, head};
     pw::WebLinkOpener links{&engine.log()};
     std::unique_ptr<platform::shared::HouseAdvertising> ads;
@@ -183,7 +184,6 @@ bool WebRun::start() {
         return false;
     engine::ui::setTextLayout(engine, layout.get());
 
-    Settings settings;
     // No charset detector in the page: old subtitle files are read in the viewer's languages' code pages.
     settings.subtitleDecoder = pw::browserLegacyDecoder();
     ads = std::make_unique<platform::shared::HouseAdvertising>(
@@ -262,7 +262,7 @@ void WebRun::frame(double nowMs) {
         renderer->render(engine, gles::View{.width = width,
                                             .height = height,
                                             .stereo = vr.isRunning(),
-                                            .eyeSeparation = kEyeSeparation,
+                                            .eyeSeparation = settings.eyeSeparation,
                                             .lensDistortion = vr.isRunning()});
     }
     // The page may close at any moment without a word: changes are written within a second.

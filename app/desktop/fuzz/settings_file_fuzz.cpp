@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const app::desktop::DesktopSettings& s = *loaded.settings;
     if (!(std::isfinite(s.app.dwellTime) && s.app.dwellTime > 0.0f) ||
         !(std::isfinite(s.app.splashWait) && s.app.splashWait >= 0.0f) || s.frameCap < 0 ||
-        s.frameCap > app::desktop::kMaxFrameCap || !(s.eyeSeparation >= 0.0f && s.eyeSeparation <= 1.0f))
+        s.frameCap > app::desktop::kMaxFrameCap || !(s.app.eyeSeparation >= 0.0f && s.app.eyeSeparation <= 1.0f))
         __builtin_trap();
     return 0;
 }

@@ -24,7 +24,7 @@ bool sameSettings(const DesktopSettings& a, const DesktopSettings& b) {
     return a.app.dwellTime == b.app.dwellTime && a.app.splashWait == b.app.splashWait &&
            a.app.adUnitId == b.app.adUnitId && a.app.proPackageId == b.app.proPackageId &&
            a.lensDistortion == b.lensDistortion && a.frameCap == b.frameCap &&
-           a.eyeSeparation == b.eyeSeparation && a.audioOutput == b.audioOutput &&
+           a.app.eyeSeparation == b.app.eyeSeparation && a.audioOutput == b.audioOutput &&
            a.app.maxSubtitleFileBytes == b.app.maxSubtitleFileBytes;
 }
 
@@ -54,7 +54,7 @@ TEST(SettingsFileTest, EveryKeyOverridesItsDefault) {
     EXPECT_EQ(s.app.proPackageId, "com.example.pro");
     EXPECT_TRUE(s.lensDistortion);
     EXPECT_EQ(s.frameCap, 0);
-    EXPECT_FLOAT_EQ(s.eyeSeparation, 0.07f);
+    EXPECT_FLOAT_EQ(s.app.eyeSeparation, 0.07f);
     EXPECT_EQ(s.audioOutput, "pulse,alsa");
     // Keys left out keep their defaults.
     const LoadedSettings few = parseSettings(R"({"frameCap": 30})", "few.json");

@@ -24,7 +24,7 @@ namespace ui = engine::ui;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kEyeWidth = kWidth / 2;
-constexpr float kSeparation = scenes::kSubtitleEyeSeparation;
+const float kSeparation = Settings{}.eyeSeparation;
 
 class SubtitleDepthTest : public HeadsetView {
 protected:
