@@ -1,5 +1,6 @@
 #include "theatre/video_manager.hpp"
 
+#include "engine/engine.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/text_label.hpp"
 #include "engine/ui/text_layout.hpp"
@@ -89,6 +90,7 @@ void VideoManager::playPause() {
         videoPlayer->pause();
         if (playButton)
             playButton->sprite = play;
+        engine().log().info("The viewer paused the film");
     } else if (videoPlayer->isPaused() || stoppedAtEnd(*videoPlayer)) {
         // From its last frame a film would end again at once: it starts over.
         if (stoppedAtEnd(*videoPlayer))
@@ -97,6 +99,7 @@ void VideoManager::playPause() {
         m_showsEnd = false;
         if (playButton)
             playButton->sprite = pause;
+        engine().log().info("The viewer played the film");
     }
 }
 

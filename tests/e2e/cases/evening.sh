@@ -188,9 +188,10 @@ for eye in left right; do
         --min-edges 0.05
 done
 
-# Pause by gaze: the picture stands still; then play again.
+# Pause by gaze: the picture stands still; then play again. The dwell is waited for by its log line,
+# since a loaded machine's slow frames stretch it.
 look_at_bar -538 55
-must wait_ticks 3
+must wait_log "The viewer paused the film"
 look_at -0.35 3.0 11.35
 must wait_ticks 1
 keep_tick paused-1
@@ -199,7 +200,7 @@ keep_tick paused-2
 film_checks paused-1
 frames_differ paused-1 paused-2 max 1 "paused: the picture stands still"
 look_at_bar -538 55
-must wait_ticks 3
+must wait_log "The viewer played the film"
 look_at -0.35 3.0 11.35
 must wait_ticks 1
 keep_tick resumed-1
