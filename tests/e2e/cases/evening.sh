@@ -189,9 +189,11 @@ for eye in left right; do
 done
 
 # Pause by gaze: the picture stands still; then play again. The dwell is waited for by its log line,
-# since a loaded machine's slow frames stretch it.
+# since a loaded machine's slow frames stretch it; the gaze then rests on the bar a little, as a
+# viewer's does, before it goes back to the film.
 look_at_bar -538 55
 must wait_log "The viewer paused the film"
+must wait_ticks 2
 look_at -0.35 3.0 11.35
 must wait_ticks 1
 keep_tick paused-1
@@ -201,6 +203,7 @@ film_checks paused-1
 frames_differ paused-1 paused-2 max 1 "paused: the picture stands still"
 look_at_bar -538 55
 must wait_log "The viewer played the film"
+must wait_ticks 2
 look_at -0.35 3.0 11.35
 must wait_ticks 1
 keep_tick resumed-1
