@@ -228,6 +228,12 @@ float roundArrow(Vec2 p) {
     return unite(ring, head);
 }
 
+// Back to the start: a bar, and a play arrow turned to it.
+float backToStart(Vec2 p) {
+    return unite(box(p, {-0.5f, 0.0f}, {0.09f, 0.58f}, 0.05f),
+                 polygon(p, {{0.56f, -0.6f}, {0.56f, 0.6f}, {-0.34f, 0.0f}}) - 0.05f);
+}
+
 float stepBack(Vec2 p) {
     return unite(roundArrow(p), unite(figureOne(p, {-0.22f, -0.02f}), figureZero(p, {0.18f, -0.02f})));
 }
@@ -256,7 +262,7 @@ struct Entry {
     float height = 1.0f; // of the pixels asked for: a thin bar needs fewer rows
 };
 
-const std::array<Entry, 31> kEntries{{
+const auto kEntries = std::to_array<Entry>({
     {"play", 1.0f,
      [](IconPainter& c) {
          c.fill([](Vec2 p) {
@@ -334,6 +340,7 @@ const std::array<Entry, 31> kEntries{{
     {"home", 1.0f, [](IconPainter& c) { c.fill(house); }},
     {"page-previous", 1.0f, [](IconPainter& c) { c.fill([](Vec2 p) { return chevron(Vec2(-p.x, p.y)); }); }},
     {"page-next", 1.0f, [](IconPainter& c) { c.fill(chevron); }},
+    {"start-over", 1.0f, [](IconPainter& c) { c.fill(backToStart); }},
     {"change-seat", 1.0f, [](IconPainter& c) { c.fill(armchair); }},
     {"videos", 1.0f, [](IconPainter& c) { c.fill(filmFrame); }},
     {"theatres", 1.0f, [](IconPainter& c) { c.fill(theatre); }},
@@ -368,7 +375,7 @@ const std::array<Entry, 31> kEntries{{
          withRim(
              c, [](Vec2 p) { return tick(p, 0.13f); }, 0.1f);
      }},
-}};
+});
 
 std::array<std::string_view, kEntries.size()> makeNames() {
     std::array<std::string_view, kEntries.size()> names{};

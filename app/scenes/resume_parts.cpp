@@ -78,7 +78,7 @@ void addResumeOffer(Engine& engine, const TheatreParts& parts, ui::RawImage& ret
                                                  .hoverColour = parts.hoverColour});
     ui::Button& startOver = makeHoverButton(panel, {.name = "StartOverButton",
                                                     .text = "Start over",
-                                                    .icon = "page-previous",
+                                                    .icon = "start-over",
                                                     .position = {side, 0.0f},
                                                     .size = kButtonSize,
                                                     .hoverColour = parts.hoverColour});
