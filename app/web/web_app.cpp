@@ -40,7 +40,7 @@
 #include <utility>
 #include <vector>
 
-extern "C" void matinee_shell_log(int error, const char* text);
+extern "C" void matineeShellLog(int error, const char* text);
 
 namespace app::web {
 
@@ -140,7 +140,7 @@ constexpr double kGlLostNoticeAfterMs = 3000.0;
 
 WebRun::WebRun() {
     engine.log().setSink([](const engine::LogLine& line) {
-        matinee_shell_log(line.level == engine::LogLevel::Error ? 1 : 0,
+        matineeShellLog(line.level == engine::LogLevel::Error ? 1 : 0,
                           ((line.level == engine::LogLevel::Error ? "error: " : "info: ") + line.text).c_str());
     });
     store.setReporter([this](engine::LogLevel level, std::string_view text) {
