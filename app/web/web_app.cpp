@@ -291,6 +291,9 @@ void WebRun::frame(double nowMs) {
 void WebRun::contextLost() {
     engine.log().error("the browser took the WebGL context away; waiting for it back");
     glLostAtMs = emscripten_get_now();
+    // Its names belong to the lost context: deleted now they reach nothing, as the browser drops
+    // every call then; deleted in the context given back, each would be an error of that context.
+    renderer.reset();
     // The viewer may reload rather than wait.
     store.save();
 }

@@ -276,7 +276,8 @@ mergeInto(LibraryManager.library, {
   // A texture of the current GL context's table for a player's frames.
   matineeVideoTextureCreate__deps: ["$GL"],
   matineeVideoTextureCreate: function () {
-    if (!GLctx) return 0;
+    // A lost context makes no texture; the player asks again once it is back.
+    if (!GLctx || GLctx.isContextLost()) return 0;
     var texture = GLctx.createTexture();
     var name = GL.getNewId(GL.textures);
     texture.name = name;
