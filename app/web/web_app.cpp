@@ -40,7 +40,7 @@
 #include <utility>
 #include <vector>
 
-extern "C" void matinee_shell_log(int error, const char* text);
+extern "C" void matineeShellLog(int error, const char* text);
 
 namespace app::web {
 
@@ -141,7 +141,7 @@ constexpr double kGlLostNoticeAfterMs = 3000.0;
 
 WebRun::WebRun() {
     engine.log().setSink([](const engine::LogLine& line) {
-        matinee_shell_log(line.level == engine::LogLevel::Error ? 1 : 0,
+        matineeShellLog(line.level == engine::LogLevel::Error ? 1 : 0,
                           ((line.level == engine::LogLevel::Error ? "error: " : "info: ") + line.text).c_str());
     });
     store.setReporter([this](engine::LogLevel level, std::string_view text) {
@@ -291,6 +291,9 @@ void WebRun::frame(double nowMs) {
 void WebRun::contextLost() {
     engine.log().error("the browser took the WebGL context away; waiting for it back");
     glLostAtMs = emscripten_get_now();
+    // Its names belong to the lost context: deleted now they reach nothing, as the browser drops
+    // every call then; deleted in the context given back, each would be an error of that context.
+    renderer.reset();
     // The viewer may reload rather than wait.
     store.save();
 }

@@ -33,8 +33,10 @@ export function makeFixtures() {
     moving: join(folder, "moving film.webm"),
   };
   film(files.webm, 25, ["-c:v", "libvpx-vp9", "-b:v", "200k", "-deadline", "realtime", "-c:a", "libopus"]);
-  film(files.moving, 25, ["-c:v", "libvpx-vp9", "-b:v", "200k", "-deadline", "realtime", "-c:a", "libopus"],
-    { moving: true, seconds: 30 });
+  // Long enough to play on through the site test's theatre, its pauses and its lost graphics, on a
+  // slow machine too; the encoder's fastest setting keeps it to seconds.
+  film(files.moving, 25, ["-c:v", "libvpx-vp9", "-b:v", "200k", "-deadline", "realtime", "-cpu-used", "8",
+    "-c:a", "libopus"], { moving: true, seconds: 90 });
   film(files.mp4, 30, ["-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-movflags", "+faststart"]);
   execFileSync("ffmpeg", [
     "-v", "error", "-y",

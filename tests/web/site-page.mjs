@@ -38,9 +38,9 @@ export async function openSitePage(url) {
     });
   // A rectangle of page pixels, read in an animation frame after the app's own, before the browser takes
   // the picture away (the canvas keeps no drawing buffer): its size in the canvas's own pixels and the
-  // pixels themselves.
-  const grab = (rect) =>
-    page.evaluate(
+  // pixels themselves. They cross as base64: an array of numbers that size takes seconds to cross.
+  const grab = async (rect) => {
+    const { base64, ...size } = await page.evaluate(
       (rect) =>
         new Promise((resolve) =>
           requestAnimationFrame(() => {
@@ -55,11 +55,17 @@ export async function openSitePage(url) {
             const y = Math.max(0, Math.round(rect.y * ratio));
             const w = Math.max(1, Math.min(copy.width - x, Math.round(rect.width * ratio)));
             const h = Math.max(1, Math.min(copy.height - y, Math.round(rect.height * ratio)));
-            resolve({ x, y, w, h, data: Array.from(g.getImageData(x, y, w, h).data) });
+            const bytes = g.getImageData(x, y, w, h).data;
+            let binary = "";
+            for (let i = 0; i < bytes.length; i += 0x8000)
+              binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+            resolve({ x, y, w, h, base64: btoa(binary) });
           })
         ),
       rect
     );
+    return { ...size, data: Buffer.from(base64, "base64") };
+  };
   const waitFor = async (probe, holds, tries = 100) => {
     let seen = await probe();
     for (let i = 0; i < tries && !holds(seen); i++) {
@@ -80,7 +86,15 @@ export async function openSitePage(url) {
     const el = document.getElementById("matinee-notice");
     return el && el.style.display !== "none" ? el.dataset.text : "";
   });
-  return { browser, page, lines, requested, logged, grab, waitFor, look, notice };
+  // The WebGL context taken away (`lose`) or given back, as a browser under pressure does. The
+  // extension is kept: a lost context gives none.
+  const loseContext = (lose) => page.evaluate((lose) => {
+    const gl = document.querySelector("canvas").getContext("webgl2");
+    window.loseExtension ||= gl.getExtension("WEBGL_lose_context");
+    if (lose) window.loseExtension.loseContext();
+    else window.loseExtension.restoreContext();
+  }, lose);
+  return { browser, page, lines, requested, logged, grab, waitFor, look, notice, loseContext };
 }
 
 // Pixels of `colour` (a test of r, g, b) in a grab.

@@ -26,13 +26,6 @@ describe("the site when things go wrong", { skip: !built && `no site in ${site}`
   const tapOn = (where) => s.page.tap("canvas", { position: canvasPoint(where, s.page.viewportSize()) });
   const shoot = (name) => s.page.screenshot({ path: join(shots, `${name}.png`) });
   const whole = () => ({ x: 0, y: 0, ...s.page.viewportSize() });
-  // The extension is kept: a lost context gives none.
-  const loseContext = (lose) => s.page.evaluate((lose) => {
-    const gl = document.querySelector("canvas").getContext("webgl2");
-    window.loseExtension ||= gl.getExtension("WEBGL_lose_context");
-    if (lose) window.loseExtension.loseContext();
-    else window.loseExtension.restoreContext();
-  }, lose);
 
   before(async () => {
     mkdirSync(shots, { recursive: true });
@@ -58,17 +51,19 @@ describe("the site when things go wrong", { skip: !built && `no site in ${site}`
     // The offer of the paid edition shows two seconds into the screen and stays: a still picture.
     await s.page.waitForTimeout(3500);
     const before = await s.grab(whole());
-    await loseContext(true);
+    await s.loseContext(true);
     await s.logged("took the WebGL context away", 5000);
     await s.waitFor(s.notice, (text) => text !== "", 50);
     assert.match(await s.notice(), /reload/i);
     await shoot("20-graphics-lost");
-    await loseContext(false);
+    await s.loseContext(false);
     await s.logged("drawing again", 5000);
     assert.equal(await s.notice(), "");
     const again = await s.waitFor(() => s.grab(whole()), (grab) => difference(before, grab) < 1, 30);
     assert.ok(difference(before, again) < 1, `the screen drawn as before the loss (${difference(before, again)})`);
     assert.deepEqual(s.lines.filter((line) => line.startsWith("page error")), []);
+    // Nothing of the lost context is handed to the one given back.
+    assert.deepEqual(s.lines.filter((line) => /WebGL:|GL_INVALID/.test(line)), []);
   });
 
   test("a subtitle file too large to take is named on the screen, and the next one is taken", async () => {

@@ -10,7 +10,7 @@ import { fileURLToPath } from "node:url";
 import { makeFixtures } from "./fixtures.mjs";
 import { serve } from "./server.mjs";
 import { canvasRect, canvasPoint, headset, storage } from "./layout.mjs";
-import { openSitePage, phone, sideways } from "./site-page.mjs";
+import { difference, openSitePage, phone, sideways } from "./site-page.mjs";
 
 const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const site = process.env.MATINEE_WEB_SITE || join(root, "build-web", "site");
@@ -31,6 +31,8 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
   let grab;
   let waitFor;
   let look;
+  let notice;
+  let loseContext;
 
   const viewport = () => page.viewportSize();
   const tap = (point) => page.tap("canvas", { position: point });
@@ -85,7 +87,7 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
     mkdirSync(shots, { recursive: true });
     fixtures = makeFixtures();
     server = await serve(site);
-    ({ browser, page, lines, logged, grab, waitFor, look } = await openSitePage(`${server.url}?scene=StorageAccess`));
+    ({ browser, page, lines, logged, grab, waitFor, look, notice, loseContext } = await openSitePage(`${server.url}?scene=StorageAccess`));
     await logged("scene StorageAccess", 30000);
   });
 
@@ -113,7 +115,7 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
     const at = canvasPoint(storage.offerNotNow, viewport());
     const isButton = ({ data }) => data[0] > 45 && data[0] < 80 && data[2] > data[0];
     const seen = await waitFor(() => grab({ x: at.x, y: at.y, width: 1, height: 1 }), isButton);
-    assert.ok(isButton(seen), `the offer's "Not now" at ${JSON.stringify(at)}: ${seen.data}`);
+    assert.ok(isButton(seen), `the offer's "Not now" at ${JSON.stringify(at)}: ${[...seen.data]}`);
     await tap(at);
     await page.waitForTimeout(800);
   };
@@ -235,29 +237,76 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
     assert.deepEqual(lines.filter((line) => line.startsWith("page error")), []);
   });
 
-  test("pause and play by gaze, then the home control's countdown back to the storage screen", async () => {
-    const { classicHall } = headset;
-    // The gaze rests on the control for its dwell, then goes back to the screen.
-    const press = async (control) => {
-      await look(...headset.gaze(control));
-      await page.waitForTimeout(4500);
-      await look(...headset.gaze(classicHall.screen));
-      await page.waitForTimeout(1000);
-    };
-    await press(classicHall.playPause);
+  // The gaze rests on a control of the bar for its dwell, then goes back to the screen.
+  const press = async (control) => {
+    await look(...headset.gaze(control));
+    await page.waitForTimeout(4500);
+    await look(...headset.gaze(headset.classicHall.screen));
+    await page.waitForTimeout(1000);
+  };
+  const errors = (from = 0) => lines.slice(from).filter((line) => line.startsWith("page error") || line.startsWith("error:"));
+
+  test("pause and play by gaze", async () => {
+    await press(headset.classicHall.playPause);
     await shoot("07-paused");
     await moves(null, false, "paused");
-    await press(classicHall.playPause);
+    await press(headset.classicHall.playPause);
     await moves(null, true, "playing again");
+    assert.deepEqual(lines.filter((line) => line.startsWith("page error")), []);
+  });
 
+  test("the graphics lost and given back while the film plays: the film again in both eyes, the bar still answering", async (t) => {
+    const mark = lines.length;
+    const before = await eyes();
+    t.diagnostic(`the film at ${await page.evaluate(() => document.querySelector("video").currentTime)} s when the graphics go`);
+    await loseContext(true);
+    await logged("took the WebGL context away", 5000, mark);
+    // Away for longer than a glitch: the viewer is told how to go on.
+    await waitFor(notice, (text) => text !== "", 60);
+    assert.match(await notice(), /reload/i);
+    await shoot("08-graphics-lost");
+    await loseContext(false);
+    await logged("drawing again", 5000, mark);
+    assert.equal(await notice(), "");
+
+    // The players' textures are made again from the next frames: the film in each eye, upright.
+    const again = await waitFor(eyes, (both) => both.every((eye) => {
+      const seen = colours(eye);
+      return seen.red > 200 && seen.blue > 200;
+    }), 50);
+    await shoot("09-graphics-back");
+    for (const [i, eye] of again.entries()) {
+      const seen = colours(eye);
+      assert.ok(seen.red > 200 && seen.blue > 200, `the film again in the ${side[i]} eye: ${JSON.stringify(seen)}`);
+      assert.ok(seen.redY < seen.blueY, `upright in the ${side[i]} eye: ${JSON.stringify(seen)}`);
+      // The hall around it made again too: the eye as it was but for the film's moving square.
+      const changed = difference(before[i], eye);
+      t.diagnostic(`the ${side[i]} eye differs from before the loss by ${changed.toFixed(2)} a channel`);
+      assert.ok(changed < 4, `the ${side[i]} eye drawn as before the loss (${changed})`);
+    }
+    await moves(again, true, "playing after the graphics came back");
+
+    await press(headset.classicHall.playPause);
+    await shoot("10-paused-after-loss");
+    await moves(null, false, "paused after the graphics came back");
+    await press(headset.classicHall.playPause);
+    await moves(null, true, "playing again after the graphics came back");
+    // The loss itself is the one error: nothing went wrong in the frames after it.
+    const lost = (line) => line.includes("took the WebGL context away");
+    assert.deepEqual(errors(mark).filter((line) => !lost(line)), []);
+    assert.deepEqual(lines.slice(mark).filter((line) => /WebGL:|GL_INVALID|GL ERROR/i.test(line)), []);
+  });
+
+  test("the home control's countdown back to the storage screen", async () => {
+    const { classicHall } = headset;
     const mark = lines.length;
     await look(...headset.gaze(classicHall.home));
     await page.waitForTimeout(4000);
-    await shoot("08-countdown");
+    await shoot("11-countdown");
     await logged("scene StorageAccess", 20000, mark);
     await page.setViewportSize(phone);
     await page.waitForTimeout(1000);
-    await shoot("09-home");
+    await shoot("12-home");
     assert.deepEqual(lines.filter((line) => line.startsWith("page error")), []);
   });
 
@@ -284,7 +333,7 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
     await look(0, 0);
     // The star is a few pixels at this page size: it is told by the pixels the lighting changed.
     const seen = await waitFor(async () => starLit(await grab(leftEye)), ({ star, lit }) => star > 0 && lit >= star * 0.7, 50);
-    await shoot("10-favourite-again");
+    await shoot("13-favourite-again");
     assert.ok(seen.star > 0 && seen.lit >= seen.star * 0.7,
       `the first film's star lit after the reload: ${seen.lit} of its ${seen.star} changed pixels look lit`);
   });

@@ -3,8 +3,8 @@ mergeInto(LibraryManager.library, {
   $matineeDevice: { battery: -1, asked: false },
 
   // The last battery level known, 0 to 1, or -1; the first call starts asking.
-  matinee_device_battery__deps: ["$matineeDevice"],
-  matinee_device_battery: function () {
+  matineeDeviceBattery__deps: ["$matineeDevice"],
+  matineeDeviceBattery: function () {
     var d = matineeDevice;
     if (!d.asked) {
       d.asked = true;
@@ -20,7 +20,7 @@ mergeInto(LibraryManager.library, {
   },
 
   // The decimal separator of the user's locale, as a character code.
-  matinee_device_decimal_separator: function () {
+  matineeDeviceDecimalSeparator: function () {
     try {
       var parts = new Intl.NumberFormat(undefined).formatToParts(1.5);
       for (var i = 0; i < parts.length; i++) {
@@ -31,7 +31,7 @@ mergeInto(LibraryManager.library, {
   },
 
   // The local time of day: out = [hour, minute, second].
-  matinee_device_local_time: function (out) {
+  matineeDeviceLocalTime: function (out) {
     var now = new Date();
     HEAP32[out >> 2] = now.getHours();
     HEAP32[(out >> 2) + 1] = now.getMinutes();

@@ -26,8 +26,8 @@ mergeInto(LibraryManager.library, {
 
   // Opens a chooser with the accept list; returns the pick's id, or 0 when the browser would not
   // show one (no user gesture lately).
-  matinee_pick_open__deps: ["$MatineePicks"],
-  matinee_pick_open: function (acceptPtr) {
+  matineePickOpen__deps: ["$MatineePicks"],
+  matineePickOpen: function (acceptPtr) {
     var activation = navigator["userActivation"];
     if (activation && !activation["isActive"]) return 0;
     var input = document.createElement("input");
@@ -61,37 +61,37 @@ mergeInto(LibraryManager.library, {
   },
 
   // 0 open, 1 files chosen, 2 cancelled; -1 for no such pick.
-  matinee_pick_state__deps: ["$MatineePicks"],
-  matinee_pick_state: function (id) {
+  matineePickState__deps: ["$MatineePicks"],
+  matineePickState: function (id) {
     var pick = MatineePicks.picks[id];
     return pick ? pick.state : -1;
   },
 
-  matinee_pick_count__deps: ["$MatineePicks"],
-  matinee_pick_count: function (id) {
+  matineePickCount__deps: ["$MatineePicks"],
+  matineePickCount: function (id) {
     var pick = MatineePicks.picks[id];
     return pick ? pick.files.length : 0;
   },
 
   // Name of chosen file `index` into `buffer` of `size` bytes; returns the bytes it needs.
-  matinee_pick_name__deps: ["$MatineePicks"],
-  matinee_pick_name: function (id, index, buffer, size) {
+  matineePickName__deps: ["$MatineePicks"],
+  matineePickName: function (id, index, buffer, size) {
     var pick = MatineePicks.picks[id];
     var name = pick && index < pick.files.length ? pick.files[index].name : "";
     if (size > 0) stringToUTF8(name, buffer, size);
     return lengthBytesUTF8(name);
   },
 
-  matinee_pick_size__deps: ["$MatineePicks"],
-  matinee_pick_size: function (id, index) {
+  matineePickSize__deps: ["$MatineePicks"],
+  matineePickSize: function (id, index) {
     var pick = MatineePicks.picks[id];
     return pick && index < pick.files.length ? pick.files[index].size : 0;
   },
 
   // Keeps chosen file `index` under `path`; with `write`, also copies its bytes to that path of the
-  // wasm file system (matinee_pick_written tells when every copy has ended).
-  matinee_pick_keep__deps: ["$MatineePicks", "$FS"],
-  matinee_pick_keep: function (id, index, pathPtr, write) {
+  // wasm file system (matineePickWritten tells when every copy has ended).
+  matineePickKeep__deps: ["$MatineePicks", "$FS"],
+  matineePickKeep: function (id, index, pathPtr, write) {
     var pick = MatineePicks.picks[id];
     if (!pick || index >= pick.files.length) return;
     var path = UTF8ToString(pathPtr);
@@ -117,21 +117,21 @@ mergeInto(LibraryManager.library, {
   },
 
   // 1 once every copy asked for has ended, else 0.
-  matinee_pick_written__deps: ["$MatineePicks"],
-  matinee_pick_written: function (id) {
+  matineePickWritten__deps: ["$MatineePicks"],
+  matineePickWritten: function (id) {
     var pick = MatineePicks.picks[id];
     return !pick || pick.written >= (pick.writing || 0) ? 1 : 0;
   },
 
   // 1 when the copy of file `index` failed.
-  matinee_pick_failed__deps: ["$MatineePicks"],
-  matinee_pick_failed: function (id, index) {
+  matineePickFailed__deps: ["$MatineePicks"],
+  matineePickFailed: function (id, index) {
     var pick = MatineePicks.picks[id];
     return pick && pick.failed.indexOf(index) >= 0 ? 1 : 0;
   },
 
-  matinee_pick_close__deps: ["$MatineePicks"],
-  matinee_pick_close: function (id) {
+  matineePickClose__deps: ["$MatineePicks"],
+  matineePickClose: function (id) {
     var pick = MatineePicks.picks[id];
     if (!pick) return;
     MatineePicks.finish(pick, 2);

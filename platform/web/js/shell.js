@@ -46,14 +46,14 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  matinee_shell_notice__deps: ["$MatineeNotice"],
+  matineeShellNotice__deps: ["$MatineeNotice"],
   // With `reload`, a tap on the notice reloads the page (the store is written first by the page going).
-  matinee_shell_notice: function (text, seconds, reload) {
+  matineeShellNotice: function (text, seconds, reload) {
     MatineeNotice.show(UTF8ToString(text), seconds, reload ? function () { window.location.reload(); } : null);
   },
 
-  matinee_shell_hide_notice__deps: ["$MatineeNotice"],
-  matinee_shell_hide_notice: function (text) {
+  matineeShellHideNotice__deps: ["$MatineeNotice"],
+  matineeShellHideNotice: function (text) {
     MatineeNotice.hide(UTF8ToString(text));
   },
 
@@ -89,8 +89,8 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  matinee_shell_init__deps: ["$matineeShell"],
-  matinee_shell_init: function () {
+  matineeShellInit__deps: ["$matineeShell"],
+  matineeShellInit: function () {
     var s = matineeShell;
     var canvas = s.canvas();
     var p = s.pointer;
@@ -168,8 +168,8 @@ mergeInto(LibraryManager.library, {
   },
 
   // The canvas's size in device pixels, set to its CSS size times the pixel ratio; written to out[0..1].
-  matinee_shell_fit_canvas__deps: ["$matineeShell"],
-  matinee_shell_fit_canvas: function (out) {
+  matineeShellFitCanvas__deps: ["$matineeShell"],
+  matineeShellFitCanvas: function (out) {
     var canvas = matineeShell.canvas();
     var ratio = window.devicePixelRatio || 1;
     var w = Math.max(1, Math.round(canvas.clientWidth * ratio));
@@ -182,8 +182,8 @@ mergeInto(LibraryManager.library, {
   },
 
   // The pointer since the last call: out = [x, y, down, presses, dragX, dragY] in device pixels, y down.
-  matinee_shell_take_pointer__deps: ["$matineeShell"],
-  matinee_shell_take_pointer: function (out) {
+  matineeShellTakePointer__deps: ["$matineeShell"],
+  matineeShellTakePointer: function (out) {
     var p = matineeShell.pointer;
     var ratio = window.devicePixelRatio || 1;
     HEAPF32[out >> 2] = p.x * ratio;
@@ -197,8 +197,8 @@ mergeInto(LibraryManager.library, {
 
   // The sensor's last angles in degrees and the screen's turn: out = [alpha, beta, gamma, screen];
   // false while no sensor has spoken.
-  matinee_shell_sensor__deps: ["$matineeShell"],
-  matinee_shell_sensor: function (out) {
+  matineeShellSensor__deps: ["$matineeShell"],
+  matineeShellSensor: function (out) {
     var s = matineeShell.sensor;
     HEAPF32[out >> 2] = s.alpha;
     HEAPF32[(out >> 2) + 1] = s.beta;
@@ -208,8 +208,8 @@ mergeInto(LibraryManager.library, {
   },
 
   // The device's acceleration with gravity, in g: out = [x, y, z]; false while no sensor has spoken.
-  matinee_shell_motion__deps: ["$matineeShell"],
-  matinee_shell_motion: function (out) {
+  matineeShellMotion__deps: ["$matineeShell"],
+  matineeShellMotion: function (out) {
     var m = matineeShell.motion;
     HEAPF32[out >> 2] = m.x;
     HEAPF32[(out >> 2) + 1] = m.y;
@@ -219,8 +219,8 @@ mergeInto(LibraryManager.library, {
 
   // Headset on: fullscreen, landscape and the wake lock, now if the page may and at the next tap
   // otherwise (browsers grant fullscreen only inside a user's gesture). Off: all of it given back.
-  matinee_shell_set_headset__deps: ["$matineeShell"],
-  matinee_shell_set_headset: function (on) {
+  matineeShellSetHeadset__deps: ["$matineeShell"],
+  matineeShellSetHeadset: function (on) {
     var s = matineeShell;
     on = !!on;
     if (s.headset === on) return;
@@ -238,30 +238,30 @@ mergeInto(LibraryManager.library, {
     s.notice();
   },
 
-  matinee_shell_keep_awake__deps: ["$matineeShell"],
-  matinee_shell_keep_awake: function (on) {
+  matineeShellKeepAwake__deps: ["$matineeShell"],
+  matineeShellKeepAwake: function (on) {
     var s = matineeShell;
     if (on) { s.requestWakeLock(); }
     else if (s.wakeLock && !s.headset) { s.wakeLock.release().catch(function () {}); s.wakeLock = null; }
   },
 
   // The page's query value of `name` into out (at most size bytes with the NUL); its length, or -1.
-  matinee_shell_query__deps: [],
-  matinee_shell_query: function (name, out, size) {
+  matineeShellQuery__deps: [],
+  matineeShellQuery: function (name, out, size) {
     var value = new URLSearchParams(window.location.search).get(UTF8ToString(name));
     if (value === null) return -1;
     stringToUTF8(value, out, size);
     return lengthBytesUTF8(value);
   },
 
-  matinee_shell_open_link: function (link) {
+  matineeShellOpenLink: function (link) {
     var url = UTF8ToString(link);
     var opened = window.open(url, "_blank");
     if (opened) opened.opener = null;
     else console.log("a link was not opened (blocked by the browser): " + url);
   },
 
-  matinee_shell_log: function (error, text) {
+  matineeShellLog: function (error, text) {
     var line = UTF8ToString(text);
     if (error) console.error(line); else console.log(line);
   },

@@ -3,8 +3,8 @@
 mergeInto(LibraryManager.library, {
   $matineeSound: { context: null, clips: {}, voices: {} },
 
-  matinee_sound_init__deps: ["$matineeSound"],
-  matinee_sound_init: function (sampleRate) {
+  matineeSoundInit__deps: ["$matineeSound"],
+  matineeSoundInit: function (sampleRate) {
     var AudioContextType = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextType) return 0;
     try {
@@ -22,8 +22,8 @@ mergeInto(LibraryManager.library, {
   },
 
   // Keeps `count` mono samples at `rate` as clip `id`.
-  matinee_sound_clip__deps: ["$matineeSound"],
-  matinee_sound_clip: function (id, samples, count, rate) {
+  matineeSoundClip__deps: ["$matineeSound"],
+  matineeSoundClip: function (id, samples, count, rate) {
     var ctx = matineeSound.context;
     if (!ctx || count <= 0) return;
     var buffer = ctx.createBuffer(1, count, rate);
@@ -31,8 +31,8 @@ mergeInto(LibraryManager.library, {
     matineeSound.clips[id] = buffer;
   },
 
-  matinee_sound_play__deps: ["$matineeSound"],
-  matinee_sound_play: function (voice, clip, gain, loop) {
+  matineeSoundPlay__deps: ["$matineeSound"],
+  matineeSoundPlay: function (voice, clip, gain, loop) {
     var s = matineeSound;
     var ctx = s.context;
     if (!ctx || !s.clips[clip]) return;
@@ -49,8 +49,8 @@ mergeInto(LibraryManager.library, {
     source.start();
   },
 
-  matinee_sound_stop__deps: ["$matineeSound"],
-  matinee_sound_stop: function (voice) {
+  matineeSoundStop__deps: ["$matineeSound"],
+  matineeSoundStop: function (voice) {
     var v = matineeSound.voices[voice];
     if (!v) return;
     try { v.source.stop(); } catch (e) {}
@@ -58,15 +58,15 @@ mergeInto(LibraryManager.library, {
   },
 
   // A short glide, as the desktop's mixer does, so that mute and volume changes do not click.
-  matinee_sound_gain__deps: ["$matineeSound"],
+  matineeSoundGain__deps: ["$matineeSound"],
   // A negative gain or loop leaves that one as it is.
-  matinee_sound_gain: function (voice, gain, loop) {
+  matineeSoundGain: function (voice, gain, loop) {
     var v = matineeSound.voices[voice];
     if (!v) return;
     if (gain >= 0) v.gain.gain.setTargetAtTime(gain, matineeSound.context.currentTime, 0.005);
     if (loop >= 0) v.source.loop = !!loop;
   },
 
-  matinee_sound_playing__deps: ["$matineeSound"],
-  matinee_sound_playing: function () { return Object.keys(matineeSound.voices).length; },
+  matineeSoundPlaying__deps: ["$matineeSound"],
+  matineeSoundPlaying: function () { return Object.keys(matineeSound.voices).length; },
 });

@@ -1,7 +1,7 @@
 // The key-value store's one entry in the page's localStorage.
 mergeInto(LibraryManager.library, {
   // The entry's text, in memory from malloc that the caller frees; 0 when there is none or no storage.
-  matinee_store_read: function (key) {
+  matineeStoreRead: function (key) {
     try {
       var text = window.localStorage.getItem(UTF8ToString(key));
       if (text === null) return 0;
@@ -13,10 +13,10 @@ mergeInto(LibraryManager.library, {
       return 0;
     }
   },
-  matinee_store_read__deps: ["malloc"],
+  matineeStoreRead__deps: ["malloc"],
 
   // Writes the whole entry at once; 0 on success, else 1 (quota) or 2 (no storage, private mode).
-  matinee_store_write: function (key, text) {
+  matineeStoreWrite: function (key, text) {
     try {
       window.localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
       return 0;

@@ -38,8 +38,8 @@ mergeInto(LibraryManager.library, {
   },
 
   // The page's languages, one a line, in memory from malloc that the caller frees; 0 for none.
-  matinee_text_languages__deps: ["malloc"],
-  matinee_text_languages: function () {
+  matineeTextLanguages__deps: ["malloc"],
+  matineeTextLanguages: function () {
     var languages = [];
     if (typeof navigator !== "undefined" && navigator.languages) languages = navigator.languages.slice();
     else if (typeof navigator !== "undefined" && navigator.language) languages = [navigator.language];
@@ -54,8 +54,8 @@ mergeInto(LibraryManager.library, {
 
   // The bytes read in the best of the encodings (one a line), as UTF-8 in memory from malloc that the
   // caller frees, its length in *outSize; 0 when none reads them.
-  matinee_text_decode__deps: ["malloc", "$MatineeText"],
-  matinee_text_decode: function (bytesPtr, size, encodingsPtr, outSize) {
+  matineeTextDecode__deps: ["malloc", "$MatineeText"],
+  matineeTextDecode: function (bytesPtr, size, encodingsPtr, outSize) {
     if (typeof TextDecoder === "undefined") return 0;
     var bytes = HEAPU8.subarray(bytesPtr, bytesPtr + size);
     var encodings = UTF8ToString(encodingsPtr).split("\n");

@@ -88,8 +88,8 @@ mergeInto(LibraryManager.library, {
 
   // A thumbnail of the picked file at `pathPtr`, `maxSize` pixels on its longer side, `seconds` into
   // it (< 0: a tenth of its length). Returns the request's id, or 0 when no pick gave that path.
-  matinee_thumb_request__deps: ["$MatineeThumbs"],
-  matinee_thumb_request: function (pathPtr, maxSize, seconds) {
+  matineeThumbRequest__deps: ["$MatineeThumbs"],
+  matineeThumbRequest: function (pathPtr, maxSize, seconds) {
     var file = MatineeThumbs.files().get(UTF8ToString(pathPtr));
     if (!file) return 0;
     var id = MatineeThumbs.nextId++;
@@ -101,8 +101,8 @@ mergeInto(LibraryManager.library, {
   },
 
   // 0 waiting or being made, 1 made (width and height written at `size`), -1 failed or unknown.
-  matinee_thumb_poll__deps: ["$MatineeThumbs"],
-  matinee_thumb_poll: function (id, size) {
+  matineeThumbPoll__deps: ["$MatineeThumbs"],
+  matineeThumbPoll: function (id, size) {
     var job = MatineeThumbs.jobs[id];
     if (!job) return -1;
     if (job.state === 1) {
@@ -114,8 +114,8 @@ mergeInto(LibraryManager.library, {
 
   // Copies a made thumbnail's pixels to `out` (width * height * 4 bytes), rows from the bottom, and
   // forgets the request.
-  matinee_thumb_take__deps: ["$MatineeThumbs"],
-  matinee_thumb_take: function (id, out) {
+  matineeThumbTake__deps: ["$MatineeThumbs"],
+  matineeThumbTake: function (id, out) {
     var job = MatineeThumbs.jobs[id];
     if (!job || job.state !== 1) return;
     var row = job.width * 4;
@@ -125,14 +125,14 @@ mergeInto(LibraryManager.library, {
   },
 
   // Drops a request whose texture nobody holds; one being made finishes unseen.
-  matinee_thumb_cancel__deps: ["$MatineeThumbs"],
-  matinee_thumb_cancel: function (id) {
+  matineeThumbCancel__deps: ["$MatineeThumbs"],
+  matineeThumbCancel: function (id) {
     delete MatineeThumbs.jobs[id];
   },
 
   // Milliseconds the last finished thumbnail took, from its start to its pixels.
-  matinee_thumb_last_ms__deps: ["$MatineeThumbs"],
-  matinee_thumb_last_ms: function () {
+  matineeThumbLastMs__deps: ["$MatineeThumbs"],
+  matineeThumbLastMs: function () {
     return MatineeThumbs.lastMs === undefined ? -1 : MatineeThumbs.lastMs;
   },
 });

@@ -100,8 +100,8 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  matinee_video_create__deps: ["$MatineeVideo"],
-  matinee_video_create: function () {
+  matineeVideoCreate__deps: ["$MatineeVideo"],
+  matineeVideoCreate: function () {
     var v = document.createElement("video");
     v.playsInline = true;
     v.setAttribute("playsinline", "");
@@ -135,22 +135,22 @@ mergeInto(LibraryManager.library, {
     return id;
   },
 
-  matinee_video_destroy__deps: ["$MatineeVideo", "matinee_video_close"],
-  matinee_video_destroy: function (id) {
+  matineeVideoDestroy__deps: ["$MatineeVideo", "matineeVideoClose"],
+  matineeVideoDestroy: function (id) {
     var p = MatineeVideo.players[id];
     if (!p) return;
-    _matinee_video_close(id);
+    _matineeVideoClose(id);
     p.element.remove();
     delete MatineeVideo.players[id];
   },
 
   // 1 when a picked file goes by that path, else 0 (nothing is loaded).
-  matinee_video_open__deps: ["$MatineeVideo", "matinee_video_close"],
-  matinee_video_open: function (id, pathPtr) {
+  matineeVideoOpen__deps: ["$MatineeVideo", "matineeVideoClose"],
+  matineeVideoOpen: function (id, pathPtr) {
     var p = MatineeVideo.players[id];
     var file = MatineeVideo.files().get(UTF8ToString(pathPtr));
     if (!p || !file) return 0;
-    _matinee_video_close(id);
+    _matineeVideoClose(id);
     p.url = URL.createObjectURL(file);
     p.element.src = p.url;
     p.element.load();
@@ -158,8 +158,8 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  matinee_video_close__deps: ["$MatineeVideo"],
-  matinee_video_close: function (id) {
+  matineeVideoClose__deps: ["$MatineeVideo"],
+  matineeVideoClose: function (id) {
     var p = MatineeVideo.players[id];
     if (!p) return;
     var v = p.element;
@@ -174,8 +174,8 @@ mergeInto(LibraryManager.library, {
     MatineeVideo.reset(p);
   },
 
-  matinee_video_play__deps: ["$MatineeVideo"],
-  matinee_video_play: function (id) {
+  matineeVideoPlay__deps: ["$MatineeVideo"],
+  matineeVideoPlay: function (id) {
     var p = MatineeVideo.players[id];
     if (!p || !p.url) return;
     p.wantsPlay = true;
@@ -185,16 +185,16 @@ mergeInto(LibraryManager.library, {
     MatineeVideo.start(p);
   },
 
-  matinee_video_pause__deps: ["$MatineeVideo"],
-  matinee_video_pause: function (id) {
+  matineeVideoPause__deps: ["$MatineeVideo"],
+  matineeVideoPause: function (id) {
     var p = MatineeVideo.players[id];
     if (!p) return;
     p.wantsPlay = false;
     p.element.pause();
   },
 
-  matinee_video_seek__deps: ["$MatineeVideo"],
-  matinee_video_seek: function (id, seconds) {
+  matineeVideoSeek__deps: ["$MatineeVideo"],
+  matineeVideoSeek: function (id, seconds) {
     var p = MatineeVideo.players[id];
     if (!p || !p.url) return;
     p.seekStartedAt = performance.now();
@@ -202,16 +202,16 @@ mergeInto(LibraryManager.library, {
     p.element.currentTime = seconds;
   },
 
-  matinee_video_set_loop__deps: ["$MatineeVideo"],
-  matinee_video_set_loop: function (id, loop) {
+  matineeVideoSetLoop__deps: ["$MatineeVideo"],
+  matineeVideoSetLoop: function (id, loop) {
     var p = MatineeVideo.players[id];
     if (p) p.element.loop = !!loop;
   },
 
   // Plays the audio track `track` alone where the element lists its tracks; the element's own track
   // otherwise. `muted` and `volume` (0 to 1) apply to what plays.
-  matinee_video_set_audio__deps: ["$MatineeVideo"],
-  matinee_video_set_audio: function (id, track, muted, volume) {
+  matineeVideoSetAudio__deps: ["$MatineeVideo"],
+  matineeVideoSetAudio: function (id, track, muted, volume) {
     var p = MatineeVideo.players[id];
     if (!p) return;
     var v = p.element;
@@ -227,8 +227,8 @@ mergeInto(LibraryManager.library, {
   // videoWidth, videoHeight, presented frame count, shortest frame gap, ended, seeking, audio track
   // count (-1: the element lists none), error code (0 none, 5 no picture), paused, milliseconds of the
   // last seek to its first frame (-1 none yet), play refused.
-  matinee_video_poll__deps: ["$MatineeVideo"],
-  matinee_video_poll: function (id, out) {
+  matineeVideoPoll__deps: ["$MatineeVideo"],
+  matineeVideoPoll: function (id, out) {
     var p = MatineeVideo.players[id];
     var o = out >> 3;
     for (var k = 0; k < 14; k++) HEAPF64[o + k] = 0;
@@ -264,8 +264,8 @@ mergeInto(LibraryManager.library, {
 
   // Label (0) or language (1) of audio track `track` into `buffer` of `size` bytes; returns the bytes
   // the whole text needs.
-  matinee_video_track_text__deps: ["$MatineeVideo"],
-  matinee_video_track_text: function (id, track, which, buffer, size) {
+  matineeVideoTrackText__deps: ["$MatineeVideo"],
+  matineeVideoTrackText: function (id, track, which, buffer, size) {
     var p = MatineeVideo.players[id];
     var tracks = p && p.element["audioTracks"];
     var text = tracks && track < tracks.length ? (which ? tracks[track]["language"] : tracks[track]["label"]) || "" : "";
@@ -274,9 +274,10 @@ mergeInto(LibraryManager.library, {
   },
 
   // A texture of the current GL context's table for a player's frames.
-  matinee_video_texture_create__deps: ["$GL"],
-  matinee_video_texture_create: function () {
-    if (!GLctx) return 0;
+  matineeVideoTextureCreate__deps: ["$GL"],
+  matineeVideoTextureCreate: function () {
+    // A lost context makes no texture; the player asks again once it is back.
+    if (!GLctx || GLctx.isContextLost()) return 0;
     var texture = GLctx.createTexture();
     var name = GL.getNewId(GL.textures);
     texture.name = name;
@@ -291,8 +292,8 @@ mergeInto(LibraryManager.library, {
     return name;
   },
 
-  matinee_video_texture_delete__deps: ["$GL"],
-  matinee_video_texture_delete: function (name) {
+  matineeVideoTextureDelete__deps: ["$GL"],
+  matineeVideoTextureDelete: function (name) {
     var texture = GL.textures[name];
     if (!texture || !GLctx) return;
     GLctx.deleteTexture(texture);
@@ -302,8 +303,8 @@ mergeInto(LibraryManager.library, {
 
   // Copies the element's picture into texture `name`, rows from the bottom as the renderer samples
   // them, at most `maxHeight` pixels tall (0: its own size). Returns 1 when it did.
-  matinee_video_upload__deps: ["$MatineeVideo", "$GL"],
-  matinee_video_upload: function (id, name, maxHeight, size) {
+  matineeVideoUpload__deps: ["$MatineeVideo", "$GL"],
+  matineeVideoUpload: function (id, name, maxHeight, size) {
     var p = MatineeVideo.players[id];
     var texture = GL.textures[name];
     if (!p || !texture || !GLctx || p.element.readyState < 2) return 0;

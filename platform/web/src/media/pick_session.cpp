@@ -9,15 +9,15 @@
 #include <utility>
 
 extern "C" {
-int matinee_pick_open(const char* accept);
-int matinee_pick_state(int id);
-int matinee_pick_count(int id);
-int matinee_pick_name(int id, int index, char* buffer, int size);
-double matinee_pick_size(int id, int index);
-void matinee_pick_keep(int id, int index, const char* path, int write);
-int matinee_pick_written(int id);
-int matinee_pick_failed(int id, int index);
-void matinee_pick_close(int id);
+int matineePickOpen(const char* accept);
+int matineePickState(int id);
+int matineePickCount(int id);
+int matineePickName(int id, int index, char* buffer, int size);
+double matineePickSize(int id, int index);
+void matineePickKeep(int id, int index, const char* path, int write);
+int matineePickWritten(int id);
+int matineePickFailed(int id, int index);
+void matineePickClose(int id);
 }
 
 namespace platform::web::media {
@@ -25,11 +25,11 @@ namespace platform::web::media {
 namespace {
 
 std::string chosenName(int pick, int index) {
-    const int size = matinee_pick_name(pick, index, nullptr, 0);
+    const int size = matineePickName(pick, index, nullptr, 0);
     if (size <= 0)
         return {};
     std::string name(static_cast<std::size_t>(size) + 1, '\0');
-    matinee_pick_name(pick, index, name.data(), size + 1);
+    matineePickName(pick, index, name.data(), size + 1);
     name.resize(static_cast<std::size_t>(size));
     return name;
 }
@@ -41,7 +41,7 @@ PickSession::PickSession(MainThreadQueue& queue, engine::Log* log, Options optio
 
 PickSession::~PickSession() {
     if (m_pick != 0)
-        matinee_pick_close(m_pick);
+        matineePickClose(m_pick);
 }
 
 bool PickSession::open(PathsHandler handler, const std::string& accept) {
@@ -49,7 +49,7 @@ bool PickSession::open(PathsHandler handler, const std::string& accept) {
         m_queue.post([handler = std::move(handler)] { handler(std::nullopt); });
         return true;
     }
-    const int pick = matinee_pick_open(accept.c_str());
+    const int pick = matineePickOpen(accept.c_str());
     if (pick == 0) {
         m_queue.post([handler = std::move(handler)] { handler(std::nullopt); });
         return false;
@@ -67,7 +67,7 @@ bool PickSession::update() {
     if (m_pick == 0)
         return false;
     if (!m_copying) {
-        const int state = matinee_pick_state(m_pick);
+        const int state = matineePickState(m_pick);
         if (state == 0)
             return false;
         if (state != 1) {
@@ -84,12 +84,12 @@ bool PickSession::update() {
         }
         m_copying = true;
     }
-    if (matinee_pick_written(m_pick) == 0)
+    if (matineePickWritten(m_pick) == 0)
         return false;
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < m_kept.size(); ++i) {
         auto& [index, path] = m_kept[i];
-        if (matinee_pick_failed(m_pick, index) != 0) {
+        if (matineePickFailed(m_pick, index) != 0) {
             if (m_log != nullptr)
                 m_log->error("picker: cannot read " + path + "; it is left out");
             m_leftOut.push_back({m_keptNames[i], false});
@@ -103,12 +103,12 @@ bool PickSession::update() {
 }
 
 void PickSession::takeFiles() {
-    const int count = matinee_pick_count(m_pick);
+    const int count = matineePickCount(m_pick);
     for (int i = 0; i < count; ++i) {
         const std::string name = chosenName(m_pick, i);
         if (m_nameListener)
             m_nameListener(name);
-        const auto size = static_cast<std::uint64_t>(matinee_pick_size(m_pick, i));
+        const auto size = static_cast<std::uint64_t>(matineePickSize(m_pick, i));
         std::string path = pickedFilePath(name, size);
         if (m_options.copyBytes && size > m_options.maxCopiedBytes) {
             if (m_log != nullptr)
@@ -116,14 +116,14 @@ void PickSession::takeFiles() {
             m_leftOut.push_back({name, true});
             continue;
         }
-        matinee_pick_keep(m_pick, i, path.c_str(), m_options.copyBytes ? 1 : 0);
+        matineePickKeep(m_pick, i, path.c_str(), m_options.copyBytes ? 1 : 0);
         m_kept.emplace_back(i, std::move(path));
         m_keptNames.push_back(name);
     }
 }
 
 void PickSession::answer(PickedPaths paths) {
-    matinee_pick_close(m_pick);
+    matineePickClose(m_pick);
     m_pick = 0;
     m_copying = false;
     m_kept.clear();

@@ -14,11 +14,11 @@
 #include <set>
 
 extern "C" {
-int matinee_thumb_request(const char* path, int maxSize, double seconds);
-int matinee_thumb_poll(int id, int* size);
-void matinee_thumb_take(int id, std::uint8_t* out);
-void matinee_thumb_cancel(int id);
-double matinee_thumb_last_ms();
+int matineeThumbRequest(const char* path, int maxSize, double seconds);
+int matineeThumbPoll(int id, int* size);
+void matineeThumbTake(int id, std::uint8_t* out);
+void matineeThumbCancel(int id);
+double matineeThumbLastMs();
 }
 
 namespace platform::web {
@@ -70,7 +70,7 @@ bool requestPicture(media::ThumbnailRequests& requests, const std::shared_ptr<en
                     const std::string& path, int size, double seconds) {
     if (requests.failed.contains(path))
         return true;
-    const int id = matinee_thumb_request(path.c_str(), size, seconds);
+    const int id = matineeThumbRequest(path.c_str(), size, seconds);
     if (id == 0)
         return false;
     requests.jobs.push_back({texture, id, path});
@@ -102,7 +102,7 @@ WebMediaGallery::WebMediaGallery(MainThreadQueue& queue, engine::Log* log, int d
 
 WebMediaGallery::~WebMediaGallery() {
     for (const media::ThumbnailRequests::Job& job : m_thumbnails->jobs)
-        matinee_thumb_cancel(job.id);
+        matineeThumbCancel(job.id);
     m_thumbnails->jobs.clear();
 }
 
@@ -159,23 +159,23 @@ void WebMediaGallery::update() {
     std::erase_if(requests.jobs, [&requests](const media::ThumbnailRequests::Job& job) {
         const auto texture = job.texture.lock();
         if (!texture) {
-            matinee_thumb_cancel(job.id);
+            matineeThumbCancel(job.id);
             return true;
         }
         std::array<int, 2> size{};
-        const int state = matinee_thumb_poll(job.id, size.data());
+        const int state = matineeThumbPoll(job.id, size.data());
         if (state == 0)
             return false;
         if (state < 0) {
             if (requests.failed.insert(job.path).second && requests.log != nullptr)
                 requests.log->error("thumbnail: no picture from " + job.path);
-            matinee_thumb_cancel(job.id);
+            matineeThumbCancel(job.id);
             return true;
         }
         texture->width = size[0];
         texture->height = size[1];
         texture->rgba.assign(static_cast<std::size_t>(size[0]) * size[1] * 4, 0);
-        matinee_thumb_take(job.id, texture->rgba.data());
+        matineeThumbTake(job.id, texture->rgba.data());
         ++texture->revision;
         return true;
     });
@@ -188,7 +188,7 @@ std::size_t WebMediaGallery::pendingThumbnails() const {
 }
 
 std::optional<double> WebMediaGallery::lastThumbnailMilliseconds() const {
-    const double ms = matinee_thumb_last_ms();
+    const double ms = matineeThumbLastMs();
     return ms < 0.0 ? std::nullopt : std::optional<double>(ms);
 }
 

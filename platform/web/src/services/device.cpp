@@ -5,11 +5,11 @@
 #include <cctype>
 
 extern "C" {
-double matinee_device_battery();
-int matinee_device_decimal_separator();
-void matinee_device_local_time(int* out);
-void matinee_shell_keep_awake(int on);
-void matinee_shell_open_link(const char* link);
+double matineeDeviceBattery();
+int matineeDeviceDecimalSeparator();
+void matineeDeviceLocalTime(int* out);
+void matineeShellKeepAwake(int on);
+void matineeShellOpenLink(const char* link);
 }
 
 namespace platform::web {
@@ -29,20 +29,20 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 } // namespace
 
 WebDevice::WebDevice(Orientation initial)
-    : m_separator(static_cast<char>(matinee_device_decimal_separator())), m_orientation(initial),
+    : m_separator(static_cast<char>(matineeDeviceDecimalSeparator())), m_orientation(initial),
       m_requested(initial) {
     if (m_separator != ',' && m_separator != '.')
         m_separator = '.';
 }
 
 float WebDevice::batteryLevel() const {
-    const double level = matinee_device_battery();
+    const double level = matineeDeviceBattery();
     return level < 0.0 || level > 1.0 ? -1.0f : static_cast<float>(level);
 }
 
 LocalTime WebDevice::localTime() const {
     int parts[3] = {0, 0, 0};
-    matinee_device_local_time(parts);
+    matineeDeviceLocalTime(parts);
     return {parts[0], parts[1], parts[2]};
 }
 
@@ -50,7 +50,7 @@ void WebDevice::setKeepAwake(bool keepAwake) {
     if (keepAwake == m_keepAwake)
         return;
     m_keepAwake = keepAwake;
-    matinee_shell_keep_awake(keepAwake ? 1 : 0);
+    matineeShellKeepAwake(keepAwake ? 1 : 0);
 }
 
 std::string webLink(std::string_view link) {
@@ -68,7 +68,7 @@ void WebLinkOpener::openLink(std::string_view link) {
             m_log->error("links: not a web link, not opened: \"" + target + "\"");
         return;
     }
-    matinee_shell_open_link(target.c_str());
+    matineeShellOpenLink(target.c_str());
 }
 
 } // namespace platform::web

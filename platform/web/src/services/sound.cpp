@@ -7,17 +7,17 @@
 #include <vector>
 
 extern "C" {
-int matinee_sound_init(int sampleRate);
-void matinee_sound_clip(int id, const float* samples, int count, int rate);
-void matinee_sound_play(double voice, int clip, float gain, int loop);
-void matinee_sound_stop(double voice);
-void matinee_sound_gain(double voice, float gain, int loop);
+int matineeSoundInit(int sampleRate);
+void matineeSoundClip(int id, const float* samples, int count, int rate);
+void matineeSoundPlay(double voice, int clip, float gain, int loop);
+void matineeSoundStop(double voice);
+void matineeSoundGain(double voice, float gain, int loop);
 }
 
 namespace platform::web {
 
 WebSoundPlayer::WebSoundPlayer(engine::Engine& engine)
-    : m_sources(engine), m_audio(matinee_sound_init(kSampleRate) != 0) {
+    : m_sources(engine), m_audio(matineeSoundInit(kSampleRate) != 0) {
     if (!m_audio)
         engine.log().info("sound: the browser has no Web Audio; staying silent");
 }
@@ -28,7 +28,7 @@ int WebSoundPlayer::clipFor(const std::string& name, float length) {
         return it->second;
     const int id = static_cast<int>(m_clips.size()) + 1;
     const std::vector<float> samples = shared::synthesizeClip(name, length, kSampleRate);
-    matinee_sound_clip(id, samples.data(), static_cast<int>(samples.size()), kSampleRate);
+    matineeSoundClip(id, samples.data(), static_cast<int>(samples.size()), kSampleRate);
     m_clips.emplace(key, id);
     return id;
 }
@@ -39,14 +39,14 @@ void WebSoundPlayer::update() {
         return;
     // Voice numbers pass as doubles, which hold every count a session reaches exactly.
     for (std::uint64_t voice : changes.stops)
-        matinee_sound_stop(static_cast<double>(voice));
+        matineeSoundStop(static_cast<double>(voice));
     for (const shared::SoundChanges::Start& start : changes.starts)
-        matinee_sound_play(static_cast<double>(start.voice), clipFor(start.clipName, start.clipLength), start.gain,
+        matineeSoundPlay(static_cast<double>(start.voice), clipFor(start.clipName, start.clipLength), start.gain,
                            start.loop ? 1 : 0);
     for (const auto& [voice, gain] : changes.gains)
-        matinee_sound_gain(static_cast<double>(voice), gain, -1);
+        matineeSoundGain(static_cast<double>(voice), gain, -1);
     for (const auto& [voice, loop] : changes.loops)
-        matinee_sound_gain(static_cast<double>(voice), -1.0f, loop ? 1 : 0);
+        matineeSoundGain(static_cast<double>(voice), -1.0f, loop ? 1 : 0);
 }
 
 } // namespace platform::web

@@ -9,14 +9,14 @@
 #include <utility>
 
 extern "C" {
-char* matinee_store_read(const char* key);
-int matinee_store_write(const char* key, const char* text);
+char* matineeStoreRead(const char* key);
+int matineeStoreWrite(const char* key, const char* text);
 }
 
 namespace platform::web {
 
 WebStore::WebStore(Reporter reporter) : m_reporter(std::move(reporter)) {
-    const std::unique_ptr<char, decltype(&std::free)> text(matinee_store_read(kStorageKey), &std::free);
+    const std::unique_ptr<char, decltype(&std::free)> text(matineeStoreRead(kStorageKey), &std::free);
     if (!text)
         return;
     auto parsed = shared::parseStoreText(
@@ -58,7 +58,7 @@ void WebStore::save() {
     if (!m_dirty)
         return;
     const std::string text = shared::storeText(m_values, m_unknownMembers);
-    switch (matinee_store_write(kStorageKey, text.c_str())) {
+    switch (matineeStoreWrite(kStorageKey, text.c_str())) {
     case 0:
         m_dirty = false;
         return;

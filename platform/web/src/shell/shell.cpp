@@ -6,27 +6,27 @@
 #include <vector>
 
 extern "C" {
-void matinee_shell_init();
-double matinee_shell_fit_canvas(int* out);
-void matinee_shell_take_pointer(float* out);
-int matinee_shell_sensor(float* out);
-int matinee_shell_motion(float* out);
-void matinee_shell_set_headset(int on);
-int matinee_shell_query(const char* name, char* out, int size);
-void matinee_shell_notice(const char* text, double seconds, int reload);
-void matinee_shell_hide_notice(const char* text);
+void matineeShellInit();
+double matineeShellFitCanvas(int* out);
+void matineeShellTakePointer(float* out);
+int matineeShellSensor(float* out);
+int matineeShellMotion(float* out);
+void matineeShellSetHeadset(int on);
+int matineeShellQuery(const char* name, char* out, int size);
+void matineeShellNotice(const char* text, double seconds, int reload);
+void matineeShellHideNotice(const char* text);
 }
 
 namespace platform::web {
 
 Shell::Shell() {
-    matinee_shell_init();
+    matineeShellInit();
     fitCanvas();
 }
 
 engine::Vec2 Shell::fitCanvas() {
     int size[2] = {1, 1};
-    matinee_shell_fit_canvas(size);
+    matineeShellFitCanvas(size);
     m_width = size[0];
     m_height = size[1];
     return {static_cast<float>(m_width), static_cast<float>(m_height)};
@@ -36,12 +36,12 @@ void Shell::setHeadset(bool on) {
     if (on == m_headset)
         return;
     m_headset = on;
-    matinee_shell_set_headset(on ? 1 : 0);
+    matineeShellSetHeadset(on ? 1 : 0);
 }
 
 Shell::Pointer Shell::takePointer() {
     float raw[6] = {};
-    matinee_shell_take_pointer(raw);
+    matineeShellTakePointer(raw);
     Pointer p;
     p.position = {raw[0], static_cast<float>(m_height) - raw[1]};
     p.down = raw[2] != 0.0f;
@@ -59,31 +59,31 @@ Shell::Pointer Shell::takePointer() {
 
 void Shell::readSensor(WebHeadPose& head) {
     float angles[4] = {};
-    if (matinee_shell_sensor(angles) != 0)
+    if (matineeShellSensor(angles) != 0)
         head.setSensor(angles[0], angles[1], angles[2], angles[3]);
 }
 
 engine::Vec3 Shell::acceleration() {
     float motion[3] = {};
-    if (matinee_shell_motion(motion) == 0)
+    if (matineeShellMotion(motion) == 0)
         return {0.0f, -1.0f, 0.0f};
     return {motion[0], motion[1], motion[2]};
 }
 
 std::optional<std::string> Shell::query(const char* name) {
     std::vector<char> buffer(256);
-    const int length = matinee_shell_query(name, buffer.data(), static_cast<int>(buffer.size()));
+    const int length = matineeShellQuery(name, buffer.data(), static_cast<int>(buffer.size()));
     if (length < 0)
         return std::nullopt;
     return std::string(buffer.data());
 }
 
 void Shell::notify(const std::string& text, double seconds, bool tapToReload) {
-    matinee_shell_notice(text.c_str(), seconds, tapToReload ? 1 : 0);
+    matineeShellNotice(text.c_str(), seconds, tapToReload ? 1 : 0);
 }
 
 void Shell::hideNotice(const std::string& text) {
-    matinee_shell_hide_notice(text.c_str());
+    matineeShellHideNotice(text.c_str());
 }
 
 } // namespace platform::web

@@ -9,8 +9,8 @@
 #include <utility>
 
 extern "C" {
-char* matinee_text_languages();
-char* matinee_text_decode(const char* bytes, int size, const char* encodings, int* outSize);
+char* matineeTextLanguages();
+char* matineeTextDecode(const char* bytes, int size, const char* encodings, int* outSize);
 }
 
 namespace platform::web {
@@ -114,7 +114,7 @@ std::vector<std::string> legacyEncodingsFor(const std::vector<std::string>& lang
 }
 
 std::vector<std::string> browserLanguages() {
-    const std::unique_ptr<char, decltype(&std::free)> text(matinee_text_languages(), &std::free);
+    const std::unique_ptr<char, decltype(&std::free)> text(matineeTextLanguages(), &std::free);
     return text ? splitLines(text.get()) : std::vector<std::string>{};
 }
 
@@ -124,7 +124,7 @@ std::optional<std::string> decodeLegacyText(std::string_view bytes, const std::v
         names += encoding + '\n';
     int size = 0;
     const std::unique_ptr<char, decltype(&std::free)> text(
-        matinee_text_decode(bytes.data(), static_cast<int>(bytes.size()), names.c_str(), &size), &std::free);
+        matineeTextDecode(bytes.data(), static_cast<int>(bytes.size()), names.c_str(), &size), &std::free);
     if (!text)
         return std::nullopt;
     return std::string(text.get(), static_cast<std::size_t>(size));

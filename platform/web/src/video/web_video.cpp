@@ -13,20 +13,20 @@
 #include <limits>
 
 extern "C" {
-int matinee_video_create();
-void matinee_video_destroy(int id);
-int matinee_video_open(int id, const char* path);
-void matinee_video_close(int id);
-void matinee_video_play(int id);
-void matinee_video_pause(int id);
-void matinee_video_seek(int id, double seconds);
-void matinee_video_set_loop(int id, int loop);
-void matinee_video_set_audio(int id, int track, int muted, double volume);
-void matinee_video_poll(int id, double* out);
-int matinee_video_track_text(int id, int track, int which, char* buffer, int size);
-std::uint32_t matinee_video_texture_create();
-void matinee_video_texture_delete(std::uint32_t name);
-int matinee_video_upload(int id, std::uint32_t name, int maxHeight, int* size);
+int matineeVideoCreate();
+void matineeVideoDestroy(int id);
+int matineeVideoOpen(int id, const char* path);
+void matineeVideoClose(int id);
+void matineeVideoPlay(int id);
+void matineeVideoPause(int id);
+void matineeVideoSeek(int id, double seconds);
+void matineeVideoSetLoop(int id, int loop);
+void matineeVideoSetAudio(int id, int track, int muted, double volume);
+void matineeVideoPoll(int id, double* out);
+int matineeVideoTrackText(int id, int track, int which, char* buffer, int size);
+std::uint32_t matineeVideoTextureCreate();
+void matineeVideoTextureDelete(std::uint32_t name);
+int matineeVideoUpload(int id, std::uint32_t name, int maxHeight, int* size);
 }
 
 namespace platform::web {
@@ -63,11 +63,11 @@ std::string fileName(const std::string& path) {
 }
 
 std::string trackText(int element, std::uint16_t track, int which) {
-    const int size = matinee_video_track_text(element, track, which, nullptr, 0);
+    const int size = matineeVideoTrackText(element, track, which, nullptr, 0);
     if (size <= 0)
         return {};
     std::string text(static_cast<std::size_t>(size) + 1, '\0');
-    matinee_video_track_text(element, track, which, text.data(), size + 1);
+    matineeVideoTrackText(element, track, which, text.data(), size + 1);
     text.resize(static_cast<std::size_t>(size));
     return text;
 }
@@ -94,14 +94,14 @@ WebVideoPlayer::~WebVideoPlayer() {
     if (const auto roster = m_roster.lock())
         std::erase(*roster, this);
     if (m_element != 0)
-        matinee_video_destroy(m_element);
+        matineeVideoDestroy(m_element);
     if (m_glTexture != 0)
-        matinee_video_texture_delete(m_glTexture);
+        matineeVideoTextureDelete(m_glTexture);
 }
 
 int WebVideoPlayer::element() {
     if (m_element == 0)
-        m_element = matinee_video_create();
+        m_element = matineeVideoCreate();
     return m_element;
 }
 
@@ -115,12 +115,12 @@ void WebVideoPlayer::setSource(std::string path) {
 void WebVideoPlayer::setLooping(bool looping) {
     m_looping = looping;
     if (m_element != 0)
-        matinee_video_set_loop(m_element, looping ? 1 : 0);
+        matineeVideoSetLoop(m_element, looping ? 1 : 0);
 }
 
 void WebVideoPlayer::unload() {
     if (m_element != 0)
-        matinee_video_close(m_element);
+        matineeVideoClose(m_element);
     m_phase = Phase::Idle;
     m_intent = Intent::Stopped;
     m_error.clear();
@@ -140,8 +140,8 @@ void WebVideoPlayer::startLoad() {
         return;
     }
     const int id = element();
-    matinee_video_set_loop(id, m_looping ? 1 : 0);
-    if (matinee_video_open(id, m_source.c_str()) == 0)
+    matineeVideoSetLoop(id, m_looping ? 1 : 0);
+    if (matineeVideoOpen(id, m_source.c_str()) == 0)
         fail("it is not among the files picked in this visit; pick it again");
 }
 
@@ -156,7 +156,7 @@ void WebVideoPlayer::fail(std::string_view reason) {
             m_settings.log->error("video: cannot play " + m_source + ": " + std::string(reason));
     }
     if (m_element != 0)
-        matinee_video_close(m_element);
+        matineeVideoClose(m_element);
     m_phase = Phase::Failed;
     m_intent = Intent::Stopped;
     m_seekTarget.reset();
@@ -167,7 +167,7 @@ void WebVideoPlayer::poll() {
     if (m_element == 0 || (m_phase != Phase::Loading && m_phase != Phase::Ready))
         return;
     std::array<double, 14> out{};
-    matinee_video_poll(m_element, out.data());
+    matineeVideoPoll(m_element, out.data());
     ElementState& s = m_state;
     s.state = static_cast<int>(out[0]);
     s.duration = out[1];
@@ -242,9 +242,9 @@ void WebVideoPlayer::applyIntent() {
     if (m_element == 0 || m_phase != Phase::Ready)
         return;
     if (m_intent == Intent::Playing)
-        matinee_video_play(m_element);
+        matineeVideoPlay(m_element);
     else
-        matinee_video_pause(m_element);
+        matineeVideoPause(m_element);
 }
 
 double WebVideoPlayer::time() const {
@@ -301,7 +301,7 @@ void WebVideoPlayer::seekTo(std::int64_t frame) {
     const double rate = frameRate();
     const double seconds = rate > 0.0 ? static_cast<double>(frame) / rate : 0.0;
     m_seekTarget = SeekTarget{std::min(seconds, length()), frame};
-    matinee_video_seek(m_element, m_seekTarget->time);
+    matineeVideoSeek(m_element, m_seekTarget->time);
     m_state.ended = false;
 }
 
@@ -356,7 +356,7 @@ void WebVideoPlayer::applyAudio() {
             playing = track;
             latest = setting.unmutedAt;
         }
-    matinee_video_set_audio(m_element, playing, directAudioMute(playing) ? 1 : 0, directAudioVolume(playing));
+    matineeVideoSetAudio(m_element, playing, directAudioMute(playing) ? 1 : 0, directAudioVolume(playing));
 }
 
 std::optional<double> WebVideoPlayer::seekToFrameMilliseconds() const {
@@ -371,9 +371,9 @@ void WebVideoPlayer::draw() {
     if (!m_uploads.shouldUpload(m_state.presented, m_state.state == 1))
         return;
     if (m_glTexture == 0)
-        m_glTexture = matinee_video_texture_create();
+        m_glTexture = matineeVideoTextureCreate();
     std::array<int, 2> size{};
-    if (m_glTexture == 0 || matinee_video_upload(m_element, m_glTexture, m_settings.maxFrameHeight, size.data()) == 0)
+    if (m_glTexture == 0 || matineeVideoUpload(m_element, m_glTexture, m_settings.maxFrameHeight, size.data()) == 0)
         return;
     m_texture->gpuTexture = m_glTexture;
     m_texture->width = size[0];
