@@ -157,7 +157,9 @@ TEST_F(FontShapingTest, EveryGlyphNamesTheByteOfItsCodePoint) {
     };
     const std::vector<Case> cases = {
         {"T\xC3\xA9l\xE2\x80\xA6!", {0, 1, 3, 4, 7}},
-        {"a\xFF" "b", {0, 1, 2}},
+        {"a\xFF"
+         "b",
+         {0, 1, 2}},
         {kShalom, {0, 2, 4, 6}},
         {"x " + kBayt, {0, 1, 2, 4, 6}},
         {kSalam, {0, 2, 6}},
@@ -201,11 +203,13 @@ TEST(FontShapingFallback, AShapedLineTakesWhatThePrimaryFaceLacksFromTheFallback
     float width = 0.0f;
     const std::vector<PlacedGlyph> placed = both.placeLine(line, 20.0f, &width);
     EXPECT_EQ(width, both.measure(line, 20.0f));
-    const auto kana = std::find_if(placed.begin(), placed.end(), [](const PlacedGlyph& g) { return g.byte == 7; });
+    const auto kana =
+        std::find_if(placed.begin(), placed.end(), [](const PlacedGlyph& g) { return g.byte == 7; });
     ASSERT_NE(kana, placed.end());
     EXPECT_EQ(inkOf(both, *kana->glyph), inkOf(both, both.glyph(U'\u3042')));
     EXPECT_NEAR(kana->glyph->advance, 1.0f, 0.05f);
-    const auto beh = std::find_if(placed.begin(), placed.end(), [](const PlacedGlyph& g) { return g.byte == 0; });
+    const auto beh =
+        std::find_if(placed.begin(), placed.end(), [](const PlacedGlyph& g) { return g.byte == 0; });
     ASSERT_NE(beh, placed.end());
     EXPECT_NE(inkOf(both, *beh->glyph), inkOf(both, both.glyph(U'\u0628')));
     // The paragraph is right to left: the kana, last in the text, is leftmost.

@@ -125,7 +125,9 @@ struct Font::Impl {
     std::unique_ptr<LineShaper> shaper;
 #endif
 
-    FT_Face primary() const { return faces.front().get(); }
+    FT_Face primary() const {
+        return faces.front().get();
+    }
 
     // The first face with a glyph for the code point, or the primary face's missing glyph.
     GlyphKey keyFor(char32_t codePoint) const {
@@ -280,7 +282,8 @@ struct Font::Impl {
             const char32_t codePoint = decodeUtf8(text, pos);
             const Entry& current = entry(codePoint);
             const float kern = previous != 0 ? kerning(previous, current.key) : 0.0f;
-            onGlyph(PlacedGlyph{codePoint, &current.glyph, pen + kern * fontSize, 0.0f, byte});
+            onGlyph(PlacedGlyph{&current.glyph, codePoint, pen + kern * fontSize, 0.0f,
+                                static_cast<std::uint32_t>(byte)});
             pen += (current.glyph.advance + kern) * fontSize;
             previous = current.key;
         }
@@ -299,7 +302,8 @@ struct Font::Impl {
 #if MATINEE_TEXT_SHAPING
     // Shaped glyphs in visual order: each drawn at the pen plus its offset, the pen moved by its
     // advance. Controls stay invisible and move nothing, as they do unshaped.
-    template <typename OnGlyph> float setShapedLine(std::string_view text, float fontSize, OnGlyph&& onGlyph) {
+    template <typename OnGlyph>
+    float setShapedLine(std::string_view text, float fontSize, OnGlyph&& onGlyph) {
         if (!shaper) {
             std::vector<FT_Face> faceList;
             for (const FacePtr& face : faces)
@@ -310,12 +314,13 @@ struct Font::Impl {
         float pen = 0.0f;
         for (const ShapedGlyph& shaped : shaper->shape(text, faceFor)) {
             if (isControl(shaped.codePoint)) {
-                onGlyph(PlacedGlyph{shaped.codePoint, &entry(shaped.codePoint).glyph, pen, 0.0f, shaped.byte});
+                onGlyph(PlacedGlyph{&entry(shaped.codePoint).glyph, shaped.codePoint, pen, 0.0f,
+                                    static_cast<std::uint32_t>(shaped.byte)});
                 continue;
             }
             const Entry& current = shapedEntry(keyOf(shaped.face, shaped.index));
-            onGlyph(PlacedGlyph{shaped.codePoint, &current.glyph, pen + shaped.offsetX * fontSize,
-                                shaped.offsetY * fontSize, shaped.byte});
+            onGlyph(PlacedGlyph{&current.glyph, shaped.codePoint, pen + shaped.offsetX * fontSize,
+                                shaped.offsetY * fontSize, static_cast<std::uint32_t>(shaped.byte)});
             pen += shaped.advance * fontSize;
         }
         return pen;
@@ -422,7 +427,8 @@ std::size_t Font::faceOf(char32_t codePoint) {
 std::vector<PlacedGlyph> Font::placeLine(std::string_view text, float fontSize, float* width) {
     std::vector<PlacedGlyph> placed;
     placed.reserve(text.size());
-    const float pen = m_impl->setLine(text, fontSize, [&](const PlacedGlyph& glyph) { placed.push_back(glyph); });
+    const float pen =
+        m_impl->setLine(text, fontSize, [&](const PlacedGlyph& glyph) { placed.push_back(glyph); });
     if (width != nullptr)
         *width = pen;
     return placed;

@@ -13,10 +13,10 @@ namespace platform::gles {
 namespace {
 
 bool isRightToLeftOrJoining(char32_t c) {
-    return (c >= 0x0590 && c <= 0x08FF) ||   // Hebrew, Arabic, Syriac, Thaana, N'Ko, Samaritan, Mandaic
-           (c >= 0x1800 && c <= 0x18AF) ||   // Mongolian, which joins
+    return (c >= 0x0590 && c <= 0x08FF) || // Hebrew, Arabic, Syriac, Thaana, N'Ko, Samaritan, Mandaic
+           (c >= 0x1800 && c <= 0x18AF) || // Mongolian, which joins
            c == 0x200F || c == 0x202B || c == 0x202E || c == 0x2067 || // RLM, RLE, RLO, RLI
-           (c >= 0xFB1D && c <= 0xFDFF) ||   // Hebrew and Arabic presentation forms
+           (c >= 0xFB1D && c <= 0xFDFF) ||                             // Hebrew and Arabic presentation forms
            (c >= 0xFE70 && c <= 0xFEFE) ||
            (c >= 0x10800 && c <= 0x10FFF) || // historic right-to-left scripts, Hanifi Rohingya
            (c >= 0x1E800 && c <= 0x1EFFF);   // Mende Kikakui, Adlam, Arabic mathematical letters
@@ -79,8 +79,8 @@ struct LineShaper::Impl {
         fribidi_get_bidi_types(codePoints.data(), n, types.data());
         fribidi_get_bracket_types(codePoints.data(), n, types.data(), brackets.data());
         FriBidiParType direction = FRIBIDI_PAR_ON;
-        if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, levels.data()) ==
-            0) {
+        if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction,
+                                                levels.data()) == 0) {
             // Out of memory: the line stays in logical order, still shaped.
             levels.assign(codePoints.size(), 0);
             return;
@@ -178,7 +178,8 @@ const std::vector<ShapedGlyph>& LineShaper::shape(std::string_view line,
     hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
     s.faces.resize(s.codePoints.size());
     for (std::size_t i = 0; i < s.codePoints.size(); ++i)
-        s.faces[i] = i > 0 && followsItsBase(unicode, s.codePoints[i]) ? s.faces[i - 1] : faceOf(s.codePoints[i]);
+        s.faces[i] =
+            i > 0 && followsItsBase(unicode, s.codePoints[i]) ? s.faces[i - 1] : faceOf(s.codePoints[i]);
     s.resolveLevels();
     s.orderRuns();
     for (const Run& run : s.runs)

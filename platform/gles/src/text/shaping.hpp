@@ -49,7 +49,8 @@ public:
     /// (left to right when it has none). `faceOf` names the face a code point is drawn from; marks
     /// and format characters stay with the face of the character before them, so that they shape
     /// with it. The result lives until the next call.
-    const std::vector<ShapedGlyph>& shape(std::string_view line, const std::function<std::size_t(char32_t)>& faceOf);
+    const std::vector<ShapedGlyph>& shape(std::string_view line,
+                                          const std::function<std::size_t(char32_t)>& faceOf);
 
 private:
     struct Impl;

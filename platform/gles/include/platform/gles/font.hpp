@@ -37,17 +37,18 @@ struct Glyph {
 
 /// A glyph set on a line by Font::placeLine().
 struct PlacedGlyph {
+    /// Lives as long as the font; its uv follow the atlas when it grows.
+    const Glyph* glyph = nullptr;
     /// The code point it stands for; of a shaped glyph, the first of its cluster (a ligature's first
     /// letter, a mark's base).
     char32_t codePoint = 0;
-    /// Lives as long as the font; its uv follow the atlas when it grows.
-    const Glyph* glyph = nullptr;
     /// Pen position on the baseline where the glyph is drawn, canvas units from the line's start.
     float penX = 0.0f;
     /// Shift above the baseline, canvas units: a mark set over or under its letter; 0 unshaped.
     float penY = 0.0f;
-    /// The line's byte the glyph comes from: its code point's first, or its cluster's.
-    std::size_t byte = 0;
+    /// The line's byte the glyph comes from: its code point's first, or its cluster's. 32 bits keep
+    /// the glyph as small as it was before it knew its byte.
+    std::uint32_t byte = 0;
 };
 
 /// A face a Font draws with: a font file, or the bytes of one held in memory (a subset bundled with a
