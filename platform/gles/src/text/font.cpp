@@ -289,21 +289,17 @@ struct Font::Impl {
         }
         return pen;
     }
-    // A whole line: shaped when it needs it, else by the rule above.
     template <typename OnGlyph> float setLine(std::string_view text, float fontSize, OnGlyph&& onGlyph) {
-#if MATINEE_TEXT_SHAPING
-        if (needsShaping(text))
-            return setShapedLine(text, fontSize, onGlyph);
-#endif
         GlyphKey previous = 0;
         return setLine(text, fontSize, 0.0f, previous, onGlyph);
     }
 
 #if MATINEE_TEXT_SHAPING
-    // Shaped glyphs in visual order: each drawn at the pen plus its offset, the pen moved by its
-    // advance. Controls stay invisible and move nothing, as they do unshaped.
-    template <typename OnGlyph>
-    float setShapedLine(std::string_view text, float fontSize, OnGlyph&& onGlyph) {
+    // Shaped glyphs in visual order, appended to `placed` when given: each drawn at the pen plus its
+    // offset, the pen moved by its advance. Controls stay invisible and move nothing, as they do
+    // unshaped. Out of line, so that the unshaped loop of its callers stays as tight as it was.
+    [[gnu::noinline]] float setShapedLine(std::string_view text, float fontSize,
+                                          std::vector<PlacedGlyph>* placed) {
         if (!shaper) {
             std::vector<FT_Face> faceList;
             for (const FacePtr& face : faces)
@@ -313,14 +309,16 @@ struct Font::Impl {
         const auto faceFor = [this](char32_t codePoint) { return faceOfKey(keyFor(codePoint)); };
         float pen = 0.0f;
         for (const ShapedGlyph& shaped : shaper->shape(text, faceFor)) {
+            const auto byte = static_cast<std::uint32_t>(shaped.byte);
             if (isControl(shaped.codePoint)) {
-                onGlyph(PlacedGlyph{&entry(shaped.codePoint).glyph, shaped.codePoint, pen, 0.0f,
-                                    static_cast<std::uint32_t>(shaped.byte)});
+                if (placed != nullptr)
+                    placed->push_back({&entry(shaped.codePoint).glyph, shaped.codePoint, pen, 0.0f, byte});
                 continue;
             }
             const Entry& current = shapedEntry(keyOf(shaped.face, shaped.index));
-            onGlyph(PlacedGlyph{&current.glyph, shaped.codePoint, pen + shaped.offsetX * fontSize,
-                                shaped.offsetY * fontSize, static_cast<std::uint32_t>(shaped.byte)});
+            if (placed != nullptr)
+                placed->push_back({&current.glyph, shaped.codePoint, pen + shaped.offsetX * fontSize,
+                                   shaped.offsetY * fontSize, byte});
             pen += shaped.advance * fontSize;
         }
         return pen;
@@ -426,6 +424,14 @@ std::size_t Font::faceOf(char32_t codePoint) {
 
 std::vector<PlacedGlyph> Font::placeLine(std::string_view text, float fontSize, float* width) {
     std::vector<PlacedGlyph> placed;
+#if MATINEE_TEXT_SHAPING
+    if (needsShaping(text)) {
+        const float pen = m_impl->setShapedLine(text, fontSize, &placed);
+        if (width != nullptr)
+            *width = pen;
+        return placed;
+    }
+#endif
     placed.reserve(text.size());
     const float pen =
         m_impl->setLine(text, fontSize, [&](const PlacedGlyph& glyph) { placed.push_back(glyph); });
@@ -435,6 +441,10 @@ std::vector<PlacedGlyph> Font::placeLine(std::string_view text, float fontSize, 
 }
 
 float Font::measure(std::string_view text, float fontSize) {
+#if MATINEE_TEXT_SHAPING
+    if (needsShaping(text))
+        return m_impl->setShapedLine(text, fontSize, nullptr);
+#endif
     return m_impl->setLine(text, fontSize, [](const PlacedGlyph&) {});
 }
 

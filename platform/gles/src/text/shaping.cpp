@@ -7,6 +7,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform::gles {
 
@@ -46,7 +47,15 @@ struct Run {
 } // namespace
 
 bool needsShaping(std::string_view text) {
-    for (std::size_t pos = 0; pos < text.size();) {
+    // Eight bytes at a time while they are ASCII: a Latin line costs the unshaped path next to nothing.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    std::size_t pos = 0;
+    for (std::uint64_t word = 0; pos + sizeof word <= text.size(); pos += sizeof word) {
+        std::memcpy(&word, text.data() + pos, sizeof word);
+        if ((word & kHighBits) != 0)
+            break;
+    }
+    while (pos < text.size()) {
         if (static_cast<unsigned char>(text[pos]) < 0x80) {
             ++pos;
             continue;
