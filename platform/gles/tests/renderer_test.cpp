@@ -838,6 +838,56 @@ TEST_F(RendererTest, ARunStylesOnlyTheGlyphsOfItsBytes) {
     EXPECT_GT(last.lean, 8.0f);
 }
 
+TEST_F(RendererTest, ARunOverAnArabicWordStylesThatWordWhereverShapingPutsIt) {
+    if (!Font::shapesText())
+        GTEST_SKIP() << "this build sets every line unshaped";
+    FontTextLayout layout(*suiteFont);
+    ui::setTextLayout(engine, &layout);
+    ui::Canvas& canvas = ui::makeCanvas(
+        engine, {.space = ui::CanvasSpace::Screen, .size = {float(kWidth), float(kHeight)}});
+    // "سلام دنیا": the first word, bytes 0-8, is drawn on the right of a right-to-left line, and its
+    // lam and alef are one glyph, so walking the bytes a glyph a code point would style the wrong ones.
+    ui::TextLabel& label = ui::makeTextLabel(canvas.object(), {.anchorMin = Vec2(0.0f),
+                                                               .anchorMax = Vec2(0.0f),
+                                                               .pivot = Vec2(0.0f),
+                                                               .position = {10.0f, 40.0f},
+                                                               .size = {300.0f, 160.0f},
+                                                               .text = "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 "
+                                                                       "\xD8\xAF\xD9\x86\xDB\x8C\xD8\xA7",
+                                                               .fontSize = 48.0f,
+                                                               .colour = Colour(1.0f),
+                                                               .verticalAlignment = ui::VerticalAlignment::Middle});
+    label.runs = {{0, 8, false, false, Colour(1.0f, 0.0f, 0.0f, 1.0f)}};
+    const Frame frame = draw();
+    ASSERT_EQ(label.layout().lines.size(), 1u);
+    const auto white = [](const Rgb& c) { return c.r > 128 && c.g > 128; };
+    const auto red = [](const Rgb& c) { return c.r > 128 && c.g < 40 && c.b < 40; };
+    const std::optional<float> whiteX = frame.centroidX(0, kWidth, white);
+    const std::optional<float> redX = frame.centroidX(0, kWidth, red);
+    ASSERT_TRUE(whiteX && redX);
+    EXPECT_GT(*redX, *whiteX + 40.0f) << "the first word is on the right";
+    // No glyph of the second word is red, none of the first white: the word space between them
+    // parts the colours cleanly.
+    const float end = 10.0f + label.layout().lines.at(0).width;
+    int mixedColumns = 0;
+    for (int x = 0; x < kWidth; ++x) {
+        bool hasWhite = false, hasRed = false;
+        for (int y = 0; y < kHeight; ++y) {
+            hasWhite = hasWhite || white(frame.at(x, y));
+            hasRed = hasRed || red(frame.at(x, y));
+        }
+        if (hasWhite && hasRed)
+            ++mixedColumns;
+        if (hasRed) {
+            EXPECT_GT(float(x), *whiteX) << "red ink on the left, at column " << x;
+        }
+        if (hasWhite || hasRed) {
+            EXPECT_LT(float(x), end + 4.0f) << "ink past the measured width, at column " << x;
+        }
+    }
+    EXPECT_LE(mixedColumns, 2);
+}
+
 TEST_F(RendererTest, SmallTextKeepsEveryStrokeWhereverItFallsOnThePixelGrid) {
     // Glyphs drawn seven times smaller than they were rasterised: a stem under a pixel thin must show,
     // with about the same ink, at any fraction of a pixel it falls on (the two eyes see a caption at

@@ -1,7 +1,6 @@
 #include "render/text_quads.hpp"
 
 #include "platform/gles/font.hpp"
-#include "text/utf8.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -89,19 +88,16 @@ void TextQuads::build(const engine::ui::TextLabel& label, Entry& entry) {
             ? engine::Vec2(kBorderTexels / float(atlas.width), kBorderTexels / float(atlas.height))
             : engine::Vec2(0.0f);
     for (const engine::ui::PlacedLine& line : block.lines) {
-        // placeLine() gives a glyph per code point decoded, so the same decoding walks the bytes
-        // alongside; the ellipsis of a cut line, past the text, keeps the style of the byte before.
-        std::size_t pos = 0;
+        // Each glyph names its byte of the line, shaped lines' glyphs in visual order too; the
+        // ellipsis of a cut line, past the text, keeps the style of the byte before.
         for (const PlacedGlyph& placed : m_font->placeLine(line.text, size)) {
-            const std::size_t byte = line.textOffset + pos;
-            if (pos < line.text.size())
-                decodeUtf8(line.text, pos);
+            const std::size_t byte = line.textOffset + placed.byte;
             const Glyph& glyph = *placed.glyph;
             if (glyph.size.x <= 0.0f || glyph.size.y <= 0.0f)
                 continue;
             const GlyphStyle style =
                 styleAt(label, std::min(byte, label.text.empty() ? 0 : label.text.size() - 1));
-            engine::Vec2 min = line.origin + engine::Vec2(placed.penX, 0.0f) + glyph.offset * size;
+            engine::Vec2 min = line.origin + engine::Vec2(placed.penX, placed.penY) + glyph.offset * size;
             const engine::Vec2 max = min + glyph.size * size + border;
             min -= border;
             // Slanted about the baseline, so that letters keep their place on the line.

@@ -6,6 +6,9 @@
 
 #include "text/shelf_packer.hpp"
 #include "text/utf8.hpp"
+#if MATINEE_TEXT_SHAPING
+#include "text/shaping.hpp"
+#endif
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -38,6 +41,11 @@ constexpr std::size_t faceOfKey(GlyphKey key) {
 constexpr FT_UInt indexOfKey(GlyphKey key) {
     return key & 0xFFFF;
 }
+
+// The font's glyphs as handed out: a code point's nominal glyph (what the unshaped path draws), or a
+// face's glyph by index (what shaping picks, a joined form, say), the two kinds apart in one map.
+using EntryKey = std::uint64_t;
+constexpr EntryKey kShapedEntry = EntryKey{1} << 32;
 
 struct LibraryDeleter {
     void operator()(FT_Library library) const { FT_Done_FreeType(library); }
@@ -111,9 +119,15 @@ struct Font::Impl {
     ShelfPacker packer{kInitialAtlasSize, kInitialAtlasSize, kAtlasPadding};
     std::unordered_map<GlyphKey, Raster> rasters;
     // Node-based, so the Glyph references handed out stay put as it grows.
-    std::unordered_map<char32_t, Entry> entries;
+    std::unordered_map<EntryKey, Entry> entries;
+#if MATINEE_TEXT_SHAPING
+    // After the faces, which its fonts read until it is gone.
+    std::unique_ptr<LineShaper> shaper;
+#endif
 
-    FT_Face primary() const { return faces.front().get(); }
+    FT_Face primary() const {
+        return faces.front().get();
+    }
 
     // The first face with a glyph for the code point, or the primary face's missing glyph.
     GlyphKey keyFor(char32_t codePoint) const {
@@ -192,7 +206,7 @@ struct Font::Impl {
         atlas.height = height;
         packer.grow(width, height);
         ++atlas.revision;
-        for (auto& [codePoint, entry] : entries)
+        for (auto& [key, entry] : entries)
             placeInAtlas(entry);
         return true;
     }
@@ -233,6 +247,20 @@ struct Font::Impl {
         return stored;
     }
 
+    // A face's glyph by index, as shaping gives it.
+    Entry& shapedEntry(GlyphKey key) {
+        if (auto found = entries.find(kShapedEntry | key); found != entries.end())
+            return found->second;
+        Entry e;
+        e.key = key;
+        const Raster& r = raster(key);
+        e.glyph.advance = r.advance;
+        e.drawn = r.packed || r.width == 0 ? key : 0;
+        Entry& stored = entries.emplace(kShapedEntry | key, e).first->second;
+        placeInAtlas(stored);
+        return stored;
+    }
+
     float kerning(GlyphKey left, GlyphKey right) const {
         if (left == 0 || right == 0 || faceOfKey(left) != faceOfKey(right))
             return 0.0f;
@@ -250,10 +278,12 @@ struct Font::Impl {
     template <typename OnGlyph>
     float setLine(std::string_view text, float fontSize, float pen, GlyphKey& previous, OnGlyph&& onGlyph) {
         for (std::size_t pos = 0; pos < text.size();) {
+            const std::size_t byte = pos;
             const char32_t codePoint = decodeUtf8(text, pos);
             const Entry& current = entry(codePoint);
             const float kern = previous != 0 ? kerning(previous, current.key) : 0.0f;
-            onGlyph(codePoint, current.glyph, pen + kern * fontSize);
+            onGlyph(PlacedGlyph{&current.glyph, codePoint, pen + kern * fontSize, 0.0f,
+                                static_cast<std::uint32_t>(byte)});
             pen += (current.glyph.advance + kern) * fontSize;
             previous = current.key;
         }
@@ -263,6 +293,37 @@ struct Font::Impl {
         GlyphKey previous = 0;
         return setLine(text, fontSize, 0.0f, previous, onGlyph);
     }
+
+#if MATINEE_TEXT_SHAPING
+    // Shaped glyphs in visual order, appended to `placed` when given: each drawn at the pen plus its
+    // offset, the pen moved by its advance. Controls stay invisible and move nothing, as they do
+    // unshaped. Out of line, so that the unshaped loop of its callers stays as tight as it was.
+    [[gnu::noinline]] float setShapedLine(std::string_view text, float fontSize,
+                                          std::vector<PlacedGlyph>* placed) {
+        if (!shaper) {
+            std::vector<FT_Face> faceList;
+            for (const FacePtr& face : faces)
+                faceList.push_back(face.get());
+            shaper = std::make_unique<LineShaper>(faceList);
+        }
+        const auto faceFor = [this](char32_t codePoint) { return faceOfKey(keyFor(codePoint)); };
+        float pen = 0.0f;
+        for (const ShapedGlyph& shaped : shaper->shape(text, faceFor)) {
+            const auto byte = static_cast<std::uint32_t>(shaped.byte);
+            if (isControl(shaped.codePoint)) {
+                if (placed != nullptr)
+                    placed->push_back({&entry(shaped.codePoint).glyph, shaped.codePoint, pen, 0.0f, byte});
+                continue;
+            }
+            const Entry& current = shapedEntry(keyOf(shaped.face, shaped.index));
+            if (placed != nullptr)
+                placed->push_back({&current.glyph, shaped.codePoint, pen + shaped.offsetX * fontSize,
+                                   shaped.offsetY * fontSize, byte});
+            pen += shaped.advance * fontSize;
+        }
+        return pen;
+    }
+#endif
 };
 
 Font::Font(const std::string& path, int pixelsPerEm)
@@ -363,29 +424,43 @@ std::size_t Font::faceOf(char32_t codePoint) {
 
 std::vector<PlacedGlyph> Font::placeLine(std::string_view text, float fontSize, float* width) {
     std::vector<PlacedGlyph> placed;
+#if MATINEE_TEXT_SHAPING
+    if (needsShaping(text)) {
+        const float pen = m_impl->setShapedLine(text, fontSize, &placed);
+        if (width != nullptr)
+            *width = pen;
+        return placed;
+    }
+#endif
     placed.reserve(text.size());
     const float pen =
-        m_impl->setLine(text, fontSize, [&](char32_t codePoint, const Glyph& glyph, float penX) {
-            placed.push_back({codePoint, &glyph, penX});
-        });
+        m_impl->setLine(text, fontSize, [&](const PlacedGlyph& glyph) { placed.push_back(glyph); });
     if (width != nullptr)
         *width = pen;
     return placed;
 }
 
 float Font::measure(std::string_view text, float fontSize) {
-    return m_impl->setLine(text, fontSize, [](char32_t, const Glyph&, float) {});
+#if MATINEE_TEXT_SHAPING
+    if (needsShaping(text))
+        return m_impl->setShapedLine(text, fontSize, nullptr);
+#endif
+    return m_impl->setLine(text, fontSize, [](const PlacedGlyph&) {});
 }
 
 void Font::extendLine(engine::ui::LinePen& pen, std::string_view text, float fontSize) {
     GlyphKey previous = pen.previous;
-    pen.width = m_impl->setLine(text, fontSize, pen.width, previous, [](char32_t, const Glyph&, float) {});
+    pen.width = m_impl->setLine(text, fontSize, pen.width, previous, [](const PlacedGlyph&) {});
     pen.previous = previous;
     ++pen.codePoints;
 }
 
 const GlyphAtlas& Font::atlas() const {
     return m_impl->atlas;
+}
+
+bool Font::shapesText() {
+    return MATINEE_TEXT_SHAPING != 0;
 }
 
 float FontTextLayout::measure(std::string_view text, float fontSize) const {

@@ -3,6 +3,7 @@
 #include "engine/math.hpp"
 #include "engine/ui/text_layout.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,11 +37,18 @@ struct Glyph {
 
 /// A glyph set on a line by Font::placeLine().
 struct PlacedGlyph {
-    char32_t codePoint = 0;
     /// Lives as long as the font; its uv follow the atlas when it grows.
     const Glyph* glyph = nullptr;
+    /// The code point it stands for; of a shaped glyph, the first of its cluster (a ligature's first
+    /// letter, a mark's base).
+    char32_t codePoint = 0;
     /// Pen position on the baseline where the glyph is drawn, canvas units from the line's start.
     float penX = 0.0f;
+    /// Shift above the baseline, canvas units: a mark set over or under its letter; 0 unshaped.
+    float penY = 0.0f;
+    /// The line's byte the glyph comes from: its code point's first, or its cluster's. 32 bits keep
+    /// the glyph as small as it was before it knew its byte.
+    std::uint32_t byte = 0;
 };
 
 /// A face a Font draws with: a font file, or the bytes of one held in memory (a subset bundled with a
@@ -70,6 +78,14 @@ struct FontFace {
 /// pen + kerning(prev, cur) * fontSize and then pen += (advance + kerning(prev, cur)) * fontSize, in that
 /// float order. The line's width is the final pen. placeLine() and FontTextLayout::measure() both follow
 /// this rule, so a renderer that draws what placeLine() gives draws exactly what the labels measured.
+///
+/// A line holding a right-to-left or joining code point (Hebrew, Arabic, Persian...) is shaped instead,
+/// where the build has shaping (shapesText()): its runs are put in visual order by the bidi algorithm,
+/// the paragraph direction being that of the line's first strong character, and each run is shaped
+/// with the face its code points come from (joined forms, ligatures, marks, the face's own kerning).
+/// The glyphs come left to right as drawn; each is drawn at pen + its offset and moves the pen by its
+/// advance, and the line's width is again the final pen, for placeLine() and measure() alike. Every
+/// other line takes the rule above, unchanged.
 ///
 /// The atlas doubles (width, then height, alternately) when full, up to kMaxAtlasSize a side; glyph
 /// bitmaps keep their pixel positions and their uv are rewritten in place, so a renderer should read
@@ -114,10 +130,13 @@ public:
     /// The width placeLine() gives, without the glyph list.
     float measure(std::string_view text, float fontSize);
     /// Sets `text` after the line `pen` holds (its `previous` is the last glyph's index), so that
-    /// setting a line in pieces gives the width measure() gives for it whole.
+    /// setting a line in pieces gives the width measure() gives for it whole. Pieces are never shaped:
+    /// for a line that is, the sum is near its width, which is what breaking lines needs of it.
     void extendLine(engine::ui::LinePen& pen, std::string_view text, float fontSize);
 
     const GlyphAtlas& atlas() const;
+    /// Whether this build shapes right-to-left and joining scripts (not the browser's).
+    static bool shapesText();
 
 private:
     struct Impl;
