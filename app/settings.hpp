@@ -28,6 +28,8 @@ struct Settings {
     /// Metres between the eyes: where the renderer puts its two cameras, and what the depth of the
     /// subtitles over a 3D film is worked out for.
     float eyeSeparation = 0.064f;
+    /// The house lights stay up when the viewer sits down, rather than going down for the film.
+    bool lightsUpWhenSeated = false;
     /// Ambient light while the house lights are off (with them on it is white: the rooms are lit for it).
     engine::Colour lightsOutColour{0.02f, 0.02f, 0.03f, 1.0f};
     /// Tint of a button under the gaze, and of the others.

@@ -14,7 +14,7 @@ set(ENV{XDG_CONFIG_HOME} ${HOME}/config)
 set(ENV{XDG_DATA_HOME} ${HOME}/data)
 set(ENV{XDG_CACHE_HOME} ${HOME}/cache)
 execute_process(
-  COMMAND ${MATINEE} --sim-media --windowed 1280x360 --scene ${THEATRE} --head 0 0 --screenshot-after 1.5 ${stereo}
+  COMMAND ${MATINEE} --sim-media --windowed 1280x360 --scene ${THEATRE} --head 0 0 --lights-up --screenshot-after 1.5 ${stereo}
   RESULT_VARIABLE rendered OUTPUT_QUIET ERROR_VARIABLE errors TIMEOUT 120)
 if(rendered EQUAL 0 AND EXISTS ${stereo})
   execute_process(COMMAND ${CROP} ${stereo} ${OUTPUT} RESULT_VARIABLE cropped)

@@ -65,6 +65,8 @@ public:
                 readList(arg, cl.subtitles);
             else if (arg == "--sim-media")
                 cl.simMedia = true;
+            else if (arg == "--lights-up")
+                cl.lightsUp = true;
             else if (arg == "--")
                 readFilesToEnd(cl);
             else if (isOption(arg))
@@ -226,7 +228,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
 std::string usage() {
     return "usage: matinee [--config FILE] [--windowed WxH] [--screenshot-after SECONDS PATH]...\n"
            "               [--scene NAME] [--head YAW PITCH] [--quit-after SECONDS]\n"
-           "               [--videos FILE...] [--subtitles FILE...] [--sim-media] [--help] [--version]\n"
+           "               [--videos FILE...] [--subtitles FILE...] [--sim-media] [--lights-up]\n"
+           "               [--help] [--version]\n"
            "               [--] [FILM... SUBTITLE...]\n"
            "\n"
            "  FILM... SUBTITLE...    films to watch and subtitle files for them, in any order (a file that\n"
@@ -250,6 +253,8 @@ std::string usage() {
            "  --sim-media            simulated videos with a test pattern instead of the files' pictures\n"
            "                         and sound; the pickers answer without a dialog (two demo names\n"
            "                         when --videos is not given)\n"
+           "  --lights-up            the house lights stay up when you sit down (the theatres' pictures\n"
+           "                         are taken so)\n"
            "  --help                 this text\n"
            "  --version              the version\n"
            "\n"

@@ -42,6 +42,8 @@ struct CommandLine {
     std::vector<std::string> files;
     /// --sim-media: simulated videos showing a test pattern instead of libmpv, and no file dialogs.
     bool simMedia = false;
+    /// --lights-up: the house lights stay up when the viewer sits down.
+    bool lightsUp = false;
     bool help = false;
     bool version = false;
 };

@@ -270,7 +270,9 @@ std::optional<std::string> DesktopRun::startServices(const CommandLine& commandL
                                                  ServicesOptions{.resolveGl = SDL_GL_GetProcAddress});
     if (services->plan().media == MediaBackend::Simulated)
         engine.log().info("media: simulated videos with a test pattern");
-    registerScenes(engine, services->services(), settings.app);
+    Settings sceneSettings = settings.app;
+    sceneSettings.lightsUpWhenSeated = commandLine.lightsUp;
+    registerScenes(engine, services->services(), sceneSettings);
     const std::string firstScene = commandLine.scene.value_or(std::string(scenes::kSplash));
     if (!engine.hasScene(firstScene)) {
         printError("unknown scene \"" + firstScene + "\"; the scenes are " + sceneList());

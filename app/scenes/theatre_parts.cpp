@@ -839,6 +839,7 @@ void connectControl(EnvironmentControl& control, const ControlledParts& parts, c
     control.videoControls = parts.bar.bar;
     control.seatSelectionViewpoint = parts.seats.viewpoint;
     control.lightsOutColour = settings.lightsOutColour;
+    control.lightsUpWhenSeated = settings.lightsUpWhenSeated;
     control.lightsSwitch = parts.bar.lights;
     control.subTitlesToggle = parts.bar.subtitles;
     control.subtitle = parts.subtitles;

@@ -41,7 +41,7 @@ void EnvironmentControl::moveToSelectionViewpoint() {
 
 void EnvironmentControl::onSeatSelected(engine::Object& selectedSeat) {
     if (lightsSwitch)
-        lightsSwitch->toggled = false;
+        lightsSwitch->toggled = lightsUpWhenSeated;
     seatSelected = selectedSeat.ref();
     if (engine::Object* player = engine().findWithTag("Player")) {
         player->transform().setPosition(selectedSeat.transform().position() + playerPosOffset);

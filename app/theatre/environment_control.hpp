@@ -41,6 +41,8 @@ public:
     engine::Colour lightsOutColour{0.0f, 0.0f, 0.0f, 1.0f};
     /// House lights switch: toggled means lights on.
     engine::Ref<ToggleSwitch> lightsSwitch;
+    /// Sitting down leaves the house lights up instead of putting them out.
+    bool lightsUpWhenSeated = false;
     engine::Ref<ToggleSwitch> subTitlesToggle;
     /// The subtitle display's object, shown while its switch is on, and never during the exit countdown.
     engine::Ref<engine::Object> subtitle;

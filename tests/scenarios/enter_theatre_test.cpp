@@ -4,6 +4,7 @@
 #include "scenario.hpp"
 
 #include "common/scene_names.hpp"
+#include "controls/toggle_switch.hpp"
 #include "engine/camera.hpp"
 #include "engine/collider.hpp"
 #include "engine/mesh.hpp"
@@ -145,6 +146,30 @@ TEST(EnterTheatre, WithoutSeatChoiceTheFilmStartsAtTheViewpoint) {
     EXPECT_TRUE(s.component<platform::sim::SimVideoPlayer>("VideoPlayer").isPlaying());
     EXPECT_TRUE(s.engine.findAllWithTag("seat").empty());
     EXPECT_EQ(s.engine.find("ChangeSeat"), nullptr);
+}
+
+TEST(EnterTheatre, WithTheLightsKeptUpSittingDownLeavesTheRoomLitAndTheSwitchStillPutsThemOut) {
+    for (const auto scene : {app::scenes::kScreeningRoom, app::scenes::kClassicHall}) {
+        SCOPED_TRACE(scene);
+        app::Settings settings;
+        settings.lightsUpWhenSeated = true;
+        Scenario s(settings);
+        s.enter(scene);
+        auto& control = s.component<app::EnvironmentControl>("VrPlayer");
+        if (control.seatSelected == nullptr) {
+            s.dwell("Seat B3");
+            s.frames(1);
+        }
+        ASSERT_NE(control.seatSelected, nullptr);
+        EXPECT_EQ(s.engine.ambientLight(), Colour(1.0f)) << "the house lights up";
+        EXPECT_TRUE(s.component<platform::sim::SimVideoPlayer>("VideoPlayer").isPlaying());
+        app::ToggleSwitch* lights = control.lightsSwitch.get();
+        ASSERT_NE(lights, nullptr);
+        EXPECT_TRUE(lights->toggled) << "the bar's switch shows them up";
+        lights->toggled = false;
+        s.frames(1);
+        EXPECT_EQ(s.engine.ambientLight(), s.settings.lightsOutColour);
+    }
 }
 
 TEST(EnterTheatre, AFilmThatCannotPlayIsToldOnTheScreenAndTheTheatreCarriesOn) {

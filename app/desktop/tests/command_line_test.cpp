@@ -33,6 +33,7 @@ TEST(CommandLineTest, NothingGivenIsTheDefaults) {
     EXPECT_FALSE(cl.videos);
     EXPECT_FALSE(cl.subtitles);
     EXPECT_FALSE(cl.simMedia);
+    EXPECT_FALSE(cl.lightsUp);
     EXPECT_FALSE(cl.help);
     EXPECT_FALSE(cl.version);
 }
@@ -69,6 +70,7 @@ TEST(CommandLineTest, EveryOptionReadsItsValues) {
              EXPECT_EQ(c.head, (HeadTurn{-3600.0f, 0.0f}));
          }},
         {{"--help"}, [](const CommandLine& c) { EXPECT_TRUE(c.help); }},
+        {{"--lights-up"}, [](const CommandLine& c) { EXPECT_TRUE(c.lightsUp); }},
         {{"--version"}, [](const CommandLine& c) { EXPECT_TRUE(c.version); }},
         {{"--videos", "a.webm", "--sim-media"},
          [](const CommandLine& c) {
