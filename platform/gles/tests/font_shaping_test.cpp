@@ -3,6 +3,7 @@
 
 #include "platform/gles/font.hpp"
 
+#include "font_fixture.hpp"
 #include "test_font.hpp"
 
 #include <gtest/gtest.h>
@@ -48,22 +49,13 @@ const std::string kShalom = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";
 // Arabic "سلام" (peace): its lam and alef make one ligature glyph.
 const std::string kSalam = "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85";
 
-class FontShapingTest : public ::testing::Test {
+class FontShapingTest : public FontFixture {
 protected:
     void SetUp() override {
         if (!Font::shapesText())
             GTEST_SKIP() << "this build sets every line unshaped";
-        const std::optional<std::string> found = renderer_test::testFontPath();
-        if (!found)
-            GTEST_SKIP() << "no DejaVu Sans file (fonts-dejavu-core is installed by scripts/setup)";
-        path = *found;
-        font = std::make_unique<Font>(path);
-        layout = std::make_unique<FontTextLayout>(*font);
+        FontFixture::SetUp();
     }
-
-    std::string path;
-    std::unique_ptr<Font> font;
-    std::unique_ptr<FontTextLayout> layout;
 };
 
 TEST_F(FontShapingTest, ArabicLettersJoinWhereTheIsolatedFormsWouldNot) {

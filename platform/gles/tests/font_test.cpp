@@ -1,6 +1,7 @@
 #include "platform/gles/font.hpp"
 
 #include "engine/ui/text_layout.hpp"
+#include "font_fixture.hpp"
 #include "test_font.hpp"
 #include "whole_line_breaks.hpp"
 
@@ -39,21 +40,7 @@ int inkOf(const std::vector<std::uint8_t>& pixels) {
         std::count_if(pixels.begin(), pixels.end(), [](std::uint8_t p) { return p > 0; }));
 }
 
-class FontTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const std::optional<std::string> found = renderer_test::testFontPath();
-        if (!found)
-            GTEST_SKIP() << "no DejaVu Sans file (fonts-dejavu-core is installed by scripts/setup)";
-        path = *found;
-        font = std::make_unique<Font>(path);
-        layout = std::make_unique<FontTextLayout>(*font);
-    }
-
-    std::string path;
-    std::unique_ptr<Font> font;
-    std::unique_ptr<FontTextLayout> layout;
-};
+using FontTest = FontFixture;
 
 TEST(FontLoad, FailuresNameTheFile) {
     char directory[] = "/tmp/matinee-font-XXXXXX";

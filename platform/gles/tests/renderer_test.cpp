@@ -25,6 +25,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace platform::gles {
@@ -313,8 +314,8 @@ TEST_F(RendererTest, EachEyeSamplesItsOwnRegionOfTheTextureAndASingleViewTheLeft
             for (int x = 0; x < 8; ++x) {
                 // Rows from the bottom: over-under puts the left eye's red in the upper rows.
                 const bool first = sideBySide ? x < 4 : y >= 4;
-                texture->rgba.insert(texture->rgba.end(), {std::uint8_t(first ? 255 : 0), 0,
-                                                           std::uint8_t(first ? 0 : 255), 255});
+                texture->rgba.insert(texture->rgba.end(),
+                                     {std::uint8_t(first ? 255 : 0), 0, std::uint8_t(first ? 0 : 255), 255});
             }
         ++texture->revision;
     };
@@ -594,8 +595,8 @@ TEST_F(RendererTest, ACanvasEyeShiftMovesEachEyesCopyHalfOfItTowardsTheNoseAndNo
     const float separation = 0.064f, z = 2.0f;
     // A square on a canvas of centimetres, its eyes' copies 16 cm apart; a canvas nested in it moves
     // with it.
-    ui::Canvas& canvas = ui::makeCanvas(engine, {.position = {-0.3f, 0.0f, z}, .size = {400.0f, 400.0f},
-                                                 .metresPerUnit = 0.01f});
+    ui::Canvas& canvas = ui::makeCanvas(
+        engine, {.position = {-0.3f, 0.0f, z}, .size = {400.0f, 400.0f}, .metresPerUnit = 0.01f});
     ui::makeImage(canvas.object(), {.size = {20.0f, 20.0f}, .colour = {1.0f, 0.0f, 0.0f, 1.0f}});
     Object& holder = ui::makeElement(canvas.object(), {.position = {60.0f, 0.0f}, .size = {20.0f, 20.0f}});
     ui::Canvas& nested = ui::makeCanvas(engine, {.parent = &holder, .size = {20.0f, 20.0f}});
@@ -674,8 +675,8 @@ TEST_F(RendererTest, TextLabelDrawsInkInsideItsRectangleAndNothingOutside) {
     FontTextLayout layout(*suiteFont);
     ui::setTextLayout(engine, &layout);
     // One canvas unit per pixel: the canvas is the window's size.
-    ui::Canvas& canvas = ui::makeCanvas(
-        engine, {.space = ui::CanvasSpace::Screen, .size = {float(kWidth), float(kHeight)}});
+    ui::Canvas& canvas =
+        ui::makeCanvas(engine, {.space = ui::CanvasSpace::Screen, .size = {float(kWidth), float(kHeight)}});
     const ui::Rect rect{{20.0f, 90.0f}, {300.0f, 150.0f}};
     ui::TextLabel& label =
         ui::makeTextLabel(canvas.object(), {.anchorMin = Vec2(0.0f),
@@ -711,20 +712,26 @@ TEST_F(RendererTest, TextLabelDrawsInkInsideItsRectangleAndNothingOutside) {
     EXPECT_NEAR(float(right), rect.min.x + width, 6.0f);
 }
 
+// A white label, its text centred on its height, on a screen canvas the size of the frame: its lower
+// left corner at `at`.
+ui::TextLabel& bigWhiteLabel(Engine& engine, std::string text, Vec2 at, Vec2 size, float fontSize) {
+    ui::Canvas& canvas =
+        ui::makeCanvas(engine, {.space = ui::CanvasSpace::Screen, .size = {float(kWidth), float(kHeight)}});
+    return ui::makeTextLabel(canvas.object(), {.anchorMin = Vec2(0.0f),
+                                               .anchorMax = Vec2(0.0f),
+                                               .pivot = Vec2(0.0f),
+                                               .position = at,
+                                               .size = size,
+                                               .text = std::move(text),
+                                               .fontSize = fontSize,
+                                               .colour = Colour(1.0f),
+                                               .verticalAlignment = ui::VerticalAlignment::Middle});
+}
+
 TEST_F(RendererTest, ItalicLabelsLeanAboutTheirBaselineAndBoldOnesCarryMoreInk) {
     FontTextLayout layout(*suiteFont);
     ui::setTextLayout(engine, &layout);
-    ui::Canvas& canvas = ui::makeCanvas(
-        engine, {.space = ui::CanvasSpace::Screen, .size = {float(kWidth), float(kHeight)}});
-    ui::TextLabel& label = ui::makeTextLabel(canvas.object(), {.anchorMin = Vec2(0.0f),
-                                                               .anchorMax = Vec2(0.0f),
-                                                               .pivot = Vec2(0.0f),
-                                                               .position = {20.0f, 40.0f},
-                                                               .size = {200.0f, 160.0f},
-                                                               .text = "l",
-                                                               .fontSize = 120.0f,
-                                                               .colour = Colour(1.0f),
-                                                               .verticalAlignment = ui::VerticalAlignment::Middle});
+    ui::TextLabel& label = bigWhiteLabel(engine, "l", {20.0f, 40.0f}, {200.0f, 160.0f}, 120.0f);
     // The stem's ink: how much, and its mean column in the upper and the lower half of its rows.
     struct Stem {
         int ink = 0;
@@ -749,7 +756,8 @@ TEST_F(RendererTest, ItalicLabelsLeanAboutTheirBaselineAndBoldOnesCarryMoreInk) 
         }
         const std::size_t half = rows.size() / 2;
         for (std::size_t i = 0; i < rows.size(); ++i)
-            (i < half ? found.lower : found.upper) += rows[i].second / float(i < half ? half : rows.size() - half);
+            (i < half ? found.lower : found.upper) +=
+                rows[i].second / float(i < half ? half : rows.size() - half);
         return found;
     };
     const Stem plain = stem();
@@ -772,17 +780,7 @@ TEST_F(RendererTest, ItalicLabelsLeanAboutTheirBaselineAndBoldOnesCarryMoreInk) 
 TEST_F(RendererTest, ARunStylesOnlyTheGlyphsOfItsBytes) {
     FontTextLayout layout(*suiteFont);
     ui::setTextLayout(engine, &layout);
-    ui::Canvas& canvas = ui::makeCanvas(
-        engine, {.space = ui::CanvasSpace::Screen, .size = {float(kWidth), float(kHeight)}});
-    ui::TextLabel& label = ui::makeTextLabel(canvas.object(), {.anchorMin = Vec2(0.0f),
-                                                               .anchorMax = Vec2(0.0f),
-                                                               .pivot = Vec2(0.0f),
-                                                               .position = {20.0f, 40.0f},
-                                                               .size = {280.0f, 160.0f},
-                                                               .text = "l  \xC3\xA9l",
-                                                               .fontSize = 120.0f,
-                                                               .colour = Colour(1.0f),
-                                                               .verticalAlignment = ui::VerticalAlignment::Middle});
+    ui::TextLabel& label = bigWhiteLabel(engine, "l  \xC3\xA9l", {20.0f, 40.0f}, {280.0f, 160.0f}, 120.0f);
     // Bytes 3-6 are "él": a two-byte letter ahead of the run's stem, so a run that counted glyphs
     // instead of bytes would style the wrong one.
     label.runs = {{5, 6, true, false, Colour(1.0f, 0.0f, 0.0f, 1.0f)}};
@@ -843,20 +841,12 @@ TEST_F(RendererTest, ARunOverAnArabicWordStylesThatWordWhereverShapingPutsIt) {
         GTEST_SKIP() << "this build sets every line unshaped";
     FontTextLayout layout(*suiteFont);
     ui::setTextLayout(engine, &layout);
-    ui::Canvas& canvas = ui::makeCanvas(
-        engine, {.space = ui::CanvasSpace::Screen, .size = {float(kWidth), float(kHeight)}});
     // "سلام دنیا": the first word, bytes 0-8, is drawn on the right of a right-to-left line, and its
     // lam and alef are one glyph, so walking the bytes a glyph a code point would style the wrong ones.
-    ui::TextLabel& label = ui::makeTextLabel(canvas.object(), {.anchorMin = Vec2(0.0f),
-                                                               .anchorMax = Vec2(0.0f),
-                                                               .pivot = Vec2(0.0f),
-                                                               .position = {10.0f, 40.0f},
-                                                               .size = {300.0f, 160.0f},
-                                                               .text = "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 "
-                                                                       "\xD8\xAF\xD9\x86\xDB\x8C\xD8\xA7",
-                                                               .fontSize = 48.0f,
-                                                               .colour = Colour(1.0f),
-                                                               .verticalAlignment = ui::VerticalAlignment::Middle});
+    ui::TextLabel& label = bigWhiteLabel(engine,
+                                         "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 "
+                                         "\xD8\xAF\xD9\x86\xDB\x8C\xD8\xA7",
+                                         {10.0f, 40.0f}, {300.0f, 160.0f}, 48.0f);
     label.runs = {{0, 8, false, false, Colour(1.0f, 0.0f, 0.0f, 1.0f)}};
     const Frame frame = draw();
     ASSERT_EQ(label.layout().lines.size(), 1u);
@@ -894,8 +884,8 @@ TEST_F(RendererTest, SmallTextKeepsEveryStrokeWhereverItFallsOnThePixelGrid) {
     // different fractions, and a stem that fades in one of them reads as a missing letter).
     FontTextLayout layout(*suiteFont);
     ui::setTextLayout(engine, &layout);
-    ui::Canvas& canvas = ui::makeCanvas(
-        engine, {.space = ui::CanvasSpace::Screen, .size = {float(kWidth), float(kHeight)}});
+    ui::Canvas& canvas =
+        ui::makeCanvas(engine, {.space = ui::CanvasSpace::Screen, .size = {float(kWidth), float(kHeight)}});
     constexpr int kStems = 8;
     const ui::Rect rect{{20.0f, 100.0f}, {300.0f, 120.0f}};
     ui::TextLabel& label =
@@ -1079,8 +1069,7 @@ TEST_F(RendererTest, StatsCountDrawsAndTrianglesAndInterfaceQuadsShareDraws) {
     // riding on the glyphs' draw.
     FontTextLayout layout(*suiteFont);
     ui::setTextLayout(engine, &layout);
-    ui::Canvas& canvas =
-        ui::makeCanvas(engine, {.space = ui::CanvasSpace::Screen, .size = {320.0f, 240.0f}});
+    ui::Canvas& canvas = ui::makeCanvas(engine, {.space = ui::CanvasSpace::Screen, .size = {320.0f, 240.0f}});
     canvas.object().addComponent<ui::Image>().colour = {0.1f, 0.1f, 0.1f, 1.0f};
     ui::makeTextLabel(canvas.object(), {.text = "Play", .fontSize = 20.0f});
     ui::makeButton(canvas.object(), {.position = {0.0f, -50.0f}, .text = "Stop"});
