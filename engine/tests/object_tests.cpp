@@ -194,13 +194,20 @@ TEST(ObjectTest, ComponentQueriesSeeLaterAttachmentsAndKeepTheFirstMatch) {
     EXPECT_THAT(o.getComponents<Shape>(), ElementsAre(&round, &spinner, &second));
     EXPECT_THAT(o.getComponents<Round>(), ElementsAre(&round, &second));
     EXPECT_THAT(o.getComponents<Ticking>(), ElementsAre(static_cast<Ticking*>(&spinner)));
+    // Asked again once more are attached: those known to be no match are passed over, the new ones not.
+    Spinner& later = o.addComponent<Spinner>();
+    EXPECT_THAT(o.getComponents<Ticking>(), ElementsAre(&spinner, &later));
+    EXPECT_THAT(o.getComponents<Round>(), ElementsAre(&round, &second));
+    Round& third = o.addComponent<Round>();
+    EXPECT_THAT(o.getComponents<Round>(), ElementsAre(&round, &second, &third));
+    EXPECT_THAT(o.getComponents<Shape>(), ElementsAre(&round, &spinner, &second, &later, &third));
 
     Object& other = engine.createObject("other");
     Round& elsewhere = other.addComponent<Round>();
     EXPECT_EQ(other.getComponent<Shape>(), &elsewhere) << "each object has answers of its own";
-    EXPECT_THAT(engine.findAll<Round>(), ElementsAre(&round, &second, &elsewhere));
+    EXPECT_THAT(engine.findAll<Round>(), ElementsAre(&round, &second, &third, &elsewhere));
     other.setActive(false);
-    EXPECT_THAT(engine.findAll<Round>(), ElementsAre(&round, &second));
+    EXPECT_THAT(engine.findAll<Round>(), ElementsAre(&round, &second, &third));
 }
 
 TEST(ObjectTest, CloneOfAnUncopyableComponentIsLoggedAndSkipped) {

@@ -5,6 +5,7 @@
 #include "engine/ref.hpp"
 #include "engine/transform.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -78,15 +79,25 @@ public:
         eachComponent<T>([&found](T& c) { found.push_back(&c); });
         return found;
     }
-    /// Calls `visit` with every component of type T, in attach order.
+    /// Calls `visit` with every component of type T, in attach order, of those attached before the call.
     template <class T, class F> void eachComponent(F&& visit) const {
-        const Lookup& first = lookup<T>();
-        if (first.found == nullptr)
+        Lookup& entry = lookup<T>();
+        if (entry.found == nullptr)
             return;
-        // Read before the visit, which may attach components and so add lookups.
-        const std::size_t next = first.checked;
-        visit(*static_cast<T*>(first.found));
-        for (std::size_t i = next; i < m_components.size(); ++i)
+        auto* first = static_cast<T*>(entry.found);
+        const std::size_t end = m_components.size();
+        // Most objects hold one of a kind: the components after it are cast once, not on every call.
+        std::size_t i = std::max(entry.checked, entry.plainUntil);
+        T* second = nullptr;
+        for (; i < end && second == nullptr; ++i)
+            second = dynamic_cast<T*>(m_components[i].component.get());
+        entry.plainUntil = second == nullptr ? end : i - 1;
+        // The visits may attach components and so add lookups: `entry` is not used past here.
+        visit(*first);
+        if (second == nullptr)
+            return;
+        visit(*second);
+        for (; i < end; ++i)
             if (auto* c = dynamic_cast<T*>(m_components[i].component.get()))
                 visit(*c);
     }
@@ -126,11 +137,12 @@ private:
         Copier copier;
     };
     // What getComponent found for one type: the match (as T*) at index checked - 1, or none among
-    // the first `checked`.
+    // the first `checked`; and past the match, no other up to index `plainUntil`.
     struct Lookup {
         const std::type_info* type;
         std::size_t checked;
         void* found;
+        std::size_t plainUntil;
     };
     Lookup& lookupFor(const std::type_info& type) const;
     // Frames ask the same few questions of every object; a cast per component and question cost
