@@ -86,7 +86,18 @@ DwellRingPicture::DwellRingPicture() {
                               .full = {full.grey(x, y) * full.alpha(x, y), full.alpha(x, y)},
                               .turn = turn < 0.0f ? turn + 1.0f : turn,
                               .turnPerPixel = painter.pixel() / (2.0f * std::numbers::pi_v<float> * glm::length(p))});
+            BandPixel& b = m_band.back();
+            b.emptyBytes = b.bytes(0.0f);
+            b.fullBytes = b.bytes(1.0f);
         }
+}
+
+std::array<std::uint8_t, 4> DwellRingPicture::BandPixel::bytes(float lit) const {
+    const float grey = empty[0] + (full[0] - empty[0]) * lit;
+    const float alpha = empty[1] + (full[1] - empty[1]) * lit;
+    const float straight = alpha > 0.0f ? std::min(grey / alpha, 1.0f) : 1.0f;
+    const auto level = static_cast<std::uint8_t>(straight * 255.0f + 0.5f);
+    return {level, level, level, static_cast<std::uint8_t>(std::min(alpha, 1.0f) * 255.0f + 0.5f)};
 }
 
 void DwellRingPicture::paint(engine::Texture& texture, float fill) const {
@@ -108,12 +119,10 @@ void DwellRingPicture::paint(engine::Texture& texture, float fill) const {
             const float behind = b.turn / b.turnPerPixel + 0.5f;
             lit = std::min(std::max(ahead, 0.0f), 1.0f) * std::min(behind, 1.0f);
         }
-        const float grey = b.empty[0] + (b.full[0] - b.empty[0]) * lit;
-        const float alpha = b.empty[1] + (b.full[1] - b.empty[1]) * lit;
-        const float straight = alpha > 0.0f ? std::min(grey / alpha, 1.0f) : 1.0f;
-        std::uint8_t* px = &texture.rgba[b.index * 4];
-        px[0] = px[1] = px[2] = static_cast<std::uint8_t>(straight * 255.0f + 0.5f);
-        px[3] = static_cast<std::uint8_t>(std::min(alpha, 1.0f) * 255.0f + 0.5f);
+        // All but the pixels at the band's two ends are wholly empty or wholly full.
+        const std::array<std::uint8_t, 4> bytes =
+            lit == 0.0f ? b.emptyBytes : (lit == 1.0f ? b.fullBytes : b.bytes(lit));
+        std::copy(bytes.begin(), bytes.end(), &texture.rgba[b.index * 4]);
     }
     ++texture.revision;
 }

@@ -60,6 +60,10 @@ private:
         std::array<float, 2> full{};
         float turn = 0.0f;
         float turnPerPixel = 0.0f;
+        // The texture's bytes at `lit` (0 to 1) of the way from empty to full, and at both ends.
+        std::array<std::uint8_t, 4> bytes(float lit) const;
+        std::array<std::uint8_t, 4> emptyBytes{};
+        std::array<std::uint8_t, 4> fullBytes{};
     };
     std::vector<BandPixel> m_band;
 };

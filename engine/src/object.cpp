@@ -39,6 +39,13 @@ Object* Object::parent() const {
     return m_transform.parent() ? &m_transform.parent()->object() : nullptr;
 }
 
+Object::Lookup& Object::lookupFor(const std::type_info& type) const {
+    for (Lookup& lookup : m_lookups)
+        if (lookup.type == &type)
+            return lookup;
+    return m_lookups.emplace_back(Lookup{&type, 0, nullptr, 0});
+}
+
 void Object::attach(std::unique_ptr<Component> component, Copier copier) {
     assert(!m_destroyed);
     component->m_object = this;

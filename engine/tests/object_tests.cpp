@@ -163,6 +163,53 @@ TEST(ObjectTest, CloneCopiesTheTreeAndKeepsTheTemplatesLocalPlacement) {
     EXPECT_THAT(journal, ElementsAre("row.create", "label.create"));
 }
 
+TEST(ObjectTest, ComponentQueriesSeeLaterAttachmentsAndKeepTheFirstMatch) {
+    // Found components are remembered per object and type; each step here would read a stale answer.
+    Engine engine;
+    struct Plain : Component {};
+    struct Shape : Component {};
+    struct Round : Shape {};
+    // Its Ticking part lies away from its start: a pointer kept as the wrong base would be off.
+    struct Spinner : Shape, Ticking {
+        void tick(float) override {}
+    };
+    Object& o = engine.createObject("o");
+    Plain& plain = o.addComponent<Plain>();
+    EXPECT_EQ(o.getComponent<Shape>(), nullptr);
+    EXPECT_TRUE(o.getComponents<Shape>().empty());
+    EXPECT_EQ(o.getComponent<Ticking>(), nullptr);
+    EXPECT_TRUE(engine.findAll<Shape>().empty());
+
+    Round& round = o.addComponent<Round>();
+    EXPECT_EQ(o.getComponent<Shape>(), &round) << "a miss is asked again once a component is added";
+    EXPECT_EQ(o.getComponent<const Shape>(), &round);
+    EXPECT_EQ(o.getComponent<Round>(), &round);
+    EXPECT_EQ(o.getComponent<Plain>(), &plain);
+
+    Spinner& spinner = o.addComponent<Spinner>();
+    Round& second = o.addComponent<Round>();
+    EXPECT_EQ(o.getComponent<Shape>(), &round) << "the first match stays first";
+    EXPECT_EQ(o.getComponent<Spinner>(), &spinner);
+    EXPECT_EQ(o.getComponent<Ticking>(), static_cast<Ticking*>(&spinner));
+    EXPECT_THAT(o.getComponents<Shape>(), ElementsAre(&round, &spinner, &second));
+    EXPECT_THAT(o.getComponents<Round>(), ElementsAre(&round, &second));
+    EXPECT_THAT(o.getComponents<Ticking>(), ElementsAre(static_cast<Ticking*>(&spinner)));
+    // Asked again once more are attached: those known to be no match are passed over, the new ones not.
+    Spinner& later = o.addComponent<Spinner>();
+    EXPECT_THAT(o.getComponents<Ticking>(), ElementsAre(&spinner, &later));
+    EXPECT_THAT(o.getComponents<Round>(), ElementsAre(&round, &second));
+    Round& third = o.addComponent<Round>();
+    EXPECT_THAT(o.getComponents<Round>(), ElementsAre(&round, &second, &third));
+    EXPECT_THAT(o.getComponents<Shape>(), ElementsAre(&round, &spinner, &second, &later, &third));
+
+    Object& other = engine.createObject("other");
+    Round& elsewhere = other.addComponent<Round>();
+    EXPECT_EQ(other.getComponent<Shape>(), &elsewhere) << "each object has answers of its own";
+    EXPECT_THAT(engine.findAll<Round>(), ElementsAre(&round, &second, &third, &elsewhere));
+    other.setActive(false);
+    EXPECT_THAT(engine.findAll<Round>(), ElementsAre(&round, &second, &third));
+}
+
 TEST(ObjectTest, CloneOfAnUncopyableComponentIsLoggedAndSkipped) {
     Engine engine;
     struct Owns : Behaviour {

@@ -106,8 +106,7 @@ public:
         std::vector<T*> found;
         for (Object* o : m_objects)
             if (o->isActiveInTree() && !o->destroyed())
-                for (T* c : o->getComponents<T>())
-                    found.push_back(c);
+                o->eachComponent<T>([&found](T& c) { found.push_back(&c); });
         return found;
     }
     /// Every object, active or not, in creation order; for a renderer. Only destroyed objects of the

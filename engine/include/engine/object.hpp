@@ -5,11 +5,13 @@
 #include "engine/ref.hpp"
 #include "engine/transform.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -71,18 +73,33 @@ public:
     }
 
     /// The first component of type T (or derived from it), or null.
-    template <class T> T* getComponent() const {
-        for (const auto& entry : m_components)
-            if (auto* c = dynamic_cast<T*>(entry.component.get()))
-                return c;
-        return nullptr;
-    }
+    template <class T> T* getComponent() const { return static_cast<T*>(lookup<T>().found); }
     template <class T> std::vector<T*> getComponents() const {
         std::vector<T*> found;
-        for (const auto& entry : m_components)
-            if (auto* c = dynamic_cast<T*>(entry.component.get()))
-                found.push_back(c);
+        eachComponent<T>([&found](T& c) { found.push_back(&c); });
         return found;
+    }
+    /// Calls `visit` with every component of type T, in attach order, of those attached before the call.
+    template <class T, class F> void eachComponent(F&& visit) const {
+        Lookup& entry = lookup<T>();
+        if (entry.found == nullptr)
+            return;
+        auto* first = static_cast<T*>(entry.found);
+        const std::size_t end = m_components.size();
+        // Most objects hold one of a kind: the components after it are cast once, not on every call.
+        std::size_t i = std::max(entry.checked, entry.plainUntil);
+        T* second = nullptr;
+        for (; i < end && second == nullptr; ++i)
+            second = dynamic_cast<T*>(m_components[i].component.get());
+        entry.plainUntil = second == nullptr ? end : i - 1;
+        // The visits may attach components and so add lookups: `entry` is not used past here.
+        visit(*first);
+        if (second == nullptr)
+            return;
+        visit(*second);
+        for (; i < end; ++i)
+            if (auto* c = dynamic_cast<T*>(m_components[i].component.get()))
+                visit(*c);
     }
     /// On this object or its nearest ancestor that has one.
     template <class T> T* getComponentInParent() const {
@@ -119,6 +136,25 @@ private:
         std::unique_ptr<Component> component;
         Copier copier;
     };
+    // What getComponent found for one type: the match (as T*) at index checked - 1, or none among
+    // the first `checked`; and past the match, no other up to index `plainUntil`.
+    struct Lookup {
+        const std::type_info* type;
+        std::size_t checked;
+        void* found;
+        std::size_t plainUntil;
+    };
+    Lookup& lookupFor(const std::type_info& type) const;
+    // Frames ask the same few questions of every object; a cast per component and question cost
+    // more than the rest of the frame. Components are only ever appended, so a first match stays
+    // first, and a miss holds until more are attached.
+    template <class T> Lookup& lookup() const {
+        Lookup& entry = lookupFor(typeid(T));
+        for (; entry.found == nullptr && entry.checked < m_components.size(); ++entry.checked)
+            if (auto* c = dynamic_cast<T*>(m_components[entry.checked].component.get()))
+                entry.found = const_cast<void*>(static_cast<const void*>(c));
+        return entry;
+    }
 
     Engine* m_engine;
     std::uint32_t m_slot;
@@ -127,6 +163,7 @@ private:
     std::string m_tag;
     Transform m_transform;
     std::vector<Entry> m_components;
+    mutable std::vector<Lookup> m_lookups;
     bool m_active = true;
     bool m_activeInTree = true;
     bool m_destroyed = false;

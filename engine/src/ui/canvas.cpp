@@ -13,9 +13,10 @@ namespace {
 void collect(const Object& object, std::vector<Graphic*>& out) {
     if (!object.isActiveInTree() || object.destroyed())
         return;
-    for (Graphic* g : object.getComponents<Graphic>())
-        if (g->enabled())
-            out.push_back(g);
+    object.eachComponent<Graphic>([&out](Graphic& g) {
+        if (g.enabled())
+            out.push_back(&g);
+    });
     for (const Transform* child : object.transform().children())
         if (child->object().getComponent<Canvas>() == nullptr)
             collect(child->object(), out);

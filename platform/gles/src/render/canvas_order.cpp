@@ -10,21 +10,15 @@ namespace platform::gles::render {
 
 namespace {
 
-template <class T> T* componentOf(const engine::Object& object) {
-    for (std::size_t i = 0; i < object.componentCount(); ++i)
-        if (auto* c = dynamic_cast<T*>(&object.component(i)))
-            return c;
-    return nullptr;
-}
-
 void collect(const engine::Object& object, std::vector<engine::ui::Graphic*>& out) {
     if (!object.isActiveInTree() || object.destroyed())
         return;
-    for (std::size_t i = 0; i < object.componentCount(); ++i)
-        if (auto* g = dynamic_cast<engine::ui::Graphic*>(&object.component(i)); g != nullptr && g->enabled())
-            out.push_back(g);
+    object.eachComponent<engine::ui::Graphic>([&out](engine::ui::Graphic& g) {
+        if (g.enabled())
+            out.push_back(&g);
+    });
     for (const engine::Transform* child : object.transform().children())
-        if (componentOf<engine::ui::Canvas>(child->object()) == nullptr)
+        if (child->object().getComponent<engine::ui::Canvas>() == nullptr)
             collect(child->object(), out);
 }
 
@@ -41,10 +35,10 @@ const std::vector<OrderedCanvas>& CanvasOrder::update(engine::Engine& engine,
     for (engine::Object* object : engine.objects()) {
         if (!object->isActiveInTree() || object->destroyed())
             continue;
-        for (std::size_t i = 0; i < object->componentCount(); ++i)
-            if (auto* c = dynamic_cast<engine::ui::Canvas*>(&object->component(i));
-                c != nullptr && c->enabled())
-                m_active.push_back(c);
+        object->eachComponent<engine::ui::Canvas>([this](engine::ui::Canvas& c) {
+            if (c.enabled())
+                m_active.push_back(&c);
+        });
     }
     const auto creationIndex = [this](const engine::ui::Canvas* c) {
         return int(std::find(m_active.begin(), m_active.end(), c) - m_active.begin());
@@ -57,7 +51,7 @@ const std::vector<OrderedCanvas>& CanvasOrder::update(engine::Engine& engine,
         int depth = 0;
         bool drawn = true;
         for (const engine::Object* o = &canvas->object(); o != nullptr && drawn; o = o->parent())
-            if (auto* c = componentOf<engine::ui::Canvas>(*o)) {
+            if (auto* c = o->getComponent<engine::ui::Canvas>()) {
                 if (!c->enabled() || depth == kMaxDepth)
                     drawn = false;
                 else

@@ -113,13 +113,13 @@ void ScenePass::collect(engine::Engine& engine, const engine::Vec3& eye) {
     for (engine::Object* object : engine.objects()) {
         if (!object->isActiveInTree() || object->destroyed())
             continue;
-        for (std::size_t i = 0; i < object->componentCount(); ++i) {
-            auto* renderer = dynamic_cast<engine::MeshRenderer*>(&object->component(i));
-            if (renderer == nullptr || !renderer->enabled() || renderer->colour.a <= 0.0f)
-                continue;
+        object->eachComponent<engine::MeshRenderer>([&](engine::MeshRenderer& found) {
+            const engine::MeshRenderer* renderer = &found;
+            if (!renderer->enabled() || renderer->colour.a <= 0.0f)
+                return;
             const GpuMesh* mesh = m_meshes->resolve(renderer->mesh);
             if (mesh == nullptr)
-                continue;
+                return;
             Item item;
             item.mesh = mesh;
             item.model = object->transform().localToWorld();
@@ -140,7 +140,7 @@ void ScenePass::collect(engine::Engine& engine, const engine::Vec3& eye) {
             item.radius = mesh->radius * scale;
             item.distance = glm::length(item.centre - eye);
             (renderer->colour.a < 1.0f ? m_blended : m_opaque).push_back(item);
-        }
+        });
     }
     // Near surfaces first, so that the depth test spares the shading of what they hide; the few
     // textured ones after the rest, so that the program changes once.
