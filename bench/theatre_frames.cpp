@@ -1,11 +1,13 @@
 // The theatre frame as a plain program, for comparing builds of the same code (native against the
 // browser's WebAssembly under node) where the benchmark library is not built:
 //
-//   build/bin/theatre-frames [FRAMES]                 (default 3000)
-//   node build-web/cmake/bin/theatre-frames.js [FRAMES]
+//   build/bin/theatre-frames [FRAMES [WARM_UP]]              (defaults 3000 and 5000)
+//   node build-web/cmake/bin/theatre-frames.js [FRAMES [WARM_UP]]
 //
-// Sits in seat C4 of the classic hall, runs FRAMES frames as the watching benchmark does, and prints
-// the microseconds per frame measured around the frames alone.
+// Sits in seat C4 of the classic hall, runs WARM_UP frames untimed and then FRAMES frames as the
+// watching benchmark does, and prints the microseconds per frame measured around those alone. The
+// warm-up is for the browser's engine, which compiles the hot functions a second time, optimised,
+// over the first few thousand frames: a page shows films for hours, so the settled frame is its cost.
 
 #include "common/scene_names.hpp"
 #include "theatre_run.hpp"
@@ -13,24 +15,49 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string_view>
+
+namespace {
+
+// A whole number from `text` at least `least`, or none.
+std::optional<int> count(std::string_view text, int least) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < least)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     int frames = 3000;
+    int warmUp = 5000;
     if (argc > 1) {
-        const std::string_view text = argv[1];
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), frames);
-        if (error != std::errc() || end != text.data() + text.size() || frames <= 0) {
+        const std::optional<int> given = count(argv[1], 1);
+        if (!given) {
             std::fprintf(stderr, "theatre-frames: FRAMES must be a positive whole number, not \"%s\"\n", argv[1]);
             return 2;
         }
+        frames = *given;
+    }
+    if (argc > 2) {
+        const std::optional<int> given = count(argv[2], 0);
+        if (!given) {
+            std::fprintf(stderr, "theatre-frames: WARM_UP must be a whole number, not \"%s\"\n", argv[2]);
+            return 2;
+        }
+        warmUp = *given;
     }
     bench::TheatreRun theatre(app::scenes::kClassicHall);
     theatre.sit("Seat C4");
+    for (int i = 0; i < warmUp; ++i)
+        theatre.frame();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i)
         theatre.frame();
     const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
-    std::printf("frames=%d us_per_frame=%.1f\n", frames, spent.count() / frames);
+    std::printf("frames=%d warm_up=%d us_per_frame=%.1f\n", frames, warmUp, spent.count() / frames);
     return 0;
 }
