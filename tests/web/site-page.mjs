@@ -7,7 +7,23 @@ import { headset } from "./layout.mjs";
 export const phone = { width: 412, height: 800 };
 export const sideways = { width: phone.height, height: phone.width };
 
-export async function openSitePage(url) {
+// The quaternion [x, y, z, w] of R = Rz(alpha) Rx(beta) Ry(gamma), angles in degrees.
+export function quaternionOf({ alpha, beta, gamma }) {
+  const half = (angle) => (angle * Math.PI) / 360;
+  const [a, b, g] = [half(alpha), half(beta), half(gamma)];
+  const z = [0, 0, Math.sin(a), Math.cos(a)], x = [Math.sin(b), 0, 0, Math.cos(b)], y = [0, Math.sin(g), 0, Math.cos(g)];
+  const times = (p, q) => [
+    p[3] * q[0] + p[0] * q[3] + p[1] * q[2] - p[2] * q[1],
+    p[3] * q[1] - p[0] * q[2] + p[1] * q[3] + p[2] * q[0],
+    p[3] * q[2] + p[0] * q[1] - p[1] * q[0] + p[2] * q[3],
+    p[3] * q[3] - p[0] * q[0] - p[1] * q[1] - p[2] * q[2],
+  ];
+  return times(times(z, x), y);
+}
+
+// `sensor`: the head through the relative orientation sensor's quaternion instead of the
+// deviceorientation event (Chromium lets a page have one of the two overridden).
+export async function openSitePage(url, { sensor = false } = {}) {
   const browser = await chromium.launch({
     executablePath: process.env.MATINEE_CHROMIUM || "/usr/lib/chromium/chromium",
     args: ["--autoplay-policy=no-user-gesture-required", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
@@ -22,6 +38,7 @@ export async function openSitePage(url) {
   page.on("request", (request) => requested.push(new URL(request.url()).pathname.split("/").pop()));
   page.on("console", (message) => lines.push(message.text()));
   page.on("pageerror", (error) => lines.push(`page error: ${error}`));
+  if (sensor) await cdp.send("Emulation.setSensorOverrideEnabled", { enabled: true, type: "relative-orientation" });
   await page.goto(url);
 
   // Resolves once a log line after `after` holds `text`.
@@ -79,7 +96,11 @@ export async function openSitePage(url) {
   // looked (which the app takes as home).
   const look = async (yaw, pitch) => {
     const angle = await page.evaluate(() => (screen.orientation ? screen.orientation.angle : 0));
-    await cdp.send("DeviceOrientation.setDeviceOrientationOverride", headset.sensorAngles(yaw, pitch, angle));
+    const angles = headset.sensorAngles(yaw, pitch, angle);
+    if (!sensor) return cdp.send("DeviceOrientation.setDeviceOrientationOverride", angles);
+    const [x, y, z, w] = quaternionOf(angles);
+    return cdp.send("Emulation.setSensorOverrideReadings",
+      { type: "relative-orientation", reading: { quaternion: { x, y, z, w } } });
   };
   // The notice over the canvas, "" while none shows.
   const notice = () => page.evaluate(() => {

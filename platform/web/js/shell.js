@@ -60,7 +60,7 @@ mergeInto(LibraryManager.library, {
   $matineeShell__deps: [],
   $matineeShell: {
     pointer: { down: false, x: 0, y: 0, presses: 0, dragX: 0, dragY: 0, moved: false },
-    sensor: { seen: false, alpha: 0, beta: 0, gamma: 0 },
+    sensor: { seen: false, alpha: 0, beta: 0, gamma: 0, fromQuaternion: false },
     motion: { seen: false, x: 0, y: -1, z: 0 },
     headset: false,
     wakeLock: null,
@@ -75,6 +75,41 @@ mergeInto(LibraryManager.library, {
       if (!el) return;
       var portrait = window.innerHeight > window.innerWidth;
       el.style.display = matineeShell.headset && portrait ? "flex" : "none";
+    },
+    // The angles of the deviceorientation event, R = Rz(alpha) Rx(beta) Ry(gamma), of a rotation
+    // given as a quaternion [x, y, z, w]. Beta comes from an arcsine, so a phone on its side (the
+    // headset's way, where gamma would sit at the edge of the event's range) is far from the one pose
+    // where the angles lose their meaning; any angles of the same rotation make the same head.
+    anglesOf: function (q) {
+      var x = q[0], y = q[1], z = q[2], w = q[3];
+      var r01 = 2 * (x * y - z * w), r11 = 1 - 2 * (x * x + z * z);
+      var r20 = 2 * (x * z - y * w), r21 = 2 * (y * z + x * w), r22 = 1 - 2 * (x * x + y * y);
+      var degrees = 180 / Math.PI;
+      return [Math.atan2(-r01, r11) * degrees, Math.asin(Math.max(-1, Math.min(1, r21))) * degrees,
+              Math.atan2(-r20, r22) * degrees];
+    },
+    // Where the browser has it, the relative orientation sensor: the rotation as a quaternion from the
+    // gyroscope and the accelerometer, at the display's pace; while it reads, deviceorientation goes
+    // unheard. One that is refused or fails leaves the event in charge.
+    startRelativeSensor: function () {
+      var s = matineeShell;
+      if (typeof RelativeOrientationSensor !== "function") return;
+      try {
+        var sensor = new RelativeOrientationSensor({ frequency: 60 });
+        sensor.addEventListener("reading", function () {
+          if (!sensor.quaternion) return;
+          var a = s.anglesOf(sensor.quaternion);
+          s.sensor.fromQuaternion = true; s.sensor.seen = true;
+          s.sensor.alpha = a[0]; s.sensor.beta = a[1]; s.sensor.gamma = a[2];
+        });
+        sensor.addEventListener("error", function (e) {
+          s.sensor.fromQuaternion = false;
+          console.log("relative orientation sensor: " + (e.error ? e.error.name : e));
+        });
+        sensor.start();
+      } catch (e) {
+        console.log("relative orientation sensor: " + e);
+      }
     },
     // iOS asks for the sensor from a tap; elsewhere the permission is not needed.
     askSensor: function () {
@@ -123,10 +158,11 @@ mergeInto(LibraryManager.library, {
     window.addEventListener("mouseup", function () { p.down = false; });
     window.addEventListener("deviceorientation", function (e) {
       // Chromium sends one event with no angles where there is no sensor.
-      if (e.alpha === null || e.beta === null || e.gamma === null) return;
+      if (e.alpha === null || e.beta === null || e.gamma === null || s.sensor.fromQuaternion) return;
       s.sensor.seen = true;
       s.sensor.alpha = e.alpha; s.sensor.beta = e.beta; s.sensor.gamma = e.gamma;
     });
+    s.startRelativeSensor();
     window.addEventListener("devicemotion", function (e) {
       var a = e.accelerationIncludingGravity;
       if (!a || a.x === null) return;
