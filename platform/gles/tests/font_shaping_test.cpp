@@ -18,19 +18,6 @@
 namespace platform::gles {
 namespace {
 
-std::vector<std::uint8_t> inkOf(const Font& font, const Glyph& glyph) {
-    const GlyphAtlas& atlas = font.atlas();
-    const int x0 = static_cast<int>(glyph.uvTopLeft.x * static_cast<float>(atlas.width) + 0.5f);
-    const int y0 = static_cast<int>(glyph.uvTopLeft.y * static_cast<float>(atlas.height) + 0.5f);
-    const int x1 = static_cast<int>(glyph.uvBottomRight.x * static_cast<float>(atlas.width) + 0.5f);
-    const int y1 = static_cast<int>(glyph.uvBottomRight.y * static_cast<float>(atlas.height) + 0.5f);
-    std::vector<std::uint8_t> pixels;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            pixels.push_back(atlas.pixels[static_cast<std::size_t>(y) * atlas.width + x]);
-    return pixels;
-}
-
 // The bytes of each glyph, left to right as drawn.
 std::vector<std::size_t> bytesLeftToRight(const std::vector<PlacedGlyph>& placed) {
     std::vector<PlacedGlyph> sorted = placed;
@@ -64,13 +51,13 @@ TEST_F(FontShapingTest, ArabicLettersJoinWhereTheIsolatedFormsWouldNot) {
     for (const PlacedGlyph& glyph : placed) {
         SCOPED_TRACE(glyph.byte);
         const Glyph& isolated = font->glyph(glyph.codePoint);
-        EXPECT_NE(inkOf(*font, *glyph.glyph), inkOf(*font, isolated)) << "drawn in its joined form";
+        EXPECT_NE(bitmapOf(*font, *glyph.glyph), bitmapOf(*font, isolated)) << "drawn in its joined form";
         EXPECT_GT(glyph.glyph->size.x, 0.0f);
     }
     // A letter alone has nothing to join: its shaped glyph is the isolated form, ink for ink.
     const std::vector<PlacedGlyph> alone = font->placeLine("\xD8\xA8", 40.0f);
     ASSERT_EQ(alone.size(), 1u);
-    EXPECT_EQ(inkOf(*font, *alone[0].glyph), inkOf(*font, font->glyph(U'\u0628')));
+    EXPECT_EQ(bitmapOf(*font, *alone[0].glyph), bitmapOf(*font, font->glyph(U'\u0628')));
     // Lam and alef are one glyph, of the lam's byte.
     const std::vector<PlacedGlyph> salam = font->placeLine(kSalam, 40.0f);
     ASSERT_EQ(salam.size(), 3u);
@@ -89,7 +76,7 @@ TEST_F(FontShapingTest, RightToLeftWordsRunFromTheRight) {
     }
     // Hebrew has no joining: the letters keep their own glyphs, only the order changes.
     for (const PlacedGlyph& glyph : font->placeLine(kShalom, 30.0f))
-        EXPECT_EQ(inkOf(*font, *glyph.glyph), inkOf(*font, font->glyph(glyph.codePoint)));
+        EXPECT_EQ(bitmapOf(*font, *glyph.glyph), bitmapOf(*font, font->glyph(glyph.codePoint)));
 }
 
 TEST_F(FontShapingTest, MixedLinesKeepEachScriptInItsOwnDirection) {
@@ -179,7 +166,7 @@ TEST_F(FontShapingTest, TextWithoutRightToLeftOrJoiningLettersKeepsTheUnshapedGl
     const std::vector<PlacedGlyph> mixed = font->placeLine("AV \xD7\xA9", 18.0f);
     ASSERT_EQ(mixed.size(), 4u);
     EXPECT_NE(mixed[0].glyph, &font->glyph(U'A')) << "a face's glyph by index, not the code point's";
-    EXPECT_EQ(inkOf(*font, *mixed[0].glyph), inkOf(*font, font->glyph(U'A')));
+    EXPECT_EQ(bitmapOf(*font, *mixed[0].glyph), bitmapOf(*font, font->glyph(U'A')));
 }
 
 TEST(FontShapingFallback, AShapedLineTakesWhatThePrimaryFaceLacksFromTheFallback) {
@@ -198,12 +185,12 @@ TEST(FontShapingFallback, AShapedLineTakesWhatThePrimaryFaceLacksFromTheFallback
     const auto kana =
         std::find_if(placed.begin(), placed.end(), [](const PlacedGlyph& g) { return g.byte == 7; });
     ASSERT_NE(kana, placed.end());
-    EXPECT_EQ(inkOf(both, *kana->glyph), inkOf(both, both.glyph(U'\u3042')));
+    EXPECT_EQ(bitmapOf(both, *kana->glyph), bitmapOf(both, both.glyph(U'\u3042')));
     EXPECT_NEAR(kana->glyph->advance, 1.0f, 0.05f);
     const auto beh =
         std::find_if(placed.begin(), placed.end(), [](const PlacedGlyph& g) { return g.byte == 0; });
     ASSERT_NE(beh, placed.end());
-    EXPECT_NE(inkOf(both, *beh->glyph), inkOf(both, both.glyph(U'\u0628')));
+    EXPECT_NE(bitmapOf(both, *beh->glyph), bitmapOf(both, both.glyph(U'\u0628')));
     // The paragraph is right to left: the kana, last in the text, is leftmost.
     EXPECT_EQ(bytesLeftToRight(placed).front(), 7u);
 }

@@ -21,20 +21,6 @@ namespace {
 using engine::ui::MonospaceTextLayout;
 using engine::ui::TextLine;
 
-// A glyph's bitmap cut out of the atlas through its uv rectangle.
-std::vector<std::uint8_t> bitmapOf(const Font& font, const Glyph& glyph) {
-    const GlyphAtlas& atlas = font.atlas();
-    const int x0 = static_cast<int>(glyph.uvTopLeft.x * static_cast<float>(atlas.width) + 0.5f);
-    const int y0 = static_cast<int>(glyph.uvTopLeft.y * static_cast<float>(atlas.height) + 0.5f);
-    const int x1 = static_cast<int>(glyph.uvBottomRight.x * static_cast<float>(atlas.width) + 0.5f);
-    const int y1 = static_cast<int>(glyph.uvBottomRight.y * static_cast<float>(atlas.height) + 0.5f);
-    std::vector<std::uint8_t> pixels;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            pixels.push_back(atlas.pixels[static_cast<std::size_t>(y) * atlas.width + x]);
-    return pixels;
-}
-
 int inkOf(const std::vector<std::uint8_t>& pixels) {
     return static_cast<int>(
         std::count_if(pixels.begin(), pixels.end(), [](std::uint8_t p) { return p > 0; }));
