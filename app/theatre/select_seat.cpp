@@ -32,11 +32,17 @@ void SelectSeat::onFrame() {
     engine::Camera* camera = engine().viewCamera();
     if (camera == nullptr || !indicator)
         return;
+    // Seated, no seat is offered: the ray every seat would cast each frame, for hours of film, is
+    // spared.
+    if (evening(engine()).seatSelected) {
+        indicator->setActive(false);
+        return;
+    }
     const engine::Transform& view = camera->transform();
     const auto hit = engine().physics().raycast(view.position(), view.forward());
     if (!hit)
         return;
-    indicator->setActive(hit->object == &object() && !evening(engine()).seatSelected);
+    indicator->setActive(hit->object == &object());
 }
 
 void SelectSeat::onPointerClick(engine::ui::PointerEvent& /*event*/) {
