@@ -85,7 +85,7 @@ TEST_F(ClockTest, TheObjectNameChoosesTheLabel) {
     EXPECT_EQ(other->text, "untouched");
     EXPECT_EQ(lowercase->text, "untouched");
 
-    // Rewritten every frame, from the clock and the level as they are now.
+    // Written again as the clock and the level change.
     time->text = "";
     sim.device.setBatteryLevel(1.0f);
     sim.step(0.5f);

@@ -38,9 +38,17 @@ void StatusLabel::onFrame() {
         return;
     if (clock) {
         const platform::LocalTime now = device->localTime();
+        const Shown shown{.hour = now.hour, .minute = now.minute, .any = true};
+        if (shown == m_shown)
+            return;
+        m_shown = shown;
         label->text = clockText(now.hour, now.minute);
     } else {
-        label->text = batteryText(device->batteryLevel(), device->decimalSeparator());
+        const Shown shown{.level = device->batteryLevel(), .decimalSeparator = device->decimalSeparator(), .any = true};
+        if (shown == m_shown)
+            return;
+        m_shown = shown;
+        label->text = batteryText(shown.level, shown.decimalSeparator);
         if (engine::Object* outline = icon.get())
             outline->setActive(!label->text.empty());
     }

@@ -12,8 +12,8 @@ class Device;
 
 namespace app {
 
-/// Writes the time of day or the battery charge, every frame, into the text label on its object; its
-/// object's name chooses which ("Time" or "Battery status"; any other name: nothing). Main thread only.
+/// Writes the time of day or the battery charge into the text label on its object, each time it
+/// changes; its object's name chooses which ("Time" or "Battery status"; any other name: nothing). Main thread only.
 class StatusLabel : public engine::Behaviour {
 public:
     /// The phone's clock, battery and number format; set by the scene, outlives the scene.
@@ -29,6 +29,20 @@ public:
 
 protected:
     void onFrame() override;
+
+private:
+    // What the label was last written from: the text is made again only when it changes (the clock
+    // a minute at a time), not on every frame of a film.
+    struct Shown {
+        int hour = -1;
+        int minute = -1;
+        float level = 0.0f;
+        char decimalSeparator = 0;
+        bool any = false;
+
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+    Shown m_shown;
 };
 
 } // namespace app
