@@ -89,7 +89,9 @@ DwellRingPicture::DwellRingPicture() {
             BandPixel& b = m_band.back();
             b.emptyBytes = b.bytes(0.0f);
             b.fullBytes = b.bytes(1.0f);
+            m_widestPixel = std::max(m_widestPixel, b.turnPerPixel);
         }
+    std::sort(m_band.begin(), m_band.end(), [](const BandPixel& a, const BandPixel& b) { return a.turn < b.turn; });
 }
 
 std::array<std::uint8_t, 4> DwellRingPicture::BandPixel::bytes(float lit) const {
@@ -98,6 +100,19 @@ std::array<std::uint8_t, 4> DwellRingPicture::BandPixel::bytes(float lit) const 
     const float straight = alpha > 0.0f ? std::min(grey / alpha, 1.0f) : 1.0f;
     const auto level = static_cast<std::uint8_t>(straight * 255.0f + 0.5f);
     return {level, level, level, static_cast<std::uint8_t>(std::min(alpha, 1.0f) * 255.0f + 0.5f)};
+}
+
+void DwellRingPicture::paintPixel(engine::Texture& texture, const BandPixel& b, float fill) {
+    // How much of the pixel lies within the filled part, smoothed over a pixel at both of its ends.
+    float lit = 1.0f;
+    if (fill < 1.0f) {
+        const float ahead = (fill - b.turn) / b.turnPerPixel + 0.5f;
+        const float behind = b.turn / b.turnPerPixel + 0.5f;
+        lit = std::min(std::max(ahead, 0.0f), 1.0f) * std::min(behind, 1.0f);
+    }
+    // All but the pixels at the band's two ends are wholly empty or wholly full.
+    const std::array<std::uint8_t, 4> bytes = lit == 0.0f ? b.emptyBytes : (lit == 1.0f ? b.fullBytes : b.bytes(lit));
+    std::copy(bytes.begin(), bytes.end(), &texture.rgba[b.index * 4]);
 }
 
 void DwellRingPicture::paint(engine::Texture& texture, float fill) const {
@@ -111,19 +126,27 @@ void DwellRingPicture::paint(engine::Texture& texture, float fill) const {
         for (std::size_t i = 3; i < count; i += 4)
             texture.rgba[i] = 0;
     }
-    for (const BandPixel& b : m_band) {
-        // How much of the pixel lies within the filled part, smoothed over a pixel at both of its ends.
-        float lit = 1.0f;
-        if (fill < 1.0f) {
-            const float ahead = (fill - b.turn) / b.turnPerPixel + 0.5f;
-            const float behind = b.turn / b.turnPerPixel + 0.5f;
-            lit = std::min(std::max(ahead, 0.0f), 1.0f) * std::min(behind, 1.0f);
-        }
-        // All but the pixels at the band's two ends are wholly empty or wholly full.
-        const std::array<std::uint8_t, 4> bytes =
-            lit == 0.0f ? b.emptyBytes : (lit == 1.0f ? b.fullBytes : b.bytes(lit));
-        std::copy(bytes.begin(), bytes.end(), &texture.rgba[b.index * 4]);
+    for (const BandPixel& b : m_band)
+        paintPixel(texture, b, fill);
+    ++texture.revision;
+}
+
+void DwellRingPicture::repaint(engine::Texture& texture, float from, float to) const {
+    from = std::clamp(from, 0.0f, 1.0f);
+    to = std::clamp(to, 0.0f, 1.0f);
+    const auto count = static_cast<std::size_t>(kDwellRingPixels) * kDwellRingPixels * 4;
+    // A full ring lights the pixels at its start that a partial one leaves half lit.
+    if (from == 1.0f || to == 1.0f || texture.rgba.size() != count) {
+        paint(texture, to);
+        return;
     }
+    // A pixel's bytes follow the fill only while the fill's end lies within half the pixel of it.
+    const float low = std::min(from, to) - m_widestPixel;
+    const float high = std::max(from, to) + m_widestPixel;
+    auto b = std::lower_bound(m_band.begin(), m_band.end(), low,
+                              [](const BandPixel& pixel, float turn) { return pixel.turn < turn; });
+    for (; b != m_band.end() && b->turn <= high; ++b)
+        paintPixel(texture, *b, to);
     ++texture.revision;
 }
 
@@ -147,7 +170,13 @@ void DwellRing::tick(float /*dt*/) {
         return;
     if (!m_picture)
         m_picture = std::make_shared<const DwellRingPicture>();
-    m_picture->paint(*image->sprite.texture, step);
+    engine::Texture& texture = *image->sprite.texture;
+    if (m_inTexture > 0.0f && texture.revision == m_revision)
+        m_picture->repaint(texture, m_inTexture, step);
+    else
+        m_picture->paint(texture, step);
+    m_inTexture = step;
+    m_revision = texture.revision;
 }
 
 DwellRing& fillDwellRing(GazePointer& gaze, engine::ui::Image& dwell) {

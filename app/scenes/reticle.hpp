@@ -5,6 +5,7 @@
 #include "settings.hpp"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,9 @@ public:
     /// Writes the ring filled to `fill` (0 to 1) into `texture`: kDwellRingPixels square, RGBA with
     /// straight alpha, rows from the bottom, with a new revision.
     void paint(engine::Texture& texture, float fill) const;
+    /// As paint(texture, to), for a texture that holds what paint left at `from`: writes only the
+    /// pixels that differ, a few per cent of the band for a step of the fill.
+    void repaint(engine::Texture& texture, float from, float to) const;
 
 private:
     // A pixel the ring covers: grey times alpha, and alpha, of the empty and the full ring there; its
@@ -65,7 +69,11 @@ private:
         std::array<std::uint8_t, 4> emptyBytes{};
         std::array<std::uint8_t, 4> fullBytes{};
     };
+    static void paintPixel(engine::Texture& texture, const BandPixel& pixel, float fill);
+    // In order of turn, so that the pixels a change of fill reaches are one run.
     std::vector<BandPixel> m_band;
+    // The widest turnPerPixel of the band.
+    float m_widestPixel = 0.0f;
 };
 
 /// Fills the dwell ring on its object with the gaze pointer's progress, and keeps it full while the
@@ -84,6 +92,10 @@ public:
 
 private:
     float m_painted = 0.0f;
+    // What the texture holds (0 for nothing painted yet) and its revision then: a repaint changes
+    // only the pixels between the two fills, as long as nobody else wrote the texture since.
+    float m_inTexture = 0.0f;
+    std::uint64_t m_revision = 0;
     std::shared_ptr<const DwellRingPicture> m_picture;
 };
 

@@ -244,6 +244,26 @@ TEST(Icons, TheDwellRingFillsClockwiseFromTheTopInALightBandEdgedInDark) {
     }
 }
 
+TEST(Icons, RepaintingTheDwellRingFromOneFillToAnotherLeavesWhatAFreshPaintWould) {
+    const scenes::DwellRingPicture picture;
+    engine::Texture kept;
+    picture.paint(kept, 1.0f / 48.0f);
+    float from = 1.0f / 48.0f;
+    // Steps up, a fall back to the start, the whole ring and out of it, a jump across the top.
+    for (const float to : {2.0f / 48.0f, 3.0f / 48.0f, 24.0f / 48.0f, 1.0f / 48.0f, 0.37f, 1.0f, 5.0f / 48.0f,
+                           47.0f / 48.0f, 1.0f, 0.7f, 0.0f, 0.25f}) {
+        SCOPED_TRACE(to);
+        const std::uint64_t revision = kept.revision;
+        picture.repaint(kept, from, to);
+        EXPECT_GT(kept.revision, revision) << "a renderer uploads it again";
+        engine::Texture fresh;
+        picture.paint(fresh, to);
+        ASSERT_EQ(kept.rgba.size(), fresh.rgba.size());
+        EXPECT_TRUE(kept.rgba == fresh.rgba);
+        from = to;
+    }
+}
+
 TEST(Icons, TheReticleAndItsRingAreNoTargetsAndTheRingWaitsForADwell) {
     engine::Engine engine;
     engine::Object& camera = engine.createObject("View Camera");
