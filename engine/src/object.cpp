@@ -3,6 +3,7 @@
 #include "engine/engine.hpp"
 
 #include <cassert>
+#include <utility>
 
 namespace engine {
 
@@ -40,9 +41,15 @@ Object* Object::parent() const {
 }
 
 Object::Lookup& Object::lookupFor(const std::type_info& type) const {
-    for (Lookup& lookup : m_lookups)
-        if (lookup.type == &type)
-            return lookup;
+    // An object is asked about every type any part of the program looks for, a few of them hundreds
+    // of times a frame: each answer found moves a place forward, so the busy ones come first.
+    for (std::size_t i = 0; i < m_lookups.size(); ++i)
+        if (m_lookups[i].type == &type) {
+            if (i == 0)
+                return m_lookups[0];
+            std::swap(m_lookups[i], m_lookups[i - 1]);
+            return m_lookups[i - 1];
+        }
     return m_lookups.emplace_back(Lookup{&type, 0, nullptr, 0});
 }
 
