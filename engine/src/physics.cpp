@@ -69,6 +69,7 @@ bool overlaps(const Volume& a, const Volume& b) {
 } // namespace
 
 void Physics::add(Collider& collider) {
+    collider.transform().m_carriesCollider = true;
     m_colliders.push_back(&collider);
     m_cache.emplace_back();
     m_bounds.emplace_back();

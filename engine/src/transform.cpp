@@ -84,7 +84,8 @@ void Transform::update() const {
 void Transform::markDirty() {
     if (m_dirty)
         return;
-    m_object->engine().physics().touch();
+    if (m_carriesCollider)
+        m_object->engine().physics().touch();
     m_dirty = true;
     for (Transform* child : m_children)
         child->markDirty();

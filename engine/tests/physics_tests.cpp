@@ -157,6 +157,33 @@ TEST(RaycastTest, MovedRotatedAndScaledCollidersAndTheRigidBodyObject) {
     EXPECT_NEAR(hit->distance, 18.0f, 1e-4f);
 }
 
+TEST(RaycastTest, AColliderFollowsEveryMoveAboveItWhicheverMovedFirst) {
+    Engine engine;
+    Object& rig = engine.createObject({.name = "rig"});
+    Object& arm = engine.createObject({.name = "arm", .parent = &rig});
+    Object& target = engine.createObject({.name = "target", .parent = &arm, .position = {0, 0, 10}});
+    target.addComponent<BoxCollider>(Vec3(1.0f));
+    Object& elsewhere = engine.createObject({.name = "elsewhere", .position = {0, 0, 30}});
+    ASSERT_TRUE(engine.physics().raycast(Vec3(0.0f), kForward));
+    // The collider moved, then its grandparent, with no cast between: both moves count.
+    target.transform().setLocalPosition({0, 0, 12});
+    rig.transform().setPosition({0, 0, 5});
+    auto hit = engine.physics().raycast(Vec3(0.0f), kForward);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 16.5f, 1e-4f);
+    // Only the middle of the chain moves, after a cast that found everything clean.
+    arm.transform().setLocalPosition({0, 0, 2});
+    hit = engine.physics().raycast(Vec3(0.0f), kForward);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 18.5f, 1e-4f);
+    // Hung under another object, it goes with that one's later moves.
+    target.transform().setParent(&elsewhere.transform(), Placement::KeepLocal);
+    elsewhere.transform().setPosition({0, 0, 40});
+    hit = engine.physics().raycast(Vec3(0.0f), kForward);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 51.5f, 1e-4f);
+}
+
 TEST(RaycastTest, ShapeAndMeshEditsAfterACastAreSeenByTheNext) {
     Engine engine;
     Object& box = engine.createObject({.name = "box", .position = {3, 0, 10}});

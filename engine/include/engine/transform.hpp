@@ -72,6 +72,7 @@ public:
 private:
     friend class Object;
     friend class Engine;
+    friend class Physics;
     explicit Transform(Object& object) : m_object(&object) {}
     void markDirty();
     void update() const;
@@ -90,6 +91,9 @@ private:
     mutable std::uint64_t m_worldVersion = 0;
     // Invariant: a dirty transform has only dirty descendants, so marking can stop at a dirty child.
     mutable bool m_dirty = true;
+    // Physics re-reads its colliders' placements after a move of any of them; the head moves every
+    // frame and carries none.
+    bool m_carriesCollider = false;
 };
 
 } // namespace engine
