@@ -4,6 +4,7 @@
 #include "controls/toggle_switch.hpp"
 #include "theatre/resume_memory.hpp"
 #include "theatre/resume_offer.hpp"
+#include "theatre/select_seat.hpp"
 
 #include "engine/collider.hpp"
 #include "engine/engine.hpp"
@@ -125,9 +126,12 @@ void EnvironmentControl::changeSeat() {
     setActive(videoPlayer, false);
     if (lightsSwitch)
         lightsSwitch->toggled = true;
-    for (engine::Object* seat : engine().findAllWithTag("seat"))
+    for (engine::Object* seat : engine().findAllWithTag("seat")) {
         if (auto* collider = seat->getComponent<engine::MeshCollider>())
             collider->setEnabled(true);
+        if (auto* chooser = seat->getComponent<SelectSeat>())
+            chooser->setEnabled(true);
+    }
 }
 
 void EnvironmentControl::home() {

@@ -29,8 +29,7 @@ void SelectSeat::onStart() {
 }
 
 void SelectSeat::onFrame() {
-    engine::Camera* camera = engine().viewCamera();
-    if (camera == nullptr || !indicator)
+    if (!indicator)
         return;
     // Seated, no seat is offered: the ray every seat would cast each frame, for hours of film, is
     // spared.
@@ -38,6 +37,9 @@ void SelectSeat::onFrame() {
         indicator->setActive(false);
         return;
     }
+    engine::Camera* camera = engine().viewCamera();
+    if (camera == nullptr)
+        return;
     const engine::Transform& view = camera->transform();
     const auto hit = engine().physics().raycast(view.position(), view.forward());
     if (!hit)
@@ -53,9 +55,16 @@ void SelectSeat::seat() {
     engine::Ref<engine::Object>& seatSelected = evening(engine()).seatSelected;
     if (seatSelected)
         return;
-    for (engine::Object* seatObject : engine().findAllWithTag("seat"))
+    // The seats rest until the viewer changes seat: a hall has a hundred of them, each with a frame.
+    for (engine::Object* seatObject : engine().findAllWithTag("seat")) {
         if (auto* collider = seatObject->getComponent<engine::MeshCollider>())
             collider->setEnabled(false);
+        if (auto* chooser = seatObject->getComponent<SelectSeat>()) {
+            if (engine::Object* shown = chooser->indicator.get())
+                shown->setActive(false);
+            chooser->setEnabled(false);
+        }
+    }
     seatSelected = object().ref();
     if (engine::Object* player = engine().findWithTag("Player"))
         if (auto* controller = player->getComponent<EnvironmentControl>())
