@@ -117,14 +117,21 @@ void FilmView::follow() {
         m_source = player->source();
         m_identity = layoutKey(filmIdentity(*m_source));
         m_chosen = m_source->empty() ? std::nullopt : FilmLayoutMemory(engine().store()).recall(m_identity);
-        m_detected = detectLayout(player->layoutInFile(), *m_source, aspect);
+        m_inFile = player->layoutInFile();
+        m_aspect = aspect;
+        m_detected = detectLayout(m_inFile, *m_source, aspect);
         show(m_chosen.value_or(m_detected));
         return;
     }
     // The metadata comes once the player is prepared, which a backend may take frames to be, and the
     // frame's shape with the first frame. The viewer's choice stands; it is weighed against what is
     // found when it is made again.
-    const FilmLayout detected = detectLayout(player->layoutInFile(), *m_source, aspect);
+    std::optional<FilmLayout> inFile = player->layoutInFile();
+    if (inFile == m_inFile && aspect == m_aspect)
+        return;
+    m_inFile = inFile;
+    m_aspect = aspect;
+    const FilmLayout detected = detectLayout(inFile, *m_source, aspect);
     if (detected == m_detected)
         return;
     m_detected = detected;

@@ -77,6 +77,9 @@ private:
 
     platform::FilmLayout m_layout{};
     platform::FilmLayout m_detected{};
+    // What it was detected from: judged again only when one of them changes.
+    std::optional<platform::FilmLayout> m_inFile;
+    double m_aspect = 0.0;
     std::optional<platform::FilmLayout> m_chosen;
     std::optional<std::string> m_source;
     std::string m_identity;
