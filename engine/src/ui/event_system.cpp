@@ -97,20 +97,22 @@ std::vector<UiHit> EventSystem::raycastAll(const Vec2& screenPosition) const {
         const std::vector<Graphic*> graphics = canvas.graphicsInDrawOrder();
         float nearestElement = std::numeric_limits<float>::infinity();
         const std::size_t firstCandidate = candidates.size();
+        const Camera* cam = screen ? nullptr : camera();
         for (std::size_t gi = 0; gi < graphics.size(); ++gi) {
             Graphic& g = *graphics[gi];
-            const UiRect* rt = g.uiRect();
-            if (!g.hitTestable || rt == nullptr)
+            if (!g.hitTestable)
                 continue;
-            const Mat4 toSpace = toCanvas * g.transform().localToWorld();
-            const auto hit = detail::intersectPlane(toSpace, origin, direction, screen);
+            const UiRect* rt = g.uiRect();
+            if (rt == nullptr)
+                continue;
+            // A world canvas is hit in world space, where each element's own placement is the whole way.
+            const Mat4& world = g.transform().localToWorld();
+            const auto hit = screen ? detail::intersectPlane(toCanvas * world, origin, direction, true)
+                                    : detail::intersectPlane(world, origin, direction, false);
             if (!hit || !rt->rect().contains(hit->local))
                 continue;
-            if (!screen) {
-                const Camera* cam = camera();
-                if (cam != nullptr && hit->t > cam->farClip)
-                    continue;
-            }
+            if (cam != nullptr && hit->t > cam->farClip)
+                continue;
             const Vec3 worldPoint = screen ? root.transform().transformPoint(hit->point) : hit->point;
             if (!insideMasks(g.object(), worldPoint))
                 continue;
