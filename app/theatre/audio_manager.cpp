@@ -7,6 +7,8 @@
 #include "engine/ui/slider.hpp"
 #include "platform/video_player.hpp"
 
+#include <algorithm>
+
 namespace app {
 
 void AudioManager::onCreate() {
@@ -24,9 +26,13 @@ void AudioManager::onStart() {
 void AudioManager::onFrame() {
     if (!videoPlayer)
         return;
+    // The player is told only what differs from what it holds, not the same values every frame.
     const bool muted = muteToggle && muteToggle->toggled;
-    videoPlayer->setDirectAudioMute(m_audioTrack, muted);
-    videoPlayer->setDirectAudioVolume(m_audioTrack, muted ? 0.0f : (audioSlider ? audioSlider->value() : 0.0f));
+    if (videoPlayer->directAudioMute(m_audioTrack) != muted)
+        videoPlayer->setDirectAudioMute(m_audioTrack, muted);
+    const float volume = muted ? 0.0f : std::clamp(audioSlider ? audioSlider->value() : 0.0f, 0.0f, 1.0f);
+    if (videoPlayer->directAudioVolume(m_audioTrack) != volume)
+        videoPlayer->setDirectAudioVolume(m_audioTrack, volume);
 }
 
 void AudioManager::trackchange() {

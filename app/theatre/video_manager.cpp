@@ -30,11 +30,23 @@ std::int64_t boundedMs(double milliseconds) {
 
 constexpr std::int64_t kHourMs = 3'600'000;
 
-// Whole seconds as "mm:ss", or "h:mm:ss" with unbounded hours.
-std::string clockText(std::int64_t seconds, bool withHours) {
-    if (withHours)
-        return fmt::format("{}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
-    return fmt::format("{:02}:{:02}", seconds / 60, seconds % 60);
+ClockReading elapsedReading(double seconds, double lengthSeconds) {
+    const std::int64_t s = boundedMs(std::trunc(seconds) * 1000.0) / 1000;
+    // A position past an hour takes the hours too, even where the length is unknown or too short.
+    return {s, boundedMs(std::round(lengthSeconds * 1000.0)) >= kHourMs || s >= kHourMs / 1000};
+}
+
+ClockReading totalReading(double seconds) {
+    const std::int64_t ms = boundedMs(std::round(seconds * 1000.0));
+    return {ms / 1000, ms >= kHourMs};
+}
+
+// "mm:ss", or "h:mm:ss" with unbounded hours.
+std::string clockText(ClockReading reading) {
+    const std::int64_t s = reading.seconds;
+    if (reading.withHours)
+        return fmt::format("{}:{:02}:{:02}", s / 3600, s / 60 % 60, s % 60);
+    return fmt::format("{:02}:{:02}", s / 60, s % 60);
 }
 
 } // namespace
@@ -73,14 +85,11 @@ void stepBy(platform::VideoPlayer& player, double seconds) {
 }
 
 std::string VideoManager::elapsedText(double seconds, double lengthSeconds) {
-    const std::int64_t s = boundedMs(std::trunc(seconds) * 1000.0) / 1000;
-    // A position past an hour takes the hours too, even where the length is unknown or too short.
-    return clockText(s, boundedMs(std::round(lengthSeconds * 1000.0)) >= kHourMs || s >= kHourMs / 1000);
+    return clockText(elapsedReading(seconds, lengthSeconds));
 }
 
 std::string VideoManager::totalText(double seconds) {
-    const std::int64_t ms = boundedMs(std::round(seconds * 1000.0));
-    return clockText(ms / 1000, ms >= kHourMs);
+    return clockText(totalReading(seconds));
 }
 
 void VideoManager::playPause() {
@@ -127,16 +136,24 @@ void VideoManager::onFrame() {
         m_showsEnd = false;
     }
     // The sizes the scene gave the labels, kept before any text is shrunk to fit.
+    // Written when what they show changes: once a second, not every frame.
     if (elapsedTime) {
         if (m_elapsedFontSize <= 0.0f)
             m_elapsedFontSize = elapsedTime->fontSize;
-        setFittedText(*elapsedTime, elapsedText(videoPlayer->time(), videoPlayer->length()),
-                      m_elapsedFontSize);
+        const ClockReading reading = elapsedReading(videoPlayer->time(), videoPlayer->length());
+        if (reading != m_elapsedShown) {
+            setFittedText(*elapsedTime, clockText(reading), m_elapsedFontSize);
+            m_elapsedShown = reading;
+        }
     }
     if (totalTime) {
         if (m_totalFontSize <= 0.0f)
             m_totalFontSize = totalTime->fontSize;
-        setFittedText(*totalTime, totalText(videoPlayer->length()), m_totalFontSize);
+        const ClockReading reading = totalReading(videoPlayer->length());
+        if (reading != m_totalShown) {
+            setFittedText(*totalTime, clockText(reading), m_totalFontSize);
+            m_totalShown = reading;
+        }
     }
 }
 

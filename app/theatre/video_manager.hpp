@@ -4,6 +4,7 @@
 #include "engine/ref.hpp"
 #include "engine/ui/graphic.hpp"
 
+#include <cstdint>
 #include <string>
 
 namespace engine::ui {
@@ -29,7 +30,14 @@ bool stoppedAtEnd(const platform::VideoPlayer& player);
 /// step forward. Nothing while the length is unknown.
 void stepBy(platform::VideoPlayer& player, double seconds);
 
-/// The control bar's play/pause button and its two time labels, rewritten every frame.
+/// What a time label of the bar shows: whole seconds (-1 for nothing), and whether with the hours.
+struct ClockReading {
+    std::int64_t seconds = -1;
+    bool withHours = false;
+    bool operator==(const ClockReading&) const = default;
+};
+
+/// The control bar's play/pause button and its two time labels, which follow the film every frame.
 class VideoManager : public engine::Behaviour {
 public:
     engine::Ref<platform::VideoPlayer> videoPlayer;
@@ -62,7 +70,7 @@ public:
     static std::string totalText(double seconds);
 
 protected:
-    /// Rewrites the labels; a text wider than its label's rectangle is set smaller to fit it. Shows the
+    /// Writes the labels when the second they show changes; a text wider than its label's rectangle is set smaller to fit it. Shows the
     /// play picture once the film has stopped at its end, and the pause picture when it plays again.
     void onFrame() override;
 
@@ -70,6 +78,9 @@ private:
     bool m_showsEnd = false;
     float m_elapsedFontSize = 0.0f;
     float m_totalFontSize = 0.0f;
+    // What each label was last given; none yet at first.
+    ClockReading m_elapsedShown;
+    ClockReading m_totalShown;
 };
 
 } // namespace app
