@@ -341,7 +341,7 @@ void Engine::physicsStep() {
     const std::size_t count = m_behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* b = m_behaviours[i];
-        if (b->m_started && b->isLive())
+        if (b->m_takesPhysicsSteps && b->m_started && b->isLive())
             guarded("onPhysicsStep", [&] { b->onPhysicsStep(); });
     }
     m_physics.integrate(kPhysicsStep);
@@ -386,7 +386,7 @@ void Engine::runFrames() {
     const std::size_t count = m_behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* b = m_behaviours[i];
-        if (b->m_started && b->isLive())
+        if (b->m_takesFrames && b->m_started && b->isLive())
             guarded("onFrame", [&] { b->onFrame(); });
     }
 }

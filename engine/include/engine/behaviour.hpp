@@ -28,6 +28,8 @@ class Collider;
 /// onPhysicsStep, onTriggerStay, onStart and onFrame are not called while the behaviour is disabled or
 /// its object is inactive in the hierarchy or destroyed; sequences keep running regardless until the
 /// behaviour is destroyed. An exception escaping a hook is logged at error level and the frame goes on.
+/// A class that leaves onFrame or onPhysicsStep as this one has them is not called for it again after
+/// the first time: a scene holds hundreds of behaviours, most with nothing to do each frame.
 /// Main thread only.
 class Behaviour : public Component {
 public:
@@ -46,8 +48,8 @@ protected:
 
     virtual void onCreate() {}
     virtual void onStart() {}
-    virtual void onFrame() {}
-    virtual void onPhysicsStep() {}
+    virtual void onFrame() { m_takesFrames = false; }
+    virtual void onPhysicsStep() { m_takesPhysicsSteps = false; }
     virtual void onTriggerStay(Collider& other) { (void)other; }
     virtual void onDestroy() {}
 
@@ -56,6 +58,9 @@ private:
     bool m_created = false;
     bool m_started = false;
     bool m_ended = false;
+    // Cleared by the hooks above, which only a class without hooks of its own reaches.
+    bool m_takesFrames = true;
+    bool m_takesPhysicsSteps = true;
     std::uint32_t m_sequences = 0;
 };
 
