@@ -61,6 +61,11 @@ std::vector<Graphic*> Canvas::graphicsInDrawOrder() const {
     return out;
 }
 
+void Canvas::graphicsInDrawOrder(std::vector<Graphic*>& out) const {
+    out.clear();
+    collect(object(), out);
+}
+
 std::vector<Canvas*> activeCanvases(Engine& engine) {
     std::vector<Canvas*> canvases = engine.findAll<Canvas>();
     std::erase_if(canvases, [](const Canvas* c) { return !c->enabled(); });

@@ -94,7 +94,8 @@ std::vector<UiHit> EventSystem::raycastAll(const Vec2& screenPosition) const {
             canvasDistance = plane ? plane->t : std::numeric_limits<float>::infinity();
         }
 
-        const std::vector<Graphic*> graphics = canvas.graphicsInDrawOrder();
+        std::vector<Graphic*>& graphics = m_graphics;
+        canvas.graphicsInDrawOrder(graphics);
         float nearestElement = std::numeric_limits<float>::infinity();
         const std::size_t firstCandidate = candidates.size();
         const Camera* cam = screen ? nullptr : camera();

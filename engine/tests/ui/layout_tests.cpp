@@ -83,6 +83,11 @@ TEST_F(LayoutTest, CanvasListsItsGraphicsBackToFrontWithoutNestedCanvases) {
     makeImage(canvasObject(), {.name = "off", .active = false});
     EXPECT_THAT(canvas->graphicsInDrawOrder(), ElementsAre(&a, &b, &d));
     EXPECT_THAT(inner.graphicsInDrawOrder(), ElementsAre(&c));
+    // Into a kept vector, as the gaze ray and a renderer take them each frame: the last call's only.
+    std::vector<Graphic*> kept;
+    inner.graphicsInDrawOrder(kept);
+    canvas->graphicsInDrawOrder(kept);
+    EXPECT_THAT(kept, ElementsAre(&a, &b, &d));
     EXPECT_FALSE(inner.isRoot());
     EXPECT_EQ(inner.rootCanvas(), canvas);
     EXPECT_EQ(c.canvas(), &inner);

@@ -73,27 +73,5 @@ TEST(RendererCanvasOrder, LayersPutCameraCarriedThenScreenCanvasesLastAndDisable
     EXPECT_EQ(order.canvases()[0].layer, CanvasLayer::World);
 }
 
-TEST(RendererCanvasOrder, GraphicsComeInTheCanvasOwnOrderWithoutTheNestedCanvases) {
-    Engine engine;
-    ui::Canvas& root = canvas(engine, "Root", 0);
-    root.object().addComponent<ui::Image>();
-    ui::makeButton(root.object(), {.name = "Button", .text = "Go"});
-    ui::makeDropdown(root.object(), {.name = "Dropdown", .options = {"a", "b"}});
-    Object& hidden = ui::makeImage(root.object(), {.name = "Hidden"}).object();
-    ui::makeImage(hidden, {.name = "UnderHidden"});
-    hidden.setActive(false);
-    ui::makeImage(root.object(), {.name = "Disabled"}).setEnabled(false);
-    canvas(engine, "Nested", 0, &root.object());
-    ui::makeImage(*engine.find("Nested"), {.name = "InNested"});
-
-    std::vector<ui::Graphic*> mine;
-    graphicsInDrawOrder(root, mine);
-    EXPECT_EQ(mine, root.graphicsInDrawOrder());
-    EXPECT_GE(mine.size(), 4u);
-    // Storage is reused: a second call replaces the first's contents.
-    graphicsInDrawOrder(root, mine);
-    EXPECT_EQ(mine, root.graphicsInDrawOrder());
-}
-
 } // namespace
 } // namespace platform::gles::render

@@ -50,6 +50,8 @@ public:
     /// Active, enabled graphics of this canvas (not of canvases below it) back to front: hierarchy order,
     /// a parent before its children, siblings in order.
     std::vector<Graphic*> graphicsInDrawOrder() const;
+    /// The same into a vector the caller keeps, cleared first: no allocation once it has grown.
+    void graphicsInDrawOrder(std::vector<Graphic*>& out) const;
 };
 
 /// Every canvas on an active object, enabled, in creation order; for the event system and a renderer.

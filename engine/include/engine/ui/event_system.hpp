@@ -64,6 +64,10 @@ public:
         Selectable* selectable = nullptr;
     };
     static std::optional<SelectableHit> firstSelectable(const std::vector<UiHit>& hits);
+
+private:
+    // A canvas's graphics during a cast, kept so that a cast each frame allocates nothing for them.
+    mutable std::vector<Graphic*> m_graphics;
 };
 
 } // namespace engine::ui

@@ -8,27 +8,6 @@
 
 namespace platform::gles::render {
 
-namespace {
-
-void collect(const engine::Object& object, std::vector<engine::ui::Graphic*>& out) {
-    if (!object.isActiveInTree() || object.destroyed())
-        return;
-    object.eachComponent<engine::ui::Graphic>([&out](engine::ui::Graphic& g) {
-        if (g.enabled())
-            out.push_back(&g);
-    });
-    for (const engine::Transform* child : object.transform().children())
-        if (child->object().getComponent<engine::ui::Canvas>() == nullptr)
-            collect(child->object(), out);
-}
-
-} // namespace
-
-void graphicsInDrawOrder(const engine::ui::Canvas& canvas, std::vector<engine::ui::Graphic*>& out) {
-    out.clear();
-    collect(canvas.object(), out);
-}
-
 const std::vector<OrderedCanvas>& CanvasOrder::update(engine::Engine& engine,
                                                       const engine::Transform* camera) {
     m_active.clear();

@@ -60,8 +60,4 @@ private:
     std::vector<OrderedCanvas> m_ordered;
 };
 
-/// The graphics of one canvas in its draw order, as Canvas::graphicsInDrawOrder gives them, into a
-/// vector the caller keeps (no allocation once it has grown).
-void graphicsInDrawOrder(const engine::ui::Canvas& canvas, std::vector<engine::ui::Graphic*>& out);
-
 } // namespace platform::gles::render

@@ -182,7 +182,7 @@ void CanvasPass::build(const std::vector<OrderedCanvas>& canvases) {
     m_hasText = false;
     for (const OrderedCanvas& canvas : canvases) {
         beginCanvas(canvas);
-        graphicsInDrawOrder(*canvas.canvas, m_graphics);
+        canvas.canvas->graphicsInDrawOrder(m_graphics);
         for (engine::ui::Graphic* graphic : m_graphics) {
             const engine::Colour colour = graphic->renderColour();
             if (colour.a <= 0.0f || graphic->uiRect() == nullptr)
