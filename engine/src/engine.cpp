@@ -365,20 +365,21 @@ void Engine::physicsStep() {
 }
 
 void Engine::runStarts() {
-    // Index loop: an onStart may create behaviours, which then start in this same phase.
-    std::vector<Behaviour*> waiting;
+    // Index loop: an onStart may create behaviours, which then start in this same phase. Those that
+    // wait (the behaviours of hidden panels, for as long as they are hidden) close up in place.
+    std::size_t waiting = 0;
     for (std::size_t i = 0; i < m_pendingStart.size(); ++i) {
         Behaviour* b = m_pendingStart[i];
         if (b->object().m_destroyed || b->m_started)
             continue;
         if (!b->isLive()) {
-            waiting.push_back(b);
+            m_pendingStart[waiting++] = b;
             continue;
         }
         b->m_started = true;
         guarded("onStart", [&] { b->onStart(); });
     }
-    m_pendingStart.swap(waiting);
+    m_pendingStart.resize(waiting);
 }
 
 void Engine::runFrames() {
