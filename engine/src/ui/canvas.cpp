@@ -67,9 +67,19 @@ void Canvas::graphicsInDrawOrder(std::vector<Graphic*>& out) const {
 }
 
 std::vector<Canvas*> activeCanvases(Engine& engine) {
-    std::vector<Canvas*> canvases = engine.findAll<Canvas>();
-    std::erase_if(canvases, [](const Canvas* c) { return !c->enabled(); });
+    std::vector<Canvas*> canvases;
+    activeCanvases(engine, canvases);
     return canvases;
+}
+
+void activeCanvases(Engine& engine, std::vector<Canvas*>& out) {
+    out.clear();
+    for (Object* object : engine.objects())
+        if (object->isActiveInTree() && !object->destroyed())
+            object->eachComponent<Canvas>([&out](Canvas& c) {
+                if (c.enabled())
+                    out.push_back(&c);
+            });
 }
 
 } // namespace engine::ui

@@ -26,6 +26,7 @@ struct Candidate {
     int group;                // 0 screen space, 1 world space
     std::int64_t canvasDepth; // quantised distance of the root canvas plane
     int canvasIndex;          // creation order of the canvas
+    std::size_t found;        // order found in, the last word where all else is equal
 };
 
 bool inFront(const Candidate& a, const Candidate& b) {
@@ -37,7 +38,9 @@ bool inFront(const Candidate& a, const Candidate& b) {
         return a.result.sortingOrder > b.result.sortingOrder;
     if (a.canvasIndex != b.canvasIndex)
         return a.canvasIndex > b.canvasIndex;
-    return a.result.depth > b.result.depth;
+    if (a.result.depth != b.result.depth)
+        return a.result.depth > b.result.depth;
+    return a.found < b.found;
 }
 
 // The ray in a screen canvas's own space: straight into the canvas through the pixel.
@@ -71,9 +74,16 @@ std::optional<Ray> EventSystem::screenPointToRay(const Vec2& screenPosition) con
 }
 
 std::vector<UiHit> EventSystem::raycastAll(const Vec2& screenPosition) const {
+    std::vector<UiHit> hits;
+    raycastAll(screenPosition, hits);
+    return hits;
+}
+
+void EventSystem::raycastAll(const Vec2& screenPosition, std::vector<UiHit>& hits) const {
     std::vector<Candidate> candidates;
     const std::optional<Ray> worldRay = screenPointToRay(screenPosition);
-    const std::vector<Canvas*> canvases = activeCanvases(engine());
+    std::vector<Canvas*>& canvases = m_canvases;
+    activeCanvases(engine(), canvases);
 
     for (std::size_t ci = 0; ci < canvases.size(); ++ci) {
         Canvas& canvas = *canvases[ci];
@@ -129,6 +139,7 @@ std::vector<UiHit> EventSystem::raycastAll(const Vec2& screenPosition) const {
             c.group = screen ? 0 : 1;
             c.canvasIndex = static_cast<int>(ci);
             c.canvasDepth = 0;
+            c.found = candidates.size();
             nearestElement = std::min(nearestElement, hit->t);
             candidates.push_back(std::move(c));
         }
@@ -140,16 +151,15 @@ std::vector<UiHit> EventSystem::raycastAll(const Vec2& screenPosition) const {
         }
     }
 
-    std::stable_sort(candidates.begin(), candidates.end(), inFront);
-    std::vector<UiHit> hits;
-    hits.reserve(candidates.size());
+    // Ties keep the order found in, as a stable sort would, without its buffer.
+    std::sort(candidates.begin(), candidates.end(), inFront);
+    hits.clear();
     for (Candidate& c : candidates)
         hits.push_back(std::move(c.result));
-    return hits;
 }
 
 void EventSystem::raycastAll(const PointerEvent& event, std::vector<UiHit>& hits) const {
-    hits = raycastAll(event.screenPosition);
+    raycastAll(event.screenPosition, hits);
 }
 
 std::optional<Vec2> EventSystem::pointOnRect(const UiRect& rect, const Vec2& screenPosition) const {

@@ -56,5 +56,7 @@ public:
 
 /// Every canvas on an active object, enabled, in creation order; for the event system and a renderer.
 std::vector<Canvas*> activeCanvases(Engine& engine);
+/// The same into a vector the caller keeps, cleared first.
+void activeCanvases(Engine& engine, std::vector<Canvas*>& out);
 
 } // namespace engine::ui

@@ -15,6 +15,8 @@ class Engine;
 
 namespace engine::ui {
 
+class Canvas;
+class Graphic;
 class UiRect;
 class Selectable;
 
@@ -66,7 +68,11 @@ public:
     static std::optional<SelectableHit> firstSelectable(const std::vector<UiHit>& hits);
 
 private:
-    // A canvas's graphics during a cast, kept so that a cast each frame allocates nothing for them.
+    void raycastAll(const Vec2& screenPosition, std::vector<UiHit>& hits) const;
+
+    // The canvases and a canvas's graphics during a cast, kept so that a cast each frame allocates
+    // nothing for them.
+    mutable std::vector<Canvas*> m_canvases;
     mutable std::vector<Graphic*> m_graphics;
 };
 
