@@ -3,6 +3,7 @@
 //
 //   build/bin/theatre-frames [FRAMES [WARM_UP]]              (defaults 3000 and 5000)
 //   node build-web/cmake/bin/theatre-frames.js [FRAMES [WARM_UP]]
+//   node tests/web/frames.mjs [FRAMES [WARM_UP [ROUNDS]]]     (the same in Chromium's engine)
 //
 // Sits in seat C4 of the classic hall, runs WARM_UP frames untimed and then FRAMES frames as the
 // watching benchmark does, and prints the microseconds per frame measured around those alone. The
