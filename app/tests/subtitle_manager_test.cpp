@@ -162,7 +162,7 @@ protected:
     engine::ui::Dropdown* dropdown = nullptr;
 };
 
-TEST_F(SubtitleManagerTest, ACueShowsFromJustAfterItsStartToItsEndAndItsTextStaysAfterwards) {
+TEST_F(SubtitleManagerTest, ACueShowsFromJustAfterItsStartToItsEndAndGoesThen) {
     evening(engine).subPaths = std::vector{write("hello.srt", kHello)};
     enter();
     ASSERT_TRUE(manager->items.has_value());
@@ -173,7 +173,7 @@ TEST_F(SubtitleManagerTest, ACueShowsFromJustAfterItsStartToItsEndAndItsTextStay
         const char* shown;
     } steps[] = {
         {0, "scene text"}, {1000, "scene text"}, {1001, "Hello"}, {3000, "Hello"},
-        {3001, "Hello"},   {50000, "Hello"},     {500, "Hello"}, // seeking back keeps the last text
+        {3001, ""},        {50000, ""},          {500, ""}, // seeking back before it shows no cue either
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.ms);
@@ -193,7 +193,7 @@ TEST_F(SubtitleManagerTest, WhereCuesOverlapTheOneLaterInTheFileShows) {
         const char* shown;
     } steps[] = {
         {1500, "One"}, {2000, "One"}, {2001, "Two"}, {2550, "Inner"},          {2600, "Inner"},
-        {2601, "Two"}, {3500, "Two"}, {4500, "Two"}, {6500, "Line A\nLine B"}, {5000, "Line A\nLine B"},
+        {2601, "Two"}, {3500, "Two"}, {4500, ""},    {6500, "Line A\nLine B"}, {5000, ""},
         {2200, "Two"}, // the earlier cue One never shows again where Two also holds the position
     };
     for (const auto& step : steps) {
@@ -263,7 +263,7 @@ TEST_F(SubtitleManagerTest, AFailedLoadAfterAChoiceIsLoggedAndKeepsThePreviousCu
         }
         EXPECT_EQ(manager->items->size(), 1u);
         EXPECT_EQ(at(1500), "Hello");
-        EXPECT_EQ(at(4000), "Hello");
+        EXPECT_EQ(at(4000), "");
         EXPECT_EQ(errorLines(), 1u) << "the app carries on, frame after frame";
     }
 }
@@ -497,7 +497,7 @@ TEST_F(SubtitleTracksTest, AChosenTextTrackShowsThePlayersWordsUntilAFileIsChose
         const char* shown;
     } steps[] = {
         {2000, "Hello from the film"},
-        {3500, "Hello from the film"}, // between cues the text stays
+        {3500, ""}, // between cues no text
         {4500, "Two\nlines"},
         {1500, "Hello from the film"},
     };
@@ -512,7 +512,7 @@ TEST_F(SubtitleTracksTest, AChosenTextTrackShowsThePlayersWordsUntilAFileIsChose
 
     choose(0);
     EXPECT_FALSE(player->subtitleTrack()) << "the player reads no track for a file";
-    EXPECT_EQ(at(4500), "Bonjour") << "no cue of the file there";
+    EXPECT_EQ(at(4500), "") << "no cue of the file there, and the track's words went with it";
     EXPECT_EQ(at(2000), "Hello");
     EXPECT_EQ(errorLines(), 0u);
 }
@@ -680,6 +680,20 @@ TEST_F(SubtitleManagerTest, ANoticeOverAStyledCueIsPlainAndTheCueTakesItsLookBac
     EXPECT_EQ(at(2100), "Red");
     EXPECT_TRUE(label->italic);
     EXPECT_EQ(label->colour, engine::Colour(1.0f, 0.0f, 0.0f, 1.0f));
+}
+
+TEST_F(SubtitleManagerTest, ACueThatEndsUnderANoticeIsNotBroughtBackWhenTheNoticeGoes) {
+    const std::string missing = (dir / "missing.srt").string();
+    evening(engine).subPaths = std::vector{write("film.srt", kHello), missing};
+    enter();
+    EXPECT_EQ(at(2000), "Hello");
+    choose(1);
+    const std::string notice = label->text;
+    EXPECT_EQ(notice, "Cannot open the subtitle file missing.srt");
+    EXPECT_EQ(at(4000), notice) << "the cue's end does not cut the notice short";
+    for (int i = 0; i < 8 * 60; ++i)
+        at(4000);
+    EXPECT_EQ(label->text, "") << "the notice gives way to what shows at 4 s: no cue";
 }
 
 TEST_F(SubtitleManagerTest, AMicroDvdFileReadBeforeTheFilmsRateIsKnownIsReadAgainAtIt) {

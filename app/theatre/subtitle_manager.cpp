@@ -244,6 +244,17 @@ void SubtitleManager::showCue(std::size_t index) {
     applyLook(shown);
 }
 
+void SubtitleManager::hideCue() {
+    // A notice over the cue holds the label; the cue's text, back when the notice goes, goes then.
+    engine::ui::TextLabel* label = sub.get();
+    if (label != nullptr && !m_shownText.empty() && label->text == m_shownText) {
+        label->text.clear();
+        m_shownText.clear();
+    }
+    if (m_shownCue)
+        showPlain();
+}
+
 std::vector<SubtitleManager::Offer> SubtitleManager::fileOffers() const {
     std::vector<Offer> offers;
     const Evening& picks = evening(engine());
@@ -401,6 +412,10 @@ void SubtitleManager::stopTrack() {
     if (!m_track)
         return;
     m_track.reset();
+    // The track's words go with it, unless something else has written the label since.
+    if (engine::ui::TextLabel* label = sub.get(); label != nullptr && !m_trackText.empty() &&
+                                                  label->text == labelLines(m_trackText))
+        label->text.clear();
     forgetTrackText();
     if (platform::VideoPlayer* player = videoPlayer.get())
         player->setSubtitleTrack(std::nullopt);
@@ -620,8 +635,8 @@ void SubtitleManager::showTrackText(const platform::VideoPlayer& player) {
     // A seek back makes the kept changes the future's.
     if (!m_trackChanges.empty() && time < m_trackChanges.back().at)
         m_trackChanges.clear();
-    // Between cues the label keeps the last text, as it does for a file.
-    if (!text.empty() && (m_trackChanges.empty() || text != m_trackChanges.back().text))
+    // The player's text goes empty between cues, and the label with it, as for a file.
+    if (m_trackChanges.empty() ? !text.empty() : text != m_trackChanges.back().text)
         m_trackChanges.push_back({time, std::string(text)});
     const std::chrono::milliseconds due = time - std::max(delay(), std::chrono::milliseconds(0));
     // Only the latest change that is due can show; those before it are done with.
@@ -674,8 +689,10 @@ void SubtitleManager::onFrame() {
     }
     // A cue delayed by d shows at its own times plus d: the film at t shows what was due at t - d.
     const std::optional<std::size_t> showing = m_index.find((time - delay()).count());
-    if (!showing)
+    if (!showing) {
+        hideCue();
         return;
+    }
     const subtitles::SubtitleItem& cue = (*items)[*showing];
     startTime = std::chrono::milliseconds(cue.startTime);
     endTime = std::chrono::milliseconds(cue.endTime);

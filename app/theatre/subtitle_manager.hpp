@@ -47,7 +47,8 @@ struct SubtitleSources {
 /// the text of the cue that holds the screen player's position on the label. A track is named by its
 /// title, else "Track N (language)", else "Track N"; a track of pictures is listed with " (not shown)"
 /// and choosing it tells the label so, keeping what showed before. A text track's words come from the
-/// player. Between cues the label keeps the last text shown. A file that cannot
+/// player. A cue leaves the label at its end: between cues, and before the first, nothing of a cue
+/// shows (what the scene gave the label stays until the first cue, and a notice is never cut short). A file that cannot
 /// be opened, holds no subtitles, or holds only cues that never show is told on the label for a few seconds,
 /// naming the file, after which the label shows what it showed before (a cue shown meanwhile takes the label
 /// over). Runs only while its object is active, so put it on the display that the subtitle switch hides.
@@ -176,6 +177,8 @@ private:
     void loadFile();
     void adopt(LoadedCues loaded);
     void showCue(std::size_t index);
+    /// Takes the cue last shown off the label, unless something else holds the label now.
+    void hideCue();
     void applyLook(const subtitles::DisplayText& text);
     /// Forgets the loaded file's cues and shows its label plain.
     void dropCues();
@@ -188,7 +191,8 @@ private:
     const subtitles::SubtitlesFormat* m_format = nullptr;
     std::vector<std::string> m_cueSettings;
     bool m_wantsFrameRate = false;
-    /// The cue last put on the label and the text it was given.
+    /// The cue last put on the label (none once it shows plain) and the text it was given (until taken
+    /// off the label).
     std::optional<std::size_t> m_shownCue;
     std::string m_shownText;
     /// The label's own colour, for cues without one.
