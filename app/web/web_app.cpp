@@ -16,6 +16,7 @@
 #include "platform/shared/house_ads.hpp"
 #include "platform/shared/review.hpp"
 #include "platform/web/device.hpp"
+#include "platform/web/face_on_demand.hpp"
 #include "platform/web/shell.hpp"
 #include "platform/web/sound.hpp"
 #include "platform/web/store.hpp"
@@ -76,7 +77,7 @@ struct WebRun {
     void frame(double nowMs);
     void contextLost();
     void contextRestored();
-    void fetchFallbackFaceFor(const std::string& name);
+    void fetchFallbackFace();
     void takeFallbackFace(std::vector<std::uint8_t> bytes);
     bool makeRenderer(gles::Font& withFont);
     void turnDisplayIfAsked();
@@ -85,6 +86,8 @@ struct WebRun {
     pw::WebStore store;
     std::unique_ptr<gles::Font> font;
     std::unique_ptr<gles::FontTextLayout> layout;
+    // The labels' layout until the fallback face has come: it asks for the face when a text needs it.
+    std::unique_ptr<pw::FaceOnDemandLayout> watching;
     std::unique_ptr<gles::Renderer> renderer;
     engine::Engine engine;
     platform::MainThreadQueue queue;
@@ -110,28 +113,10 @@ struct WebRun {
     // While the browser has taken the WebGL context away, the run goes on without drawing.
     std::optional<double> glLostAtMs;
     bool toldGlLost = false;
-    bool fallbackFaceAsked = false;
 };
 
-// The site's subset of a face with the scripts DejaVu Sans lacks, fetched when a name needs it.
+// The site's subset of a face with the scripts DejaVu Sans lacks, fetched when a text needs it.
 constexpr const char* kFallbackFaceFile = "fallback-cjk.ttf";
-
-// Whether `name` (UTF-8) has a code point of the fallback face's ranges: CJK punctuation, kana and
-// ideographs, compatibility ideographs, full-width forms.
-bool needsFallbackFace(std::string_view name) {
-    for (std::size_t i = 0; i < name.size();) {
-        const auto lead = static_cast<unsigned char>(name[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        if (length == 3 && i + 2 < name.size()) {
-            const char32_t c = (char32_t(lead & 0x0F) << 12) | (char32_t(name[i + 1] & 0x3F) << 6) |
-                               char32_t(name[i + 2] & 0x3F);
-            if ((c >= 0x3000 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF))
-                return true;
-        }
-        i += length;
-    }
-    return false;
-}
 
 // What the viewer is told when the browser keeps the graphics for long.
 constexpr const char* kGlLostNotice =
@@ -182,7 +167,8 @@ bool WebRun::start() {
     }
     if (!makeRenderer(*font))
         return false;
-    engine::ui::setTextLayout(engine, layout.get());
+    watching = std::make_unique<pw::FaceOnDemandLayout>(*layout, [this](std::string_view) { fetchFallbackFace(); });
+    engine::ui::setTextLayout(engine, watching.get());
 
     // No charset detector in the page: old subtitle files are read in the viewer's languages' code pages.
     settings.subtitleDecoder = pw::browserLegacyDecoder();
@@ -191,7 +177,6 @@ bool WebRun::start() {
         platform::shared::HouseAdContent{.storeLink = std::string(ProVersionMarketing::kStoreLinkPrefix) +
                                                       settings.proPackageId});
     media = std::make_unique<pw::MediaBackend>(queue, &engine.log());
-    media->setPickedNameListener([this](const std::string& name) { fetchFallbackFaceFor(name); });
     sound = std::make_unique<pw::WebSoundPlayer>(engine);
     registerScenes(engine,
                    platform::Services{.videoPlayers = media->videoPlayers(),
@@ -324,11 +309,8 @@ bool WebRun::makeRenderer(gles::Font& withFont) {
     }
 }
 
-void WebRun::fetchFallbackFaceFor(const std::string& name) {
-    if (fallbackFaceAsked || !needsFallbackFace(name))
-        return;
-    fallbackFaceAsked = true;
-    engine.log().info(std::string("fetching ") + kFallbackFaceFile + " for " + name);
+void WebRun::fetchFallbackFace() {
+    engine.log().info(std::string("fetching ") + kFallbackFaceFile + " for text in Chinese or Japanese");
     emscripten_async_wget_data(
         kFallbackFaceFile, this,
         [](void* user, void* data, int size) {
@@ -337,7 +319,7 @@ void WebRun::fetchFallbackFaceFor(const std::string& name) {
         },
         [](void* user) {
             static_cast<WebRun*>(user)->engine.log().error(std::string("cannot fetch ") + kFallbackFaceFile +
-                                                           "; such names show boxes");
+                                                           "; such text shows boxes");
         });
 }
 
@@ -354,13 +336,14 @@ void WebRun::takeFallbackFace(std::vector<std::uint8_t> bytes) {
     }
     auto withFallbackLayout = std::make_unique<gles::FontTextLayout>(*withFallback);
     if (glLostAtMs) {
-        // Without a context no renderer can be made; the face waits for the next name that needs it.
-        fallbackFaceAsked = false;
+        // Without a context no renderer can be made; the face waits for the next text that needs it.
+        watching->askAgain();
         return;
     }
     if (!makeRenderer(*withFallback))
         return;
     engine::ui::setTextLayout(engine, withFallbackLayout.get());
+    watching.reset();
     layout = std::move(withFallbackLayout);
     font = std::move(withFallback);
     engine.log().info(std::string("drawing with ") + kFallbackFaceFile + " too");

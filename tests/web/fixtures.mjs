@@ -49,7 +49,9 @@ export function makeFixtures() {
     "-metadata:s:a:1", "language=fre", "-metadata:s:a:1", "title=Doublage",
     files.twoTracks,
   ]);
-  writeFileSync(files.subtitles, "1\n00:00:00,500 --> 00:00:02,000\nHello from the film\n");
+  // Its second line is in Chinese, which the site's own face lacks: the page fetches its fallback face
+  // when the cue is first laid out.
+  writeFileSync(files.subtitles, "1\n00:00:00,500 --> 00:00:02,500\nHello from the film\n你好，电影\n");
   writeFileSync(files.notVideo, "these bytes are not a film\n".repeat(40));
   return { folder, files };
 }

@@ -27,6 +27,7 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
   let browser;
   let page;
   let lines;
+  let requested;
   let logged;
   let grab;
   let waitFor;
@@ -87,7 +88,8 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
     mkdirSync(shots, { recursive: true });
     fixtures = makeFixtures();
     server = await serve(site);
-    ({ browser, page, lines, logged, grab, waitFor, look, notice, loseContext } = await openSitePage(`${server.url}?scene=StorageAccess`));
+    ({ browser, page, lines, requested, logged, grab, waitFor, look, notice, loseContext } =
+      await openSitePage(`${server.url}?scene=StorageAccess`));
     await logged("scene StorageAccess", 30000);
   });
 
@@ -145,6 +147,7 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
     assert.match(await subtitleChooser.element().getAttribute("accept"), /^\.srt,\.vtt,/);
     await subtitleChooser.setFiles([fixtures.files.subtitles]);
     await logged("scene MovieSelection");
+    assert.ok(!requested.includes("fallback-cjk.ttf"), "the fallback face waits for a text that needs it");
     assert.deepEqual(lines.filter((line) => line.startsWith("page error")), []);
   });
 
@@ -180,6 +183,26 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
       assert.ok(moving ? difference > 1 : difference < 0.2,
         `${what}: the picture ${moving ? "changes" : "stands still"} in the ${side[i]} eye (${difference})`);
     }
+  };
+
+  // Light pixels under the picture of an eye (below its lowest blue row, within its columns, a third of
+  // its height down): the subtitle's letters, whose strokes are a pixel or so wide at a phone's size.
+  const letters = ({ w, h, data }) => {
+    let [x0, x1, bottom, top] = [w, -1, -1, h];
+    for (let row = 0; row < h; row++)
+      for (let column = 0; column < w; column++)
+        if (isBlue(data, (row * w + column) * 4)) {
+          [x0, x1] = [Math.min(x0, column), Math.max(x1, column)];
+          [top, bottom] = [Math.min(top, row), Math.max(bottom, row)];
+        }
+    let count = 0;
+    const end = Math.min(h, bottom + 2 + Math.round((bottom - top) / 3));
+    for (let row = bottom + 2; row < end; row++)
+      for (let column = x0; column <= x1; column++) {
+        const i = (row * w + column) * 4;
+        if (data[i] > 110 && data[i + 1] > 110 && data[i + 2] > 110) count++;
+      }
+    return count;
   };
 
   // The run's moments as the app logs them ("NAME t=S ..."), for the report.
@@ -223,8 +246,15 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
     await logged("seat chosen", 20000, mark);
     await look(...headset.gaze(headset.classicHall.screen));
     await logged("first video frame", 20000, mark);
+    const started = Date.now();
     await page.waitForTimeout(500);
     await shoot("06-playing");
+    // The cue from half a second to two and a half, its Chinese line in the face fetched for it.
+    await logged("drawing with fallback-cjk.ttf too", 10000, mark);
+    const cue = await waitFor(eyes, (both) => both.every((eye) => letters(eye) > 30), 10);
+    await shoot("06-subtitle");
+    for (const [i, eye] of cue.entries())
+      assert.ok(letters(eye) > 30, `the cue under the picture in the ${side[i]} eye (${letters(eye)} light pixels)`);
 
     const first = await eyes();
     for (const [i, eye] of first.entries()) {
@@ -232,6 +262,11 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
       assert.ok(seen.red > 200 && seen.blue > 200, `the film in the ${side[i]} eye: ${JSON.stringify(seen)}`);
     }
     await moves(first, true, "playing");
+    // Its time over, the cue goes.
+    await page.waitForTimeout(Math.max(0, 3500 - (Date.now() - started)));
+    await shoot("06-cue-over");
+    for (const [i, eye] of (await eyes()).entries())
+      assert.ok(letters(eye) < 5, `the cue gone after its time in the ${side[i]} eye (${letters(eye)} light pixels)`);
     t.diagnostic(`measured: ${figure("scene StorageAccess shown")}; ${figure("seat chosen")}; ` +
       `${figure("first video frame")}; our frame cost ${JSON.stringify(await page.evaluate(() => window.matineeFrames))}`);
     assert.deepEqual(lines.filter((line) => line.startsWith("page error")), []);

@@ -39,11 +39,6 @@ void MediaBackend::update() {
     m_impl->filePicker.update();
 }
 
-void MediaBackend::setPickedNameListener(const std::function<void(const std::string&)>& listener) {
-    m_impl->gallery.setNameListener(listener);
-    m_impl->filePicker.setNameListener(listener);
-}
-
 void MediaBackend::contextRestored() {
     m_impl->players.contextRestored();
 }

@@ -106,8 +106,6 @@ void PickSession::takeFiles() {
     const int count = matineePickCount(m_pick);
     for (int i = 0; i < count; ++i) {
         const std::string name = chosenName(m_pick, i);
-        if (m_nameListener)
-            m_nameListener(name);
         const auto size = static_cast<std::uint64_t>(matineePickSize(m_pick, i));
         std::string path = pickedFilePath(name, size);
         if (m_options.copyBytes && size > m_options.maxCopiedBytes) {

@@ -41,8 +41,6 @@ public:
     /// true on the call that answered.
     bool update();
     bool isOpen() const { return m_pick != 0; }
-    /// Told the name of every file chosen, kept or not, as the chooser closes.
-    void setNameListener(std::function<void(const std::string&)> listener) { m_nameListener = std::move(listener); }
 
     /// Why a file of the last answered pick was left out, for the viewer.
     struct LeftOut {
@@ -65,7 +63,6 @@ private:
     // Chooser index and path of each file kept.
     std::vector<std::pair<int, std::string>> m_kept;
     std::vector<LeftOut> m_leftOut;
-    std::function<void(const std::string&)> m_nameListener;
     // The name of each file of m_kept, for the viewer when its copy fails.
     std::vector<std::string> m_keptNames;
 };

@@ -208,14 +208,6 @@ PermissionState WebFilePicker::pickFiles(PathsHandler handler, const std::vector
     return PermissionState::Granted;
 }
 
-void WebMediaGallery::setNameListener(std::function<void(const std::string&)> listener) {
-    m_picks->setNameListener(std::move(listener));
-}
-
-void WebFilePicker::setNameListener(std::function<void(const std::string&)> listener) {
-    m_picks->setNameListener(std::move(listener));
-}
-
 void WebFilePicker::update() {
     // Said on the storage screen when nothing of the pick was usable: the chooser closed without a
     // word, and the viewer would not know why the step stayed.

@@ -58,8 +58,6 @@ public:
 
     /// Once a frame: delivers a closed chooser's answer, takes in finished thumbnails.
     void update();
-    /// Told the name of every file chosen, as the chooser closes.
-    void setNameListener(std::function<void(const std::string&)> listener);
     bool chooserOpen() const;
     /// Thumbnails waiting or being made.
     std::size_t pendingThumbnails() const;
@@ -100,8 +98,6 @@ public:
 
     /// Once a frame: delivers a closed chooser's answer once its copies have ended.
     void update();
-    /// Told the name of every file chosen, as the chooser closes.
-    void setNameListener(std::function<void(const std::string&)> listener);
     bool chooserOpen() const;
 
 private:

@@ -44,8 +44,6 @@ public:
     /// Once a frame, after the engine's step: players the engine did not tick (inactive ones) take in
     /// their element's news and upload a frame they have ready, and thumbnails in flight move on.
     void update();
-    /// Told the name of every file a chooser of the gallery or the document picker gave.
-    void setPickedNameListener(const std::function<void(const std::string&)>& listener);
     /// After the page's WebGL context came back from a loss: the players' textures are made again.
     void contextRestored();
 
