@@ -77,8 +77,8 @@ struct WebRun {
     void frame(double nowMs);
     void contextLost();
     void contextRestored();
-    void fetchFallbackFace();
-    void takeFallbackFace(std::vector<std::uint8_t> bytes);
+    void fetchFace(std::size_t face);
+    void takeFace(std::size_t face, std::vector<std::uint8_t> bytes);
     bool makeRenderer(gles::Font& withFont);
     void turnDisplayIfAsked();
 
@@ -86,7 +86,15 @@ struct WebRun {
     pw::WebStore store;
     std::unique_ptr<gles::Font> font;
     std::unique_ptr<gles::FontTextLayout> layout;
-    // The labels' layout until the fallback face has come: it asks for the face when a text needs it.
+    // The site's faces for the scripts DejaVu Sans lacks, each fetched when a text needs it; those come
+    // so far, after DejaVu Sans, make the font. The labels lay out through `watching`, which asks.
+    std::vector<pw::FaceOnDemand> facesOnDemand = pw::siteFacesOnDemand();
+    std::vector<gles::FontFace> faces;
+    struct FaceFetch {
+        WebRun* run;
+        std::size_t face;
+    };
+    std::vector<FaceFetch> fetches;
     std::unique_ptr<pw::FaceOnDemandLayout> watching;
     std::unique_ptr<gles::Renderer> renderer;
     engine::Engine engine;
@@ -115,8 +123,6 @@ struct WebRun {
     bool toldGlLost = false;
 };
 
-// The site's subset of a face with the scripts DejaVu Sans lacks, fetched when a text needs it.
-constexpr const char* kFallbackFaceFile = "fallback-cjk.ttf";
 
 // What the viewer is told when the browser keeps the graphics for long.
 constexpr const char* kGlLostNotice =
@@ -159,7 +165,8 @@ bool WebRun::start() {
         return false;
     }
     try {
-        font = std::make_unique<gles::Font>(kFontPath);
+        faces = {gles::FontFace::file(kFontPath)};
+        font = std::make_unique<gles::Font>(faces);
         layout = std::make_unique<gles::FontTextLayout>(*font);
     } catch (const std::exception& e) {
         engine.log().error(e.what());
@@ -167,7 +174,10 @@ bool WebRun::start() {
     }
     if (!makeRenderer(*font))
         return false;
-    watching = std::make_unique<pw::FaceOnDemandLayout>(*layout, [this](std::string_view) { fetchFallbackFace(); });
+    for (std::size_t face = 0; face < facesOnDemand.size(); ++face)
+        fetches.push_back({this, face});
+    watching = std::make_unique<pw::FaceOnDemandLayout>(*layout, facesOnDemand,
+                                                        [this](std::size_t face) { fetchFace(face); });
     engine::ui::setTextLayout(engine, watching.get());
 
     // No charset detector in the page: old subtitle files are read in the viewer's languages' code pages.
@@ -309,44 +319,51 @@ bool WebRun::makeRenderer(gles::Font& withFont) {
     }
 }
 
-void WebRun::fetchFallbackFace() {
-    engine.log().info(std::string("fetching ") + kFallbackFaceFile + " for text in Chinese or Japanese");
+void WebRun::fetchFace(std::size_t face) {
+    const std::string& file = facesOnDemand[face].file;
+    engine.log().info("fetching " + file + " for a text in its scripts");
     emscripten_async_wget_data(
-        kFallbackFaceFile, this,
+        file.c_str(), &fetches[face],
         [](void* user, void* data, int size) {
+            const auto* fetch = static_cast<const FaceFetch*>(user);
             const auto* bytes = static_cast<const std::uint8_t*>(data);
-            static_cast<WebRun*>(user)->takeFallbackFace(std::vector<std::uint8_t>(bytes, bytes + size));
+            fetch->run->takeFace(fetch->face, std::vector<std::uint8_t>(bytes, bytes + size));
         },
         [](void* user) {
-            static_cast<WebRun*>(user)->engine.log().error(std::string("cannot fetch ") + kFallbackFaceFile +
-                                                           "; such text shows boxes");
+            const auto* fetch = static_cast<const FaceFetch*>(user);
+            fetch->run->engine.log().error("cannot fetch " + fetch->run->facesOnDemand[fetch->face].file +
+                                           "; its scripts show boxes");
         });
 }
 
-// The font with the fallback face replaces the first: the labels measure with it from now on and a new
+// A font with the face too replaces the one before: the labels measure with it from now on and a new
 // renderer draws from its atlas (the old one goes first, as it draws from the old font).
-void WebRun::takeFallbackFace(std::vector<std::uint8_t> bytes) {
-    std::unique_ptr<gles::Font> withFallback;
+void WebRun::takeFace(std::size_t face, std::vector<std::uint8_t> bytes) {
+    const std::string& file = facesOnDemand[face].file;
+    if (glLostAtMs) {
+        // Without a context no renderer can be made; the face waits for the next text that needs it.
+        watching->askAgain(face);
+        return;
+    }
+    std::vector<gles::FontFace> withFace = faces;
+    withFace.push_back(gles::FontFace::memory(file, std::move(bytes)));
+    std::unique_ptr<gles::Font> next;
     try {
-        withFallback = std::make_unique<gles::Font>(std::vector<gles::FontFace>{
-            gles::FontFace::file(kFontPath), gles::FontFace::memory(kFallbackFaceFile, std::move(bytes))});
+        next = std::make_unique<gles::Font>(withFace);
     } catch (const std::exception& e) {
         engine.log().error(e.what());
         return;
     }
-    auto withFallbackLayout = std::make_unique<gles::FontTextLayout>(*withFallback);
-    if (glLostAtMs) {
-        // Without a context no renderer can be made; the face waits for the next text that needs it.
-        watching->askAgain();
+    auto nextLayout = std::make_unique<gles::FontTextLayout>(*next);
+    if (!makeRenderer(*next))
         return;
-    }
-    if (!makeRenderer(*withFallback))
-        return;
-    engine::ui::setTextLayout(engine, withFallbackLayout.get());
-    watching.reset();
-    layout = std::move(withFallbackLayout);
-    font = std::move(withFallback);
-    engine.log().info(std::string("drawing with ") + kFallbackFaceFile + " too");
+    watching->setInner(*nextLayout);
+    // Set again so that every label is laid out anew with the face.
+    engine::ui::setTextLayout(engine, watching.get());
+    faces = std::move(withFace);
+    layout = std::move(nextLayout);
+    font = std::move(next);
+    engine.log().info("drawing with " + file + " too");
 }
 
 EM_BOOL onContextLost(int, const void*, void* user) {

@@ -33,9 +33,9 @@ describe("the site when things go wrong", { skip: !built && `no site in ${site}`
     // Over the 16 MB a subtitle file may have: a film picked by mistake, say.
     fixtures.files.huge = join(fixtures.folder, "huge.srt");
     writeFileSync(fixtures.files.huge, Buffer.alloc(17 << 20, 0x41));
-    // A name the site's own face lacks: the fallback face is fetched for it.
-    fixtures.files.japanese = join(fixtures.folder, "夜の映画.webm");
-    copyFileSync(fixtures.files.webm, fixtures.files.japanese);
+    // A name in scripts the site's own face lacks, Japanese and Korean: their faces are fetched for it.
+    fixtures.files.eastAsian = join(fixtures.folder, "夜の映画 밤의 영화.webm");
+    copyFileSync(fixtures.files.webm, fixtures.files.eastAsian);
     server = await serve(site);
     s = await openSitePage(`${server.url}?scene=StorageAccess`);
     await s.logged("scene StorageAccess", 30000);
@@ -71,10 +71,14 @@ describe("the site when things go wrong", { skip: !built && `no site in ${site}`
     await s.page.waitForTimeout(800);
     let chooser = s.page.waitForEvent("filechooser");
     await tapOn(storage.chooseVideos);
-    assert.ok(!s.requested.includes("fallback-cjk.ttf"), "the fallback face waits for a name that needs it");
-    await (await chooser).setFiles([fixtures.files.notVideo, fixtures.files.japanese]);
-    await s.logged("/夜の映画.webm");
+    for (const face of ["fallback-cjk.ttf", "fallback-hangul.ttf"])
+      assert.ok(!s.requested.includes(face), `${face} waits for a text that needs it`);
+    await (await chooser).setFiles([fixtures.files.notVideo, fixtures.files.eastAsian]);
+    await s.logged("/夜の映画 밤의 영화.webm");
     await s.logged("drawing with fallback-cjk.ttf too", 10000);
+    await s.logged("drawing with fallback-hangul.ttf too", 10000);
+    await s.page.waitForTimeout(300);
+    await shoot("20-picked-east-asian-name");
     await s.logged("Showing the interstitial ad", 5000).then(() => tapOn(storage.closeAdvertisement), () => {});
     await s.page.waitForTimeout(1000);
     // The subtitle step's hint, under its title.
