@@ -3,10 +3,12 @@
 #include "text/utf8.hpp"
 
 #include <fribidi.h>
-#include <hb-ft.h>
 #include <hb.h>
 
+#include FT_TRUETYPE_TABLES_H
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform::gles {
@@ -34,6 +36,25 @@ bool followsItsBase(hb_unicode_funcs_t* unicode, char32_t c) {
     default:
         return false;
     }
+}
+
+// The face's tables as FreeType reads them (tag 0 is the whole file), so that HarfBuzz needs no
+// FreeType support of its own: the browser build leaves it out.
+hb_blob_t* tableOf(hb_face_t* /*face*/, hb_tag_t tag, void* userData) {
+    const auto face = static_cast<FT_Face>(userData);
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0 || length == 0)
+        return nullptr;
+    auto* bytes = static_cast<FT_Byte*>(std::malloc(length));
+    if (bytes == nullptr)
+        return nullptr;
+    if (FT_Load_Sfnt_Table(face, tag, 0, bytes, &length) != 0) {
+        std::free(bytes);
+        return nullptr;
+    }
+    return hb_blob_create(reinterpret_cast<const char*>(bytes), static_cast<unsigned>(length),
+                          HB_MEMORY_MODE_WRITABLE, bytes,
+                          [](void* owned) { std::free(owned); });
 }
 
 // Consecutive code points of one embedding level drawn from one face.
@@ -154,7 +175,8 @@ struct LineShaper::Impl {
 
 LineShaper::LineShaper(const std::vector<FT_Face>& faces) : m_impl(std::make_unique<Impl>()) {
     for (const FT_Face face : faces) {
-        hb_face_t* hbFace = hb_ft_face_create_referenced(face);
+        hb_face_t* hbFace = hb_face_create_for_tables(tableOf, face, nullptr);
+        hb_face_set_upem(hbFace, face->units_per_EM);
         hb_font_t* font = hb_font_create(hbFace);
         // Font units: positions exact, and scaled to em here as the unshaped path scales its advances.
         const unsigned upem = hb_face_get_upem(hbFace);
