@@ -128,6 +128,52 @@ TEST_F(FontShapingTest, AShapedLineIsAsWideAsItIsMeasured) {
     }
 }
 
+TEST_F(FontShapingTest, MarksSitOverOrUnderTheMiddleOfTheirLetter) {
+    // Where the font's mark positioning puts them: left at the pen, these marks would sit over the
+    // letter's left end instead.
+    struct Case {
+        std::string text;
+        char32_t mark;
+        bool above;
+    };
+    const std::vector<Case> cases = {
+        {"\xD8\xA8\xD9\x8E", U'\u064E', true},  // Arabic beh with fatha
+        {"\xD8\xA8\xD9\x90", U'\u0650', false}, // beh with kasra
+        {"\xD9\xBE\xD9\x90", U'\u0650', false}, // Persian peh with kasra
+        {"\xD7\xA9\xD6\xB8", U'\u05B8', false}, // Hebrew shin with qamats
+        {"\xD7\x91\xD6\xB7", U'\u05B7', false}, // bet with patah
+    };
+    struct Ink {
+        float left, right, bottom, top;
+    };
+    // A glyph's metrics are em, its pen canvas units.
+    constexpr float kSize = 40.0f;
+    const auto inkOf = [&](const PlacedGlyph& placed) {
+        const float left = placed.penX + placed.glyph->offset.x * kSize;
+        const float bottom = placed.penY + placed.glyph->offset.y * kSize;
+        return Ink{left, left + placed.glyph->size.x * kSize, bottom, bottom + placed.glyph->size.y * kSize};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::vector<PlacedGlyph> placed = font->placeLine(c.text, kSize);
+        ASSERT_EQ(placed.size(), 2u);
+        const std::vector<std::uint8_t> markBitmap = bitmapOf(*font, font->glyph(c.mark));
+        const bool firstIsMark = bitmapOf(*font, *placed[0].glyph) == markBitmap;
+        ASSERT_NE(firstIsMark, bitmapOf(*font, *placed[1].glyph) == markBitmap) << "one glyph is the mark";
+        const Ink mark = inkOf(placed[firstIsMark ? 0 : 1]);
+        const Ink letter = inkOf(placed[firstIsMark ? 1 : 0]);
+        const float centre = (mark.left + mark.right) / 2.0f;
+        const float quarter = (letter.right - letter.left) / 4.0f;
+        EXPECT_GT(centre, letter.left + quarter);
+        EXPECT_LT(centre, letter.right - quarter);
+        const float middle = (letter.bottom + letter.top) / 2.0f;
+        if (c.above)
+            EXPECT_GT(mark.bottom, middle);
+        else
+            EXPECT_LT(mark.top, middle);
+    }
+}
+
 TEST_F(FontShapingTest, EveryGlyphNamesTheByteOfItsCodePoint) {
     // Unshaped lines too: a glyph per code point, at that code point's first byte.
     struct Case {
