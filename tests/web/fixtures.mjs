@@ -49,9 +49,12 @@ export function makeFixtures() {
     "-metadata:s:a:1", "language=fre", "-metadata:s:a:1", "title=Doublage",
     files.twoTracks,
   ]);
-  // Its second line is in Chinese, which the site's own face lacks: the page fetches its fallback face
-  // when the cue is first laid out.
-  writeFileSync(files.subtitles, "1\n00:00:00,500 --> 00:00:02,500\nHello from the film\n你好，电影\n");
+  // The first cue's second line is in Chinese, which the site's own face lacks: the page fetches its
+  // fallback face when the cue is first laid out. The second, seconds after the first has gone, is
+  // Persian, "سلام دنیا", its first word green: the site test reads its order and joining from the
+  // pixels.
+  writeFileSync(files.subtitles, "1\n00:00:00,500 --> 00:00:02,500\nHello from the film\n你好，电影\n\n" +
+    "2\n00:00:06,000 --> 00:01:30,000\n<font color=\"#00ff00\">\u0633\u0644\u0627\u0645</font> \u062F\u0646\u06CC\u0627\n");
   writeFileSync(files.notVideo, "these bytes are not a film\n".repeat(40));
   return { folder, files };
 }

@@ -272,6 +272,47 @@ describe("the site's evening with the browser's media", { skip: !built && `no si
     assert.deepEqual(lines.filter((line) => line.startsWith("page error")), []);
   });
 
+  // The cue's ink in an eye: its green first word and the grey-white rest, on the rows the green is on
+  // (the film's white square is far above them); the mean column of each, and the runs of columns
+  // without green between the green word's ends.
+  const cueInk = ({ w, h, data }) => {
+    const isGreen = (i) => data[i + 1] > 80 && data[i + 1] > data[i] + 40 && data[i + 1] > data[i + 2] + 40;
+    const isGrey = (i) => Math.min(data[i], data[i + 1], data[i + 2]) > 80 &&
+      Math.max(data[i], data[i + 1], data[i + 2]) - Math.min(data[i], data[i + 1], data[i + 2]) < 40;
+    const found = { green: 0, grey: 0, greenX: 0, greyX: 0, greenGaps: 0 };
+    const rows = [];
+    const greenColumns = new Set();
+    for (let row = 0; row < h; row++)
+      for (let column = 0; column < w; column++)
+        if (isGreen((row * w + column) * 4)) {
+          found.green++;
+          found.greenX += column;
+          greenColumns.add(column);
+          if (rows.at(-1) !== row) rows.push(row);
+        }
+    for (const row of rows)
+      for (let column = 0; column < w; column++)
+        if (isGrey((row * w + column) * 4)) (found.grey++, (found.greyX += column));
+    const columns = [...greenColumns].sort((a, b) => a - b);
+    for (let k = 1; k < columns.length; k++) if (columns[k] > columns[k - 1] + 1) found.greenGaps++;
+    found.greenX /= found.green || 1;
+    found.greyX /= found.grey || 1;
+    return found;
+  };
+
+  test("a Persian cue reads right to left, its letters joined", async (t) => {
+    // The second cue comes six seconds into the film.
+    const cue = await waitFor(async () => cueInk(await grab(leftEye)), (c) => c.green > 8 && c.grey > 4, 100);
+    await shoot("06-persian-cue");
+    t.diagnostic(`the cue's ink: ${JSON.stringify(cue)}`);
+    assert.ok(cue.green > 8 && cue.grey > 4, `the cue in the left eye: ${JSON.stringify(cue)}`);
+    // The first word is on the right; set left to right it would be on the left.
+    assert.ok(cue.greenX > cue.greyX + 3, `the green first word right of the rest: ${JSON.stringify(cue)}`);
+    // Joined, "سلام" breaks only after its alef, which joins nothing on its left; its four letters
+    // apart would leave three gaps.
+    assert.ok(cue.greenGaps <= 1, `the green word's letters joined: ${JSON.stringify(cue)}`);
+  });
+
   // The gaze rests on a control of the bar for its dwell, then goes back to the screen.
   const press = async (control) => {
     await look(...headset.gaze(control));
