@@ -381,7 +381,8 @@ TEST_F(SubtitleManagerTest, ALargeFileLoadsInTheBackgroundWhileTheLabelSaysSo) {
     enter();
     EXPECT_TRUE(manager->loading());
     EXPECT_FALSE(manager->items.has_value());
-    EXPECT_EQ(at(2000), "Loading subtitles") << "for a frame at least, however quick the thread";
+    // The frame that started the load shows the notice; the next may already show the cues.
+    EXPECT_EQ(label->text, "Loading subtitles") << "for a frame at least, however quick the thread";
     ASSERT_TRUE(loaded());
     EXPECT_EQ(manager->items->size(), 1u);
     EXPECT_EQ(at(2000), "Hello");
