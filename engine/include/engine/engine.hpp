@@ -104,10 +104,15 @@ public:
     }
     template <class T> std::vector<T*> findAll() const {
         std::vector<T*> found;
+        findAll(found);
+        return found;
+    }
+    /// The same into a vector the caller keeps, cleared first: no allocation once it has grown.
+    template <class T> void findAll(std::vector<T*>& found) const {
+        found.clear();
         for (Object* o : m_objects)
             if (o->isActiveInTree() && !o->destroyed())
                 o->eachComponent<T>([&found](T& c) { found.push_back(&c); });
-        return found;
     }
     /// Every object, active or not, in creation order; for a renderer. Only destroyed objects of the
     /// current phase are in it and flagged; between frames there are none.

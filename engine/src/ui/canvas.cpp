@@ -73,13 +73,8 @@ std::vector<Canvas*> activeCanvases(Engine& engine) {
 }
 
 void activeCanvases(Engine& engine, std::vector<Canvas*>& out) {
-    out.clear();
-    for (Object* object : engine.objects())
-        if (object->isActiveInTree() && !object->destroyed())
-            object->eachComponent<Canvas>([&out](Canvas& c) {
-                if (c.enabled())
-                    out.push_back(&c);
-            });
+    engine.findAll(out);
+    std::erase_if(out, [](const Canvas* c) { return !c->enabled(); });
 }
 
 } // namespace engine::ui

@@ -10,15 +10,7 @@ namespace platform::gles::render {
 
 const std::vector<OrderedCanvas>& CanvasOrder::update(engine::Engine& engine,
                                                       const engine::Transform* camera) {
-    m_active.clear();
-    for (engine::Object* object : engine.objects()) {
-        if (!object->isActiveInTree() || object->destroyed())
-            continue;
-        object->eachComponent<engine::ui::Canvas>([this](engine::ui::Canvas& c) {
-            if (c.enabled())
-                m_active.push_back(&c);
-        });
-    }
+    engine::ui::activeCanvases(engine, m_active);
     const auto creationIndex = [this](const engine::ui::Canvas* c) {
         return int(std::find(m_active.begin(), m_active.end(), c) - m_active.begin());
     };
