@@ -6,7 +6,6 @@
 #include "theatre/resume_offer.hpp"
 #include "theatre/select_seat.hpp"
 
-#include "engine/collider.hpp"
 #include "engine/engine.hpp"
 #include "engine/object.hpp"
 #include "engine/ui/text_label.hpp"
@@ -126,12 +125,7 @@ void EnvironmentControl::changeSeat() {
     setActive(videoPlayer, false);
     if (lightsSwitch)
         lightsSwitch->toggled = true;
-    for (engine::Object* seat : engine().findAllWithTag("seat")) {
-        if (auto* collider = seat->getComponent<engine::MeshCollider>())
-            collider->setEnabled(true);
-        if (auto* chooser = seat->getComponent<SelectSeat>())
-            chooser->setEnabled(true);
-    }
+    offerSeats(engine(), true);
 }
 
 void EnvironmentControl::home() {

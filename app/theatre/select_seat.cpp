@@ -47,6 +47,20 @@ void SelectSeat::onFrame() {
     indicator->setActive(hit->object == &object());
 }
 
+void offerSeats(engine::Engine& engine, bool offered) {
+    // Taken back, the seats rest until the viewer changes seat: a hall has a hundred of them, each with a
+    // frame.
+    for (engine::Object* seat : engine.findAllWithTag("seat")) {
+        if (auto* collider = seat->getComponent<engine::MeshCollider>())
+            collider->setEnabled(offered);
+        if (auto* chooser = seat->getComponent<SelectSeat>()) {
+            if (engine::Object* shown = chooser->indicator.get())
+                shown->setActive(false);
+            chooser->setEnabled(offered);
+        }
+    }
+}
+
 void SelectSeat::onPointerClick(engine::ui::PointerEvent& /*event*/) {
     seat();
 }
@@ -55,16 +69,7 @@ void SelectSeat::seat() {
     engine::Ref<engine::Object>& seatSelected = evening(engine()).seatSelected;
     if (seatSelected)
         return;
-    // The seats rest until the viewer changes seat: a hall has a hundred of them, each with a frame.
-    for (engine::Object* seatObject : engine().findAllWithTag("seat")) {
-        if (auto* collider = seatObject->getComponent<engine::MeshCollider>())
-            collider->setEnabled(false);
-        if (auto* chooser = seatObject->getComponent<SelectSeat>()) {
-            if (engine::Object* shown = chooser->indicator.get())
-                shown->setActive(false);
-            chooser->setEnabled(false);
-        }
-    }
+    offerSeats(engine(), false);
     seatSelected = object().ref();
     if (engine::Object* player = engine().findWithTag("Player"))
         if (auto* controller = player->getComponent<EnvironmentControl>())

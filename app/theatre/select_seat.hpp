@@ -5,8 +5,9 @@
 #include "engine/ui/pointer_events.hpp"
 
 namespace engine {
+class Engine;
 class Object;
-}
+} // namespace engine
 
 namespace app {
 
@@ -18,9 +19,9 @@ public:
     /// This seat's own copy of the controller's indicator template, made on creation.
     engine::Ref<engine::Object> indicator;
 
-    /// Chooses this seat unless one is already chosen: disables every seat's collider, records the
-    /// seat as the evening's seatSelected, hands it to the theatre controller and plays the click
-    /// sound.
+    /// Chooses this seat unless one is already chosen: takes the seats' offer back (offerSeats),
+    /// records the seat as the evening's seatSelected, hands it to the theatre controller and plays the
+    /// click sound.
     void seat();
 
     /// The click chooses the seat.
@@ -34,5 +35,9 @@ protected:
 private:
     engine::Ref<engine::Object> m_indicatorSource;
 };
+
+/// Offers every seat (the objects tagged "seat") for choosing, or takes the offer back: their mesh
+/// colliders and SelectSeat behaviours on or off, their indicators hidden either way.
+void offerSeats(engine::Engine& engine, bool offered);
 
 } // namespace app
