@@ -33,24 +33,24 @@ std::optional<int> count(std::string_view text, int least) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Argument `index`, where given, into `value`; false, having said why, where it is not a whole
+    // number of at least `least`.
+    const auto read = [argc, argv](int index, int least, const char* rule, int& value) {
+        if (argc <= index)
+            return true;
+        const std::optional<int> given = count(argv[index], least);
+        if (!given) {
+            std::fprintf(stderr, "theatre-frames: %s, not \"%s\"\n", rule, argv[index]);
+            return false;
+        }
+        value = *given;
+        return true;
+    };
     int frames = 3000;
     int warmUp = 5000;
-    if (argc > 1) {
-        const std::optional<int> given = count(argv[1], 1);
-        if (!given) {
-            std::fprintf(stderr, "theatre-frames: FRAMES must be a positive whole number, not \"%s\"\n", argv[1]);
-            return 2;
-        }
-        frames = *given;
-    }
-    if (argc > 2) {
-        const std::optional<int> given = count(argv[2], 0);
-        if (!given) {
-            std::fprintf(stderr, "theatre-frames: WARM_UP must be a whole number, not \"%s\"\n", argv[2]);
-            return 2;
-        }
-        warmUp = *given;
-    }
+    if (!read(1, 1, "FRAMES must be a positive whole number", frames) ||
+        !read(2, 0, "WARM_UP must be a whole number", warmUp))
+        return 2;
     bench::TheatreRun theatre(app::scenes::kClassicHall);
     theatre.sit("Seat C4");
     for (int i = 0; i < warmUp; ++i)
